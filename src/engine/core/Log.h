@@ -1,0 +1,25 @@
+#pragma once
+// The game's log: two levels, information and error. Lines go to stderr and, when a trace is
+// open, to the trace as `log` events. Safe to call from any thread; the trace line is written by
+// the thread that logs.
+
+#include <string_view>
+
+namespace df {
+
+enum class LogLevel { Info, Error };
+
+class Log {
+ public:
+  static void Info(std::string_view message);
+  static void Error(std::string_view message);
+
+  // Lines below this level are not written to stderr (the trace still gets them). Tests and
+  // benchmarks quieten the log with LogLevel::Error.
+  static void SetStderrLevel(LogLevel level);
+  // Counts of lines logged so far, by level; tests read them.
+  static int ErrorCount();
+  static int InfoCount();
+};
+
+}  // namespace df

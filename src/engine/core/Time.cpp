@@ -1,0 +1,14 @@
+#include "engine/core/Time.h"
+
+namespace df {
+
+void Time::Reset() {
+  deltaTime_ = 0.0f;
+  time_ = 0.0;
+  fixedTime_ = 0.0;
+  frameCount_ = 0;
+  inFixedStep_ = false;
+  targetFrameRate_ = -1;
+}
+
+}  // namespace df

@@ -1,0 +1,43 @@
+#pragma once
+// Game time, read by components. All times are in seconds. The frame loop is the only writer.
+// Inside a physics step deltaTime() reads as the fixed step.
+
+#include <cstdint>
+
+namespace df {
+
+class Time {
+ public:
+  // The physics step, in seconds. Fixed: the game is tuned for it.
+  static constexpr float kFixedStep = 0.02f;
+  // The most game time one frame may advance by physics steps (a long hitch is not replayed).
+  static constexpr float kMaxStepTimePerFrame = 0.333f;
+
+  [[nodiscard]] static float deltaTime() { return inFixedStep_ ? kFixedStep : deltaTime_; }
+  [[nodiscard]] static float fixedDeltaTime() { return kFixedStep; }
+  // Seconds of game time since the app started, at the start of this frame (or of this physics
+  // step while inside one).
+  [[nodiscard]] static double time() { return inFixedStep_ ? fixedTime_ : time_; }
+  // Frames begun since the app started; the first frame is 1.
+  [[nodiscard]] static std::int64_t frameCount() { return frameCount_; }
+  [[nodiscard]] static bool inFixedStep() { return inFixedStep_; }
+
+  // The frame rate the desktop loop aims at (-1: as fast as the display allows). Headless runs
+  // keep their fixed frame time whatever this says.
+  static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  [[nodiscard]] static int targetFrameRate() { return targetFrameRate_; }
+
+  // Back to the state at app start; for tests and a fresh engine.
+  static void Reset();
+
+ private:
+  friend class Engine;
+  static inline float deltaTime_ = 0.0f;
+  static inline double time_ = 0.0;
+  static inline double fixedTime_ = 0.0;
+  static inline std::int64_t frameCount_ = 0;
+  static inline bool inFixedStep_ = false;
+  static inline int targetFrameRate_ = -1;
+};
+
+}  // namespace df
