@@ -1,0 +1,164 @@
+#include "engine/core/Coroutine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace df {
+
+std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
+  promise_type& p = h.promise();
+  if (p.continuation && !(p.sequence && p.sequence->finished)) return p.continuation;
+  if (!p.continuation && p.sequence) p.sequence->finished = true;
+  return std::noop_coroutine();
+}
+
+void Task::promise_type::unhandled_exception() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("a timed sequence failed: ") + e.what());
+  } catch (...) {
+    Log::Error("a timed sequence failed");
+  }
+  if (sequence) sequence->finished = true;
+}
+
+Task& Task::operator=(Task&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+Task::~Task() {
+  if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Task::await_suspend(Handle parent) noexcept {
+  promise_type& child = handle_.promise();
+  child.continuation = parent;
+  child.sequence = parent.promise().sequence;
+  return handle_;
+}
+
+void WaitSeconds::await_suspend(Task::Handle h) const noexcept {
+  Sequence* s = h.promise().sequence;
+  s->leaf = h;
+  s->wait = Sequence::Wait::Seconds;
+  s->resumeAt = Time::time() + seconds;
+  s->waitFrame = Time::frameCount();
+}
+
+void WaitFrame::await_suspend(Task::Handle h) const noexcept {
+  Sequence* s = h.promise().sequence;
+  s->leaf = h;
+  s->wait = Sequence::Wait::Frame;
+  s->waitFrame = Time::frameCount();
+}
+
+void WaitUntil::await_suspend(Task::Handle h) noexcept {
+  Sequence* s = h.promise().sequence;
+  s->leaf = h;
+  s->wait = Sequence::Wait::Until;
+  s->waitFrame = Time::frameCount();
+  s->predicate = std::move(predicate);
+}
+
+Scheduler::~Scheduler() { Clear(); }
+
+Coroutine Scheduler::Start(Component& owner, Task task) {
+  if (!task.valid()) return {};
+  auto seq = std::make_unique<Sequence>();
+  Sequence& s = *seq;
+  s.id = nextId_++;
+  s.owner = &owner;
+  s.root = std::move(task);
+  s.root.handle_.promise().sequence = &s;
+  s.leaf = s.root.handle_;
+  sequences_.push_back(std::move(seq));
+  const std::uint64_t id = s.id;
+  // The first step runs now, inside the caller's frame. `s` stays valid: sequences are only
+  // erased by Sweep, which never runs while one is being resumed.
+  Resume(s);
+  if (!resuming_) Sweep();
+  return Coroutine{id};
+}
+
+void Scheduler::Resume(Sequence& s) {
+  s.wait = Sequence::Wait::None;
+  s.predicate = nullptr;
+  const bool outer = !resuming_;
+  resuming_ = true;
+  s.running = true;
+  s.leaf.resume();
+  s.running = false;
+  if (outer) resuming_ = false;
+  if (s.root.handle_.done()) s.finished = true;
+}
+
+void Scheduler::Stop(Coroutine handle) {
+  for (auto& s : sequences_) {
+    if (s->id == handle.id) s->finished = true;
+  }
+}
+
+void Scheduler::StopAll(const Component& owner) {
+  for (auto& s : sequences_) {
+    if (s->owner.Get() == &owner) s->finished = true;
+  }
+}
+
+void Scheduler::ResumeDue() {
+  const double now = Time::time();
+  const std::int64_t frame = Time::frameCount();
+  // Sequences started while resuming are appended and wait for a later frame.
+  const std::size_t count = sequences_.size();
+  resuming_ = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    Sequence& s = *sequences_[i];
+    if (s.finished || frame <= s.waitFrame) continue;
+    if (!s.owner) {  // the owner went without telling us
+      s.finished = true;
+      continue;
+    }
+    bool due = false;
+    switch (s.wait) {
+      case Sequence::Wait::Seconds: due = now >= s.resumeAt; break;
+      case Sequence::Wait::Frame: due = true; break;
+      case Sequence::Wait::Until: due = s.predicate && s.predicate(); break;
+      case Sequence::Wait::None: due = false; break;
+    }
+    if (due && !s.finished) Resume(s);
+  }
+  resuming_ = false;
+  Sweep();
+}
+
+void Scheduler::Sweep() {
+  // Destroying a frame runs its locals' destructors, which may stop other sequences: take the
+  // finished ones out first, then let them go.
+  std::vector<std::unique_ptr<Sequence>> done;
+  auto keep = std::stable_partition(sequences_.begin(), sequences_.end(),
+                                    [](const auto& s) { return !s->finished; });
+  std::move(keep, sequences_.end(), std::back_inserter(done));
+  sequences_.erase(keep, sequences_.end());
+  done.clear();
+}
+
+void Scheduler::Clear() {
+  for (auto& s : sequences_) s->finished = true;
+  if (!resuming_) Sweep();
+}
+
+std::size_t Scheduler::RunningCount() const {
+  return static_cast<std::size_t>(std::count_if(sequences_.begin(), sequences_.end(),
+                                                [](const auto& s) { return !s->finished; }));
+}
+
+}  // namespace df

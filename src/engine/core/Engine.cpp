@@ -1,0 +1,57 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+
+namespace df {
+
+Engine::Engine(World& world) : world_(world) {
+  current_ = this;
+  World::SetCurrent(&world);
+}
+
+Engine::~Engine() {
+  if (current_ == this) current_ = nullptr;
+}
+
+void Engine::RunFrame(float deltaSeconds) {
+  ++Time::frameCount_;
+  Time::deltaTime_ = deltaSeconds;
+
+  Input::Sample(Time::time_);
+  world_.RunStarts();
+  StepPhysics(deltaSeconds);
+  world_.RunUpdate();
+  // Sequences resume after Update so that a wait sees this frame's state changes.
+  world_.scheduler().ResumeDue();
+  world_.RunLateUpdate();
+
+  if (hooks.draw) hooks.draw();
+  // Destruction goes last among the game's work: anything that queued a Destroy this frame
+  // may still have expected the object to be there until now.
+  world_.FlushDestroyed();
+  if (hooks.sceneChange) hooks.sceneChange();
+  if (hooks.endOfFrame) hooks.endOfFrame();
+
+  Time::time_ += deltaSeconds;
+}
+
+void Engine::StepPhysics(float deltaSeconds) {
+  constexpr double kStep = Time::kFixedStep;
+  constexpr double kTolerance = 1e-9;  // keeps 3 steps in 5 frames of 1/60 s exact
+  accumulator_ = std::min(accumulator_ + deltaSeconds, static_cast<double>(Time::kMaxStepTimePerFrame));
+  while (accumulator_ + kTolerance >= kStep) {
+    Time::inFixedStep_ = true;
+    world_.RunFixedUpdate();
+    if (hooks.physicsStep) hooks.physicsStep(Time::kFixedStep);
+    Time::fixedTime_ += kStep;
+    Time::inFixedStep_ = false;
+    accumulator_ -= kStep;
+  }
+}
+
+void Engine::Quit() { world_.RunApplicationQuit(); }
+
+}  // namespace df

@@ -1,0 +1,44 @@
+#include "engine/core/Input.h"
+
+namespace df {
+
+void Input::SetScreenSize(int width, int height) noexcept {
+  width_ = width > 0 ? width : 1;
+  height_ = height > 0 ? height : 1;
+}
+
+void Input::Push(const PointerEvent& e) { queue_.push_back(e); }
+
+void Input::Sample(double time) {
+  if (source_) source_->Poll(time, queue_);
+  down_ = false;
+  up_ = false;
+  for (const PointerEvent& e : queue_) {
+    position_ = e.position;
+    switch (e.kind) {
+      case PointerEvent::Kind::Down:
+        if (!held_) down_ = true;
+        held_ = true;
+        break;
+      case PointerEvent::Kind::Up:
+        if (held_) up_ = true;
+        held_ = false;
+        break;
+      case PointerEvent::Kind::Move:
+        break;
+    }
+  }
+  queue_.clear();
+}
+
+void Input::Reset() {
+  down_ = held_ = up_ = false;
+  multiTouch_ = true;
+  position_ = {0, 0};
+  width_ = 540;
+  height_ = 960;
+  queue_.clear();
+  source_ = nullptr;
+}
+
+}  // namespace df

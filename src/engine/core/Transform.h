@@ -1,0 +1,112 @@
+#pragma once
+// Where a GameObject is: local position, rotation and scale relative to its parent, and its
+// place in the hierarchy. World values are derived on demand from the chain of parents.
+// Every GameObject has exactly one Transform, its first component. Positions are world units,
+// angles degrees. Parenting never changes ownership: the World owns every GameObject.
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace df {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+ public:
+  [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
+
+  // Local values (relative to the parent).
+  [[nodiscard]] Vec3 localPosition() const noexcept { return localPosition_; }
+  [[nodiscard]] Quat localRotation() const noexcept { return localRotation_; }
+  [[nodiscard]] Vec3 localScale() const noexcept { return localScale_; }
+  [[nodiscard]] Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+  void SetLocalPosition(Vec3 p) noexcept { localPosition_ = p; }
+  void SetLocalRotation(Quat q) noexcept { localRotation_ = glm::normalize(q); }
+  void SetLocalScale(Vec3 s) noexcept { localScale_ = s; }
+  void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+  // World values.
+  [[nodiscard]] Vec3 position() const;
+  [[nodiscard]] Quat rotation() const;
+  [[nodiscard]] Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+  [[nodiscard]] Vec3 lossyScale() const;
+  void SetPosition(Vec3 p);
+  void SetRotation(Quat q);
+  void SetEulerAngles(Vec3 degrees) { SetRotation(math::Euler(degrees)); }
+  void SetPositionAndRotation(Vec3 p, Quat q);
+
+  [[nodiscard]] Vec3 forward() const { return rotation() * math::kForward; }
+  [[nodiscard]] Vec3 right() const { return rotation() * math::kRight; }
+  [[nodiscard]] Vec3 up() const { return rotation() * math::kUp; }
+
+  [[nodiscard]] Mat4 localToWorldMatrix() const;
+  [[nodiscard]] Mat4 worldToLocalMatrix() const;
+  [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
+  [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
+  [[nodiscard]] Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
+  [[nodiscard]] Vec3 InverseTransformDirection(Vec3 world) const;
+
+  void Translate(Vec3 delta, Space space = Space::Self);
+  // Rotates by Euler angles (degrees) about the own axes (Self) or the world's.
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
+  void LookAt(Vec3 worldTarget, Vec3 worldUp = math::kUp);
+
+  // Hierarchy.
+  [[nodiscard]] Transform* parent() const noexcept { return parent_; }
+  [[nodiscard]] const std::vector<Transform*>& children() const noexcept { return children_; }
+  [[nodiscard]] int childCount() const noexcept { return static_cast<int>(children_.size()); }
+  [[nodiscard]] Transform* GetChild(int index) const;
+  // The direct child with this name, or a path "a/b/c" of names below this transform.
+  [[nodiscard]] Transform* Find(std::string_view path) const;
+  [[nodiscard]] Transform& root() noexcept;
+  [[nodiscard]] bool IsChildOf(const Transform& other) const noexcept;
+  [[nodiscard]] int GetSiblingIndex() const;
+  // Reparents. With worldPositionStays the world pose is kept; otherwise the local values are.
+  // A parent that is this transform or one of its children is refused (a cycle).
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+
+ private:
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_ = math::kIdentity;
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace df
+
+// GameObject templates that need the whole Transform.
+namespace df {
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (includeInactive || activeInHierarchy_) {
+    if (T* t = GetComponent<T>()) return t;
+  }
+  for (Transform* child : transform_->children()) {
+    if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (includeInactive || activeInHierarchy_) GetComponents<T>(out);
+  for (Transform* child : transform_->children()) {
+    child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+  }
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = transform_; t; t = t->parent()) {
+    if (T* c = t->gameObject().GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace df

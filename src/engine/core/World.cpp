@@ -1,0 +1,388 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace df {
+namespace {
+
+std::unordered_map<std::type_index, int>& orders() {
+  static std::unordered_map<std::type_index, int> m;
+  return m;
+}
+
+}  // namespace
+
+void ExecutionOrder::Set(std::type_index type, int order) { orders()[type] = order; }
+
+int ExecutionOrder::Of(std::type_index type) {
+  const auto& m = orders();
+  const auto it = m.find(type);
+  return it == m.end() ? 0 : it->second;
+}
+
+World::World() = default;
+
+World::~World() {
+  Clear();
+  if (current_ == this) current_ = nullptr;
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject* raw = go.get();
+  raw->sequence_ = nextSequence_++;
+  objects_.push_back(std::move(go));
+  if (parent) raw->transform().SetParent(parent, false);
+  return raw;
+}
+
+// --- lifecycle ----------------------------------------------------------------------------
+
+void World::OnComponentAdded(Component& c) {
+  c.sequence_ = nextSequence_++;
+  c.executionOrder_ = ExecutionOrder::Of(std::type_index(typeid(c)));
+  if (c.ReceivesUpdates()) pendingStart_.push_back(&c);
+  if (c.gameObject().activeInHierarchy()) Awaken(c);
+}
+
+void World::Awaken(Component& c) {
+  if (batchDepth_ > 0) {
+    toAwaken_.push_back(&c);
+    return;
+  }
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  Enable(c);
+}
+
+void World::Enable(Component& c) {
+  if (c.enabled_ && !c.onEnableCalled_ && c.gameObject().activeInHierarchy() && !c.dying_) {
+    c.onEnableCalled_ = true;
+    c.OnEnable();
+  }
+}
+
+void World::Disable(Component& c) {
+  if (c.onEnableCalled_) {
+    c.onEnableCalled_ = false;
+    c.OnDisable();
+  }
+}
+
+World::ActivationBatch::~ActivationBatch() {
+  if (--world_.batchDepth_ > 0) return;
+  // Awake each collected component in execution order; an Awake may add more (they are
+  // appended and handled in the same loop, in the order they came).
+  std::vector<Component*> batch;
+  batch.swap(world_.toAwaken_);
+  std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+    return a->executionOrder_ < b->executionOrder_;
+  });
+  std::vector<Ref<Component>> refs(batch.begin(), batch.end());
+  for (const auto& ref : refs) {
+    Component* c = ref.Get();
+    if (!c || !c->gameObject().activeInHierarchy()) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    world_.Enable(*c);
+  }
+}
+
+void World::RefreshActive(GameObject& go) {
+  const Transform* p = go.transform().parent();
+  const bool now = go.activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+  if (now == go.activeInHierarchy_) return;
+  go.activeInHierarchy_ = now;
+  // Hooks may change the hierarchy: walk copies.
+  std::vector<Ref<Component>> comps(go.components_.size());
+  for (std::size_t i = 0; i < go.components_.size(); ++i) comps[i] = go.components_[i].get();
+  for (const auto& ref : comps) {
+    Component* c = ref.Get();
+    if (!c) continue;
+    if (now) {
+      Awaken(*c);
+    } else {
+      Disable(*c);
+      scheduler_.StopAll(*c);
+    }
+  }
+  std::vector<Ref<GameObject>> kids;
+  for (Transform* t : go.transform().children()) kids.emplace_back(&t->gameObject());
+  for (const auto& k : kids) {
+    if (GameObject* child = k.Get()) RefreshActive(*child);
+  }
+}
+
+// --- destruction --------------------------------------------------------------------------
+
+void World::Destroy(Object* object, float delay) {
+  if (!object) return;
+  if (dynamic_cast<Transform*>(object)) {
+    Log::Error("a Transform cannot be destroyed on its own; destroy its GameObject");
+    return;
+  }
+  if (delay > 0.0f) {
+    delayed_.push_back({object, Time::time() + delay});
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    if (go->destroyQueued_) return;
+    go->destroyQueued_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    if (c->destroyQueued_) return;
+    c->destroyQueued_ = true;
+  }
+  destroyQueue_.emplace_back(object);
+}
+
+void World::DestroyImmediate(Object* object) {
+  if (!object) return;
+  std::vector<GameObject*> roots;
+  std::vector<Component*> loose;
+  if (auto* go = dynamic_cast<GameObject*>(object)) {
+    roots.push_back(go);
+  } else if (auto* c = dynamic_cast<Component*>(object)) {
+    if (dynamic_cast<Transform*>(c)) {
+      Log::Error("a Transform cannot be destroyed on its own; destroy its GameObject");
+      return;
+    }
+    loose.push_back(c);
+  }
+  DestroyNow(roots, loose);
+}
+
+void World::FlushDestroyed() {
+  if (!delayed_.empty()) {
+    const double now = Time::time();
+    std::vector<Delayed> later;
+    for (auto& d : delayed_) {
+      if (!d.object) continue;
+      if (now >= d.at) {
+        Destroy(d.object.Get());
+      } else {
+        later.push_back(d);
+      }
+    }
+    delayed_.swap(later);
+  }
+  // OnDestroy may queue more destruction: keep flushing until the queue is empty.
+  while (!destroyQueue_.empty()) {
+    std::vector<Ref<Object>> queue;
+    queue.swap(destroyQueue_);
+    std::vector<GameObject*> roots;
+    std::vector<Component*> loose;
+    for (const auto& ref : queue) {
+      Object* o = ref.Get();
+      if (auto* go = dynamic_cast<GameObject*>(o)) {
+        roots.push_back(go);
+      } else if (auto* c = dynamic_cast<Component*>(o)) {
+        loose.push_back(c);
+      }
+    }
+    DestroyNow(roots, loose);
+  }
+  // Entries nulled by DestroyImmediate during a phase.
+  std::erase(behaviours_, nullptr);
+  std::erase(pendingStart_, nullptr);
+}
+
+void World::CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
+  out.push_back(&go);
+  for (Transform* t : go.transform().children()) CollectSubtree(t->gameObject(), out);
+}
+
+void World::DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>& loose) {
+  // A root inside another root's subtree is handled by the outer one.
+  std::vector<GameObject*> dyingObjects;
+  for (GameObject* r : roots) {
+    bool nested = false;
+    for (GameObject* other : roots) {
+      if (other != r && r->transform().IsChildOf(other->transform())) nested = true;
+    }
+    if (!nested) CollectSubtree(*r, dyingObjects);
+  }
+  std::vector<Component*> dying;
+  for (GameObject* go : dyingObjects) {
+    go->dying_ = true;
+    for (auto& c : go->components_) dying.push_back(c.get());
+  }
+  for (Component* c : loose) {
+    if (!c->gameObject().dying_) dying.push_back(c);
+  }
+  // Hooks first, while everything is still whole: OnDisable for all, then OnDestroy.
+  std::vector<Ref<Component>> refs(dying.begin(), dying.end());
+  for (Component* c : dying) {
+    c->dying_ = true;
+    scheduler_.StopAll(*c);
+  }
+  for (const auto& ref : refs) {
+    if (Component* c = ref.Get()) Disable(*c);
+  }
+  for (const auto& ref : refs) {
+    if (Component* c = ref.Get(); c && c->awoken_) c->OnDestroy();
+  }
+  ForgetComponents(dying, iterating_ > 0);
+  // Free loose components.
+  for (Component* c : loose) {
+    if (c->gameObject().dying_) continue;
+    auto& list = c->gameObject().components_;
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+  }
+  if (dyingObjects.empty()) return;
+  // Detach the dying trees from their living parents, then free them. No destructor walks the
+  // hierarchy, so the order of freeing does not matter.
+  for (GameObject* go : dyingObjects) {
+    Transform& t = go->transform();
+    if (Transform* p = t.parent(); p && !p->gameObject().dying_) {
+      auto& s = const_cast<std::vector<Transform*>&>(p->children());
+      s.erase(std::remove(s.begin(), s.end(), &t), s.end());
+    }
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go->dying_; });
+}
+
+void World::ForgetComponents(const std::vector<Component*>& dying, bool iterating) {
+  if (dying.empty()) return;
+  auto isDying = [&](Component* c) {
+    return c && c->dying_ &&
+           std::find(dying.begin(), dying.end(), c) != dying.end();
+  };
+  if (iterating || dying.size() < 8) {
+    // A phase may be walking the lists by index: null the entries, sweep them later.
+    for (auto* list : {&behaviours_, &pendingStart_, &toAwaken_}) {
+      for (auto& c : *list) {
+        if (isDying(c)) c = nullptr;
+      }
+    }
+    if (!iterating) {
+      std::erase(behaviours_, nullptr);
+      std::erase(pendingStart_, nullptr);
+    }
+    std::erase(toAwaken_, nullptr);
+    return;
+  }
+  // Many at once (a big Destroy at the end of the frame): one pass with a set.
+  std::vector<Component*> sorted(dying);
+  std::sort(sorted.begin(), sorted.end());
+  auto inSet = [&](Component* c) {
+    return c && std::binary_search(sorted.begin(), sorted.end(), c);
+  };
+  std::erase_if(behaviours_, inSet);
+  std::erase_if(pendingStart_, inSet);
+  std::erase_if(toAwaken_, inSet);
+}
+
+void World::Clear() {
+  std::vector<GameObject*> roots;
+  for (auto& go : objects_) {
+    if (!go->transform().parent()) roots.push_back(go.get());
+  }
+  std::vector<Component*> none;
+  DestroyNow(roots, none);
+  objects_.clear();
+  behaviours_.clear();
+  pendingStart_.clear();
+  toAwaken_.clear();
+  destroyQueue_.clear();
+  delayed_.clear();
+  scheduler_.Clear();
+}
+
+// --- phases -------------------------------------------------------------------------------
+
+bool World::RunsBefore(const Component* a, const Component* b) {
+  if (a->executionOrder_ != b->executionOrder_) return a->executionOrder_ < b->executionOrder_;
+  return a->sequence_ < b->sequence_;
+}
+
+void World::RunStarts() {
+  // Only the components waiting now; those created by a Start wait for the next frame.
+  const std::size_t count = pendingStart_.size();
+  std::vector<Component*> ready;
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = pendingStart_[i];
+    if (c && c->awoken_ && c->isActiveAndEnabled()) ready.push_back(c);
+  }
+  if (ready.empty()) return;
+  std::sort(ready.begin(), ready.end(), RunsBefore);
+  std::vector<Ref<Component>> refs(ready.begin(), ready.end());
+  ++iterating_;
+  for (const auto& ref : refs) {
+    Component* c = ref.Get();
+    if (!c || c->started_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  --iterating_;
+  std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
+  std::vector<Component*> started;
+  for (const auto& ref : refs) {
+    if (Component* c = ref.Get()) started.push_back(c);
+  }
+  std::erase(behaviours_, nullptr);
+  const auto mid = behaviours_.insert(behaviours_.end(), started.begin(), started.end());
+  std::inplace_merge(behaviours_.begin(), mid, behaviours_.end(), RunsBefore);
+}
+
+template <class Fn>
+void World::ForEachBehaviour(Fn&& fn) {
+  ++iterating_;
+  // The list does not grow during a phase (new components join at the next Start phase);
+  // DestroyImmediate only nulls entries.
+  const std::size_t n = behaviours_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->enabled_ && c->gameObject_->activeInHierarchy_) fn(*c);
+  }
+  --iterating_;
+}
+
+void World::RunFixedUpdate() {
+  ForEachBehaviour([](Component& c) { c.FixedUpdate(); });
+}
+void World::RunUpdate() {
+  ForEachBehaviour([](Component& c) { c.Update(); });
+}
+void World::RunLateUpdate() {
+  ForEachBehaviour([](Component& c) { c.LateUpdate(); });
+}
+
+void World::RunApplicationQuit() {
+  std::vector<Ref<Component>> all;
+  for (auto& go : objects_) {
+    for (auto& c : go->components_) all.emplace_back(c.get());
+  }
+  for (const auto& ref : all) {
+    if (Component* c = ref.Get(); c && c->awoken_) c->OnApplicationQuit();
+  }
+}
+
+void Destroy(Object* object, float delay) {
+  if (World* w = World::Current()) w->Destroy(object, delay);
+}
+
+void DestroyImmediate(Object* object) {
+  if (World* w = World::Current()) w->DestroyImmediate(object);
+}
+
+}  // namespace df
+
+namespace df {
+GameObject* World::Find(std::string_view name) const {
+  for (const auto& go : objects_) {
+    if (!go->dying_ && go->activeInHierarchy() && go->name == name) return go.get();
+  }
+  return nullptr;
+}
+}  // namespace df

@@ -1,0 +1,148 @@
+#pragma once
+// The World holds the active scene: every GameObject, the lists the frame loop walks, the
+// queue of objects waiting for destruction and the timed sequences. One World lives for the
+// whole run; loading a scene empties it and fills it again.
+//
+// Structural changes are safe at any time: objects created during a phase are awoken at once
+// but first Start (and join the updates) at the next Start phase; Destroy is queued and takes
+// effect at the end of the frame; DestroyImmediate acts at once.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/GameObject.h"
+
+namespace df {
+
+// Per-class execution order: lower runs first in every phase (Awake, OnEnable, Start and the
+// updates); equal orders run in creation order. Classes not listed have order 0.
+class ExecutionOrder {
+ public:
+  static void Set(std::type_index type, int order);
+  template <class T>
+  static void Set(int order) { Set(std::type_index(typeid(T)), order); }
+  [[nodiscard]] static int Of(std::type_index type);
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The World the game's static helpers (Find, Destroy, ...) act on.
+  [[nodiscard]] static World* Current() noexcept { return current_; }
+  static void SetCurrent(World* world) noexcept { current_ = world; }
+
+  // A new empty object (with only its Transform), a child of `parent` when given, at the
+  // parent's origin.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+
+  // Destroys a GameObject (with its children) or a single component at the end of this frame,
+  // or `delay` seconds of game time later.
+  void Destroy(Object* object, float delay = 0.0f);
+  void DestroyImmediate(Object* object);
+  // Destroys every object now (scene unload): OnDisable and OnDestroy run as for Destroy.
+  void Clear();
+
+  [[nodiscard]] GameObject* Find(std::string_view name) const;
+  template <class T>
+  [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
+    for (const auto& go : objects_) {
+      if (go->dying_ || !(includeInactive || go->activeInHierarchy())) continue;
+      if (T* t = go->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (const auto& go : objects_) {
+      if (go->dying_ || !(includeInactive || go->activeInHierarchy())) continue;
+      go->GetComponents<T>(out);
+    }
+    return out;
+  }
+  // Every object, in creation order (roots and children alike).
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const noexcept {
+    return objects_;
+  }
+  [[nodiscard]] Scheduler& scheduler() noexcept { return scheduler_; }
+
+  // While a batch is open, components that become active are awoken when the outermost batch
+  // closes, all Awakes (with their OnEnables) in execution order. Scene loads and Instantiate
+  // build whole trees inside a batch so that every reference is set before any Awake runs.
+  class ActivationBatch {
+   public:
+    explicit ActivationBatch(World& world) : world_(world) { ++world_.batchDepth_; }
+    ~ActivationBatch();
+    ActivationBatch(const ActivationBatch&) = delete;
+    ActivationBatch& operator=(const ActivationBatch&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // The frame's phases; only the Engine calls these.
+  void RunStarts();
+  void RunFixedUpdate();
+  void RunUpdate();
+  void RunLateUpdate();
+  void FlushDestroyed();
+  void RunApplicationQuit();
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void OnComponentAdded(Component& c);
+  void Awaken(Component& c);
+  void Enable(Component& c);
+  void Disable(Component& c);
+  void RefreshActive(GameObject& go);
+  void CollectSubtree(GameObject& go, std::vector<GameObject*>& out);
+  void DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>& loose);
+  void ForgetComponents(const std::vector<Component*>& dying, bool iterating);
+  template <class Fn>
+  void ForEachBehaviour(Fn&& fn);
+  static bool RunsBefore(const Component* a, const Component* b);
+
+  static inline World* current_ = nullptr;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> behaviours_;     // started, in execution order; null = removed
+  std::vector<Component*> pendingStart_;   // not started yet; null = removed
+  std::vector<Component*> toAwaken_;       // collected while a batch is open
+  std::vector<Ref<Object>> destroyQueue_;
+  struct Delayed {
+    Ref<Object> object;
+    double at;
+  };
+  std::vector<Delayed> delayed_;
+  Scheduler scheduler_;
+  std::uint64_t nextSequence_ = 1;
+  int batchDepth_ = 0;
+  int iterating_ = 0;  // >0 while a phase walks behaviours_
+};
+
+// Shorthands on the current World, for game code.
+void Destroy(Object* object, float delay = 0.0f);
+void DestroyImmediate(Object* object);
+template <class T>
+[[nodiscard]] T* FindObjectOfType(bool includeInactive = false) {
+  return World::Current() ? World::Current()->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+template <class T>
+[[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  return World::Current() ? World::Current()->FindObjectsOfType<T>(includeInactive)
+                          : std::vector<T*>{};
+}
+
+}  // namespace df

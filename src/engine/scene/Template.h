@@ -1,0 +1,44 @@
+#pragma once
+// A template: a parsed, ready-to-create tree of objects from a template file (by asset path),
+// shared and immutable. `Instantiate` copies it into the current World.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace df {
+
+struct ObjectDef;  // the parsed tree (scene/SceneFile.h)
+class GameObject;
+class Transform;
+
+class Template {
+ public:
+  Template() = default;
+  Template(std::shared_ptr<const ObjectDef> root, std::string assetPath)
+      : root_(std::move(root)), path_(std::move(assetPath)) {}
+
+  [[nodiscard]] explicit operator bool() const noexcept { return root_ != nullptr; }
+  [[nodiscard]] const std::string& path() const noexcept { return path_; }
+  [[nodiscard]] const ObjectDef* root() const noexcept { return root_.get(); }
+
+ private:
+  std::shared_ptr<const ObjectDef> root_;
+  std::string path_;
+};
+
+// Creates a copy of the template in the current World at a world position and rotation, as a
+// child of `parent` when given (the pose is then still in world space). Every component gets
+// Awake/OnEnable inside this call, after all of the copy's fields and references are set.
+// Returns nullptr (and logs an error) for an empty template.
+GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation,
+                        Transform* parent = nullptr);
+GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+
+// Copies a live object (with its children and components, fields included) the same way.
+// References inside the copied tree point at the copies; others stay as they were.
+GameObject* Instantiate(GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent = nullptr);
+
+}  // namespace df
