@@ -1,0 +1,171 @@
+#include "app/App.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Demo.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Store.h"
+
+namespace df::app {
+namespace {
+
+// Game time a headless run lasts when no limit is given.
+constexpr double kDefaultHeadlessSeconds = 60.0;
+
+extern "C" void OnTerminate(int) { Application::Quit(); }
+
+void RegisterComponents() {
+  RegisterDemoComponents();
+}
+
+// Opens the store in the data folder; on any failure the game runs on an in-memory store.
+std::unique_ptr<Store> OpenStore(const Options& options) {
+  std::string error;
+  const auto folder = DataFolder::Prepare(options.dataDir, error);
+  if (!folder) {
+    Log::Error(error + "; progress will not be kept");
+    return Store::Open({});
+  }
+  DataFolder::SetPersistentDataPath(*folder);
+  return Store::Open(DataFolder::StoreFile());
+}
+
+// How long the run lasts, in frames, for a fixed frame time (nullopt: until quit).
+std::optional<long long> FrameLimit(const Options& o) {
+  if (o.frames) return *o.frames;
+  const double seconds = o.seconds ? *o.seconds : (o.autoplay ? -1.0 : kDefaultHeadlessSeconds);
+  if (seconds < 0) return std::nullopt;
+  return static_cast<long long>(std::ceil(seconds * o.fps - 1e-9));
+}
+
+int RunHeadless(const Options& o, Engine& engine) {
+  std::optional<ScriptedInput> script;
+  if (!o.inputFile.empty()) {
+    script = ScriptedInput::FromFile(o.inputFile);  // LoadError: exit 2
+    Input::SetSource(&*script);
+  }
+  std::unique_ptr<InputRecorder> recorder;
+  if (!o.recordFile.empty()) {
+    recorder = std::make_unique<InputRecorder>(o.recordFile, Input::source());
+    if (!recorder->ok()) {
+      Log::Error("cannot create the record file " + o.recordFile);
+      return kExitFailure;
+    }
+    Input::SetSource(recorder.get());
+  }
+  if (!o.screenshots.empty()) {
+    Log::Error("--screenshot needs the renderer, which headless runs do not have");
+  }
+
+  const float fixedDt = static_cast<float>(1.0 / o.fps);
+  const auto limit = FrameLimit(o);
+  for (long long frame = 0; !limit || frame < *limit; ++frame) {
+    if (Application::quitRequested()) break;
+    float dt = fixedDt;
+    if (script) {
+      if (auto recorded = script->NextFrameTime()) dt = *recorded;
+    }
+    if (recorder) recorder->BeginFrame(dt);
+    engine.RunFrame(dt);
+  }
+  Input::SetSource(nullptr);
+  return o.screenshots.empty() ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+bool DisplayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+int Run(const Options& options) {
+  Options o = options;
+  if (!o.traceFile.empty() && !Trace::Open(o.traceFile)) {
+    std::fprintf(stderr, "dudeforge: --trace: cannot create %s\n", o.traceFile.c_str());
+    return kExitBadInput;
+  }
+  if (!o.headless && !o.dumpPrefs) {
+    if (!DisplayAvailable()) {
+      Log::Info("no display found: running headless with the autopilot");
+      o.autoplay = true;
+    } else {
+      Log::Info("this build has no desktop window yet: running headless");
+    }
+    o.headless = true;
+  }
+  Application::SetHeadless(o.headless);
+
+  std::unique_ptr<Store> store = OpenStore(o);
+  Prefs::Use(store.get());
+  if (o.dumpPrefs) {
+    nlohmann::json all = nlohmann::json::object();
+    for (const auto& [key, value] : store->All()) all[key] = value;
+    std::printf("%s\n", all.dump().c_str());
+    Prefs::Use(nullptr);
+    return kExitOk;
+  }
+
+  const std::filesystem::path assets = o.assetsDir.empty() ? DF_ASSETS_DIR : o.assetsDir;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec)) {
+    std::fprintf(stderr, "dudeforge: --assets: %s is not a folder\n", assets.c_str());
+    Prefs::Use(nullptr);
+    return kExitBadInput;
+  }
+  Assets::SetRoot(assets);
+  Random::Seed(o.seed);
+  Time::Reset();
+  RegisterComponents();
+
+  std::signal(SIGINT, OnTerminate);
+  std::signal(SIGTERM, OnTerminate);
+
+  int code = kExitOk;
+  {
+    World world;
+    Engine engine(world);
+    engine.hooks.sceneChange = [] { SceneManager::ApplyPending(); };
+    engine.hooks.endOfFrame = [&store] { store->EndFrame(); };
+    try {
+      SceneManager::LoadScene(0);
+      SceneManager::ApplyPending();
+      code = RunHeadless(o, engine);
+      engine.Quit();
+    } catch (const LoadError& e) {
+      std::fprintf(stderr, "dudeforge: %s\n", e.what());
+      code = kExitBadInput;
+    } catch (const std::exception& e) {
+      Log::Error(std::string("the game stopped: ") + e.what());
+      code = kExitFailure;
+    }
+    world.Clear();
+  }
+  store->Flush();
+  Prefs::Use(nullptr);
+  Trace::Emit("quit", {{"code", code}});
+  Trace::Close();
+  return code;
+}
+
+}  // namespace df::app

@@ -1,0 +1,50 @@
+#pragma once
+// The command line of the dudeforge program:
+//   dudeforge [--headless] [--autoplay] [--levels N] [--seed S] [--fps F]
+//             [--frames N | --seconds T] [--input FILE] [--record FILE] [--trace FILE|-]
+//             [--data-dir DIR] [--assets DIR] [--level FILE] [--screenshot T:FILE]...
+//             [--dump-prefs] [--help] [--version]
+// Parsing never exits: it returns the options or the reason they are wrong.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace df::app {
+
+struct Screenshot {
+  double time;       // game seconds
+  std::string file;  // PNG path
+};
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  int levels = 0;             // 0: no limit
+  std::uint64_t seed = 0;     // the default seed keeps runs repeatable
+  bool seedGiven = false;
+  double fps = 60.0;          // headless frame rate: each frame lasts 1/fps s
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::string inputFile;
+  std::string recordFile;
+  std::string traceFile;
+  std::string dataDir;
+  std::string assetsDir;
+  std::string levelFile;
+  std::vector<Screenshot> screenshots;
+  bool dumpPrefs = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseError {
+  std::string message;
+};
+
+[[nodiscard]] std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string>& args);
+[[nodiscard]] const char* UsageText();
+
+}  // namespace df::app
