@@ -1,0 +1,351 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/Registry.h"
+
+namespace df {
+namespace {
+
+// A looping clip fires its events for at most this many loops in one frame, so a clip of a
+// millisecond at a huge speed cannot stall the frame.
+constexpr double kMaxLoopsPerFrame = 1000;
+
+const char* TypeName(AnimParamType t) {
+  switch (t) {
+    case AnimParamType::Bool: return "bool";
+    case AnimParamType::Int: return "int";
+    case AnimParamType::Float: return "float";
+    case AnimParamType::Trigger: return "trigger";
+  }
+  return "?";
+}
+
+std::string ObjectPath(const GameObject& go) {
+  std::string path = go.name;
+  for (const Transform* t = go.transform().parent(); t; t = t->parent()) {
+    path = t->gameObject().name + "/" + path;
+  }
+  return path;
+}
+
+}  // namespace
+
+const std::string Animator::kNoState;
+
+Animator::Animator(const Animator& other) : Component(other), controller(other.controller) {}
+
+Animator::~Animator() = default;
+
+bool Animator::Sync() {
+  if (controller.get() == built_) return built_ != nullptr;
+  // A behaviour may be running right now (it set a parameter after the controller changed);
+  // its object stays alive until the next update.
+  for (StateRuntime& s : states_) retired_.push_back(std::move(s));
+  states_.clear();
+  ++generation_;
+  keepAlive_ = controller;
+  built_ = controller.get();
+  current_ = -1;
+  pendingPlay_ = -1;
+  stateTime_ = 0.0;
+  values_.clear();
+  if (!built_) return false;
+
+  values_.resize(built_->parameters.size());
+  for (std::size_t i = 0; i < built_->parameters.size(); ++i) {
+    const AnimParameter& p = built_->parameters[i];
+    Value& v = values_[i];
+    switch (p.type) {
+      case AnimParamType::Bool:
+      case AnimParamType::Trigger: v.b = p.defaultBool; break;
+      case AnimParamType::Int: v.i = p.defaultInt; break;
+      case AnimParamType::Float: v.f = p.defaultFloat; break;
+    }
+  }
+  states_.resize(built_->states.size());
+  for (std::size_t i = 0; i < built_->states.size(); ++i) {
+    const AnimState& s = built_->states[i];
+    for (const std::string& name : s.behaviours) {
+      // Loading checked the name; a class registered then is registered now.
+      if (auto b = StateBehaviours::Create(name)) states_[i].behaviours.push_back(std::move(b));
+    }
+    states_[i].bindings.resize(s.clip->tracks.size());
+  }
+  return true;
+}
+
+std::string Animator::Describe() const {
+  std::string d = "Animator on " + ObjectPath(gameObject());
+  if (built_) d += " (" + built_->file + ")";
+  return d;
+}
+
+void Animator::LogOnce(const std::string& key, const std::string& message) {
+  if (std::find(logged_.begin(), logged_.end(), key) != logged_.end()) return;
+  logged_.push_back(key);
+  Log::Error(message);
+}
+
+int Animator::Parameter(std::string_view name, AnimParamType type, bool acceptTrigger) {
+  if (!Sync()) {
+    LogOnce("no controller", Describe() + ": no controller, parameter \"" + std::string(name) + "\" ignored");
+    return -1;
+  }
+  const int index = built_->ParameterIndex(name);
+  if (index < 0) {
+    LogOnce("param " + std::string(name), Describe() + ": no parameter \"" + std::string(name) + "\"");
+    return -1;
+  }
+  const AnimParamType actual = built_->parameters[index].type;
+  if (actual != type && !(acceptTrigger && actual == AnimParamType::Trigger)) {
+    LogOnce("type " + std::string(name), Describe() + ": parameter \"" + std::string(name) + "\" is a " +
+                                             TypeName(actual) + ", not a " + TypeName(type));
+    return -1;
+  }
+  return index;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (int i = Parameter(name, AnimParamType::Bool, true); i >= 0) values_[i].b = value;
+}
+void Animator::SetInteger(std::string_view name, int value) {
+  if (int i = Parameter(name, AnimParamType::Int); i >= 0) values_[i].i = value;
+}
+void Animator::SetFloat(std::string_view name, float value) {
+  if (int i = Parameter(name, AnimParamType::Float); i >= 0) values_[i].f = value;
+}
+void Animator::SetTrigger(std::string_view name) {
+  if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) values_[i].b = true;
+}
+void Animator::ResetTrigger(std::string_view name) {
+  if (int i = Parameter(name, AnimParamType::Trigger); i >= 0) values_[i].b = false;
+}
+bool Animator::GetBool(std::string_view name) {
+  const int i = Parameter(name, AnimParamType::Bool, true);
+  return i >= 0 && values_[i].b;
+}
+int Animator::GetInteger(std::string_view name) {
+  const int i = Parameter(name, AnimParamType::Int);
+  return i >= 0 ? values_[i].i : 0;
+}
+float Animator::GetFloat(std::string_view name) {
+  const int i = Parameter(name, AnimParamType::Float);
+  return i >= 0 ? values_[i].f : 0.0f;
+}
+
+void Animator::Play(std::string_view stateName) {
+  if (!Sync()) {
+    Log::Error(Describe() + ": Play(\"" + std::string(stateName) + "\") without a controller");
+    return;
+  }
+  const int index = built_->StateIndex(stateName);
+  if (index < 0) {
+    Log::Error(Describe() + ": Play: no state \"" + std::string(stateName) + "\"");
+    return;
+  }
+  pendingPlay_ = index;
+}
+
+const std::string& Animator::currentStateName() const {
+  if (!controller) return kNoState;
+  if (built_ == controller.get()) {
+    if (current_ >= 0) return built_->states[current_].name;
+    if (pendingPlay_ >= 0) return built_->states[pendingPlay_].name;
+  }
+  return controller->states[controller->defaultState].name;
+}
+
+float Animator::normalizedTime() const noexcept {
+  if (current_ < 0 || !built_) return 0.0f;
+  return static_cast<float>(stateTime_ / built_->states[current_].clip->length);
+}
+
+bool Animator::StillRunning(const Animator* animator, const Guard& g) {
+  // The handle first: nothing of the animator is read once it has been destroyed.
+  return g.self.Get() == animator && animator->generation_ == g.generation &&
+         animator->isActiveAndEnabled();
+}
+
+void Animator::Update() {
+  retired_.clear();
+  if (!Sync()) return;
+  // Keeps this frame's controller alive even if a call made below replaces `controller`.
+  const AnimatorControllerPtr hold = keepAlive_;
+  const Guard g{Ref<Animator>(this), generation_};
+
+  if (current_ < 0 || pendingPlay_ >= 0) {
+    const int state = pendingPlay_ >= 0 ? pendingPlay_ : built_->defaultState;
+    pendingPlay_ = -1;
+    Enter(state, g);
+    return;
+  }
+  if (!Advance(Time::deltaTime(), g)) return;
+  if (const AnimTransition* t = FindTransition()) {
+    ConsumeTriggers(*t);
+    Enter(t->to, g);
+  }
+}
+
+bool Animator::Enter(int state, const Guard& g) {
+  if (current_ >= 0) {
+    for (auto& b : states_[current_].behaviours) {
+      b->OnStateExit(*this);
+      if (!StillRunning(this, g)) return false;
+    }
+  }
+  current_ = state;
+  stateTime_ = 0.0;
+  for (auto& b : states_[state].behaviours) {
+    b->OnStateEnter(*this);
+    if (!StillRunning(this, g)) return false;
+  }
+  if (!WriteTracks(0.0, g)) return false;
+  const AnimState& s = built_->states[state];
+  for (const AnimationEvent& e : s.clip->events) {
+    if (e.time > 0) break;
+    if (!CallEvent(e, g)) return false;
+  }
+  return true;
+}
+
+bool Animator::CallEvent(const AnimationEvent& e, const Guard& g) {
+  // Loading checked that some class has the operation; when no component of this object has
+  // it, the registry logs that (once per operation).
+  (void)Registry::Call(gameObject(), e.operation, e.intArg);
+  return StillRunning(this, g);
+}
+
+bool Animator::Advance(float dt, const Guard& g) {
+  const AnimState& s = built_->states[current_];
+  const double from = stateTime_;
+  const double to = from + static_cast<double>(dt) * s.speed;
+  stateTime_ = to;
+  if (!WriteTracks(to, g)) return false;
+  if (to > from && !FireEvents(s, from, to, g)) return false;
+  for (auto& b : states_[current_].behaviours) {
+    b->OnStateUpdate(*this);
+    if (!StillRunning(this, g)) return false;
+  }
+  return true;
+}
+
+bool Animator::FireEvents(const AnimState& state, double from, double to, const Guard& g) {
+  const AnimationClip& clip = *state.clip;
+  if (clip.events.empty()) return true;
+  const double length = clip.length;
+  auto fire = [&](const AnimationEvent& e) { return CallEvent(e, g); };
+
+  if (!state.loop) {
+    for (const AnimationEvent& e : clip.events) {
+      if (e.time > to) break;
+      if (e.time > from && !fire(e)) return false;
+    }
+    return true;
+  }
+  // Loop k plays clip time [k * length, (k + 1) * length); an event at t occurs at
+  // k * length + t in every loop.
+  double firstLoop = std::floor(from / length);
+  const double lastLoop = std::floor(to / length);
+  firstLoop = std::max(firstLoop, lastLoop - kMaxLoopsPerFrame);
+  for (double k = firstLoop; k <= lastLoop; ++k) {
+    const double base = k * length;
+    for (const AnimationEvent& e : clip.events) {
+      const double at = base + e.time;
+      if (at > to) break;
+      if (at > from && !fire(e)) return false;
+    }
+  }
+  return true;
+}
+
+bool Animator::WriteTracks(double time, const Guard& g) {
+  const AnimationClip& clip = *built_->states[current_].clip;
+  if (clip.tracks.empty()) return true;
+  const double length = clip.length;
+  const float t = static_cast<float>(built_->states[current_].loop ? std::fmod(time, length)
+                                                                  : std::min(time, length));
+  std::vector<Binding>& bindings = states_[current_].bindings;
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    const AnimationTrack& track = clip.tracks[i];
+    Binding& binding = bindings[i];
+    Transform* target = binding.target.Get();
+    if (!target) {
+      // Looked up again while missing: the object may be created or renamed later.
+      target = track.path.empty() ? &transform() : transform().Find(track.path);
+      if (!target) {
+        if (!binding.missingLogged) {
+          binding.missingLogged = true;
+          Log::Error(Describe() + ": no object \"" + track.path + "\" below it for a track");
+        }
+        continue;
+      }
+      binding.target = target;
+    }
+    switch (track.property) {
+      case TrackProperty::LocalPosition: target->SetLocalPosition(track.Sample(t)); break;
+      case TrackProperty::LocalRotation: target->SetLocalEulerAngles(track.Sample(t)); break;
+      case TrackProperty::LocalScale: target->SetLocalScale(track.Sample(t)); break;
+      case TrackProperty::Active: {
+        const bool active = track.SampleActive(t);
+        GameObject& go = target->gameObject();
+        if (go.activeSelf() != active) {
+          go.SetActive(active);  // runs OnEnable / OnDisable of that subtree
+          if (!StillRunning(this, g)) return false;
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+bool Animator::Holds(const AnimTransition& t) const {
+  if (t.hasExitTime && normalizedTime() < t.exitTime) return false;
+  for (const AnimCondition& c : t.conditions) {
+    const Value& v = values_[c.parameter];
+    bool ok = false;
+    switch (built_->parameters[c.parameter].type) {
+      case AnimParamType::Bool:
+      case AnimParamType::Trigger: ok = c.mode == ConditionMode::If ? v.b : !v.b; break;
+      case AnimParamType::Int:
+        switch (c.mode) {
+          case ConditionMode::Greater: ok = v.i > c.intThreshold; break;
+          case ConditionMode::Less: ok = v.i < c.intThreshold; break;
+          case ConditionMode::Equals: ok = v.i == c.intThreshold; break;
+          case ConditionMode::NotEqual: ok = v.i != c.intThreshold; break;
+          default: break;
+        }
+        break;
+      case AnimParamType::Float:
+        ok = c.mode == ConditionMode::Greater ? v.f > c.threshold : v.f < c.threshold;
+        break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+const AnimTransition* Animator::FindTransition() const {
+  for (const AnimTransition& t : built_->anyStateTransitions) {
+    if (t.to == current_ && !t.toSelf) continue;
+    if (Holds(t)) return &t;
+  }
+  for (const AnimTransition& t : built_->states[current_].transitions) {
+    if (Holds(t)) return &t;
+  }
+  return nullptr;
+}
+
+void Animator::ConsumeTriggers(const AnimTransition& t) {
+  for (const AnimCondition& c : t.conditions) {
+    if (built_->parameters[c.parameter].type == AnimParamType::Trigger) values_[c.parameter].b = false;
+  }
+}
+
+}  // namespace df

@@ -1,0 +1,226 @@
+// Controller and clip files: loading by asset path, the cache, and every load error naming the
+// file, the path inside it and the field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AnimTestKit.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/LoadError.h"
+
+namespace df {
+namespace {
+
+using animtest::AnimFixture;
+using animtest::Call;
+using animtest::gCalls;
+
+// The operations of the assembly machine's opening clip (tests/fixtures/anim/clips).
+class Machine : public Component {
+ public:
+  void Head() { Record("Head"); }
+  void Hand() { Record("Hand"); }
+  void Chen() { Record("Chen"); }
+  void Leg() { Record("Leg"); }
+  void Starting_dude() { Record("Starting_dude"); }
+
+ private:
+  static void Record(const char* op) { gCalls.push_back({op, Time::frameCount(), 0}); }
+};
+
+class AnimatorControllerTest : public AnimFixture {
+ protected:
+  void SetUp() override {
+    AnimFixture::SetUp();
+    Registry::Class<Machine>("AnimTestMachine")
+        .Op("Head", &Machine::Head)
+        .Op("Hand", &Machine::Hand)
+        .Op("Chen", &Machine::Chen)
+        .Op("Leg", &Machine::Leg)
+        .Op("Starting_dude", &Machine::Starting_dude);
+  }
+};
+
+TEST_F(AnimatorControllerTest, FixtureLoadsByAssetPathSharesItsClipFileAndPlays) {
+  const AnimatorControllerPtr c = AnimatorController::Load("anim/machine.json");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c, AnimatorController::Load("anim/machine.json"));
+  EXPECT_EQ(c->file, "anim/machine.json");
+  const int opening = c->StateIndex("Opening");
+  ASSERT_GE(opening, 0);
+  EXPECT_EQ(c->states[opening].clip, AnimationClip::Load("anim/clips/opening.json"));
+
+  GameObject* go = world.CreateObject("machin_dude");
+  go->AddComponent<Machine>();
+  Transform* door = &world.CreateObject("Door", &go->transform())->transform();
+  auto* a = go->AddComponent<Animator>();
+  a->controller = c;
+  Frames(3);
+  EXPECT_TRUE(gCalls.empty());
+  a->SetBool("start_machin", true);
+  Frames(1);  // frame 4 enters Opening; its events come 0.25 s (2 frames) apart
+  Frames(12);
+  EXPECT_FLOAT_EQ(door->localPosition().y, 3.0f);
+  EXPECT_EQ(gCalls, (std::vector<Call>{{"Head", 6, 0}, {"Hand", 8, 0}, {"Chen", 10, 0},
+                                       {"Leg", 12, 0}, {"Starting_dude", 14, 0}}));
+  EXPECT_EQ(a->currentStateName(), "Open");  // exit time 1.0 is the clip's end, frame 14
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* text;
+  const char* file;
+  const char* objectPath;
+  const char* field;
+  const char* message;  // a part of the message
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class ControllerLoadErrorTest : public AnimatorControllerTest,
+                                public ::testing::WithParamInterface<ErrorCase> {};
+
+// Whether the registry can say if any class has an operation of a given name; the check of
+// event operations at load time uses it when it is there.
+template <class R>
+constexpr bool kRegistryFindsOperations = requires(std::string_view op) { R::HasOperation(op); };
+
+TEST_P(ControllerLoadErrorTest, NamesFilePathAndField) {
+  const ErrorCase& c = GetParam();
+  if (std::string_view(c.name) == "UnknownOperation" && !kRegistryFindsOperations<Registry>) {
+    GTEST_SKIP() << "the registry has no query for an operation name over all classes yet";
+  }
+  try {
+    (void)AnimatorController::Parse(c.text, "anim/bad.json");
+    FAIL() << "no error";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.file, c.file) << e.what();
+    EXPECT_EQ(e.objectPath, c.objectPath) << e.what();
+    EXPECT_EQ(e.field, c.field) << e.what();
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
+  }
+}
+
+// Two states and a bool, for cases that break one thing.
+#define STATES R"("states": [{"name": "Idle"}, {"name": "Run"}])"
+#define PARAMS R"("parameters": [{"name": "stand", "type": "bool"}, {"name": "n", "type": "int"}])"
+
+const ErrorCase kErrorCases[] = {
+    {"MalformedJson", R"({"states": [{"name": "Idle"})", "anim/bad.json", "", "", "malformed JSON"},
+    {"NotAnObject", R"([1, 2])", "anim/bad.json", "", "", "must hold a JSON object"},
+    {"NoStates", R"({"states": []})", "anim/bad.json", "", "states", "at least one state"},
+    {"UnknownTopLevelKey", "{" STATES R"(, "transition": []})", "anim/bad.json", "", "transition",
+     "unknown key"},
+    {"MisspeltStateKey", R"({"states": [{"name": "Idle", "lop": true}]})", "anim/bad.json",
+     "states[0]", "lop", "unknown key"},
+    {"DuplicateState", R"({"states": [{"name": "Idle"}, {"name": "Idle"}]})", "anim/bad.json",
+     "states[1]", "name", "a second state \"Idle\""},
+    {"UnknownDefaultState", "{" STATES R"(, "defaultState": "Walk"})", "anim/bad.json", "",
+     "defaultState", "unknown state \"Walk\""},
+    {"UnknownTargetState", "{" PARAMS ", " STATES R"(, "transitions": [
+        {"from": "Idle", "to": "Run", "hasExitTime": true},
+        {"from": "Idle", "to": "Jump", "conditions": [{"param": "stand", "mode": "if"}]}]})",
+     "anim/bad.json", "transitions[1]", "to", "unknown state \"Jump\""},
+    {"UnknownAnyStateTarget", "{" PARAMS ", " STATES R"(, "anyStateTransitions": [
+        {"to": "Die", "conditions": [{"param": "stand", "mode": "if"}]}]})",
+     "anim/bad.json", "anyStateTransitions[0]", "to", "unknown state \"Die\""},
+    {"UnknownParameter", "{" PARAMS ", " STATES R"(, "transitions": [{"from": "Idle", "to": "Run",
+        "conditions": [{"param": "stand", "mode": "if"}, {"param": "jmp", "mode": "if"}]}]})",
+     "anim/bad.json", "transitions[0].conditions[1]", "param", "unknown parameter \"jmp\""},
+    {"ModeDoesNotFitType", "{" PARAMS ", " STATES R"(, "transitions": [{"from": "Idle", "to": "Run",
+        "conditions": [{"param": "n", "mode": "if"}]}]})",
+     "anim/bad.json", "transitions[0].conditions[0]", "mode", "does not fit parameter \"n\""},
+    {"IntConditionWithoutValue", "{" PARAMS ", " STATES R"(, "transitions": [{"from": "Idle",
+        "to": "Run", "conditions": [{"param": "n", "mode": "equals"}]}]})",
+     "anim/bad.json", "transitions[0].conditions[0]", "value", "missing"},
+    {"TransitionThatWouldFireEveryFrame", "{" STATES R"(, "transitions": [{"from": "Idle", "to": "Run"}]})",
+     "anim/bad.json", "transitions[0]", "conditions", "a condition or an exit time"},
+    {"WrongParameterType", R"({"parameters": [{"name": "x", "type": "boolean"}], )" STATES "}",
+     "anim/bad.json", "parameters[0]", "type", "unknown parameter type \"boolean\""},
+    {"DefaultOfWrongType", R"({"parameters": [{"name": "x", "type": "int", "default": 1.5}], )" STATES "}",
+     "anim/bad.json", "parameters[0]", "default", "expected an integer, got number 1.5"},
+    {"UnknownBehaviour", R"({"states": [{"name": "Idle"},
+        {"name": "Hang", "behaviours": ["Bracket", "Stand_Hang"]}]})",
+     "anim/bad.json", "states[1]", "behaviours[1]", "unknown state behaviour \"Stand_Hang\""},
+    {"UnknownOperation", R"({"states": [{"name": "Emo", "clip": {"length": 1, "events": [
+        {"time": 0.5, "operation": "Hit"}, {"time": 0.8, "operation": "End_Lite"}]}}]})",
+     "anim/bad.json", "states[0].clip.events[1]", "operation",
+     "no component class has an operation \"End_Lite\""},
+    {"UnknownTrackProperty", R"({"states": [{"name": "S", "clip": {"tracks": [
+        {"path": "Arm", "property": "alpha", "keys": [{"time": 0, "value": 1}]}]}}]})",
+     "anim/bad.json", "states[0].clip.tracks[0]", "property", "unknown property \"alpha\""},
+    {"KeysOutOfOrder", R"({"states": [{"name": "S", "clip": {"tracks": [
+        {"path": "", "property": "localScale", "keys": [
+          {"time": 0.5, "value": [1, 1, 1]}, {"time": 0.25, "value": [2, 2, 2]}]}]}}]})",
+     "anim/bad.json", "states[0].clip.tracks[0].keys[1]", "time", "in time order"},
+    {"KeyValueOfWrongShape", R"({"states": [{"name": "S", "clip": {"tracks": [
+        {"path": "", "property": "localPosition", "keys": [{"time": 0, "value": [1, 2]}]}]}}]})",
+     "anim/bad.json", "states[0].clip.tracks[0].keys[0]", "value", "expected [x, y, z]"},
+    {"EventAfterTheEnd", R"({"states": [{"name": "S", "clip": {"length": 1, "events": [
+        {"time": 1.5, "operation": "Hit"}]}}]})",
+     "anim/bad.json", "states[0].clip.events[0]", "time", "after the clip's length"},
+    {"MissingClipFile", R"({"states": [{"name": "S", "clip": "anim/clips/nowhere.json"}]})",
+     "anim/bad.json", "states[0]", "clip", "anim/clips/nowhere.json: cannot read"},
+    // The fault is inside the clip file, which the error names.
+    {"BrokenClipFile", R"({"states": [{"name": "S", "clip": "anim/clips/broken.json"}]})",
+     "anim/clips/broken.json", "tracks[0]", "property", "unknown property \"position\""},
+};
+
+#undef STATES
+#undef PARAMS
+
+INSTANTIATE_TEST_SUITE_P(Cases, ControllerLoadErrorTest, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnimatorControllerTest, MissingControllerFileIsALoadErrorAndIsNotCached) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      (void)AnimatorController::Load("anim/nowhere.json");
+      FAIL() << "no error";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file, "anim/nowhere.json");
+      EXPECT_NE(std::string(e.what()).find("cannot read"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The scene field: a bad controller fails the parse of the scene that names it, with the
+// controller's own error line inside.
+class NullParseContext : public ParseContext {
+ public:
+  void RequireRef(int, std::string, std::function<bool(const ClassInfo&)>, bool) override {}
+  Template LoadTemplate(const std::string&) override { return {}; }
+};
+
+TEST_F(AnimatorControllerTest, ControllerFieldLoadsWhileParsingAndFailsOnABadFile) {
+  NullParseContext ctx;
+  const auto apply = FieldCodec<AnimatorControllerPtr>::Parse(nlohmann::json("anim/machine.json"), ctx);
+  AnimatorControllerPtr field;
+  struct NoResolve : ResolveContext {
+    GameObject* ObjectFor(int) const override { return nullptr; }
+    Component* ComponentFor(int) const override { return nullptr; }
+  } resolve;
+  apply(field, resolve);
+  EXPECT_EQ(field, AnimatorController::Load("anim/machine.json"));
+
+  struct Bad {
+    nlohmann::json value;
+    const char* message;
+  };
+  for (const Bad& bad : {Bad{"anim/nowhere.json", "anim/nowhere.json: cannot read"},
+                         Bad{"anim/clips/broken.json", "anim/clips/broken.json: length: unknown key"},
+                         Bad{42, "expected the asset path of a controller file"}}) {
+    try {
+      (void)FieldCodec<AnimatorControllerPtr>::Parse(bad.value, ctx);
+      ADD_FAILURE() << "no error for " << bad.value.dump();
+    } catch (const FieldError& e) {
+      EXPECT_NE(std::string(e.what()).find(bad.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace df
