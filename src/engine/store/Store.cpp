@@ -34,7 +34,8 @@ constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
 constexpr int kBusyTimeoutMs = 2000;
 
 struct DbClose {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+  // close_v2: safe in any order with the statements (the last one to go closes the file).
+  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 };
 struct StmtFinalize {
   void operator()(sqlite3_stmt* stmt) const noexcept { sqlite3_finalize(stmt); }
@@ -99,8 +100,8 @@ struct OpenResult {
   std::string reason;
 };
 
-// Checks that `prefs` has exactly our two columns; creates the table in an empty database.
-int CheckOrCreateTable(sqlite3* db, std::string& reason) {
+// Checks that `prefs`, when there, has exactly our two columns.
+int CheckTable(sqlite3* db, bool& hasTable, std::string& reason) {
   int rc = SQLITE_OK;
   StmtPtr info = Prepare(db, "PRAGMA table_info(prefs)", rc);
   if (rc != SQLITE_OK) return rc;
@@ -114,8 +115,8 @@ int CheckOrCreateTable(sqlite3* db, std::string& reason) {
     columns.push_back(text(1) + " " + Upper(text(2)) + " " + text(5));
   }
   if (rc != SQLITE_DONE) return rc;
-  if (columns.empty()) return Exec(db, kCreateTable);
-  if (columns != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"}) {
+  hasTable = !columns.empty();
+  if (hasTable && columns != std::vector<std::string>{"key TEXT 1", "value INTEGER 0"}) {
     reason = "table 'prefs' has the wrong shape";
     return SQLITE_CORRUPT;
   }
@@ -179,10 +180,23 @@ OpenResult OpenFile(const fs::path& file) {
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   if (sqlite3_db_readonly(raw, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
 
+  // Checks first, before anything writes to the file, so a broken file is kept as it was found.
+  // Until they pass, closing must not checkpoint a -wal file into the database or delete it.
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  std::vector<std::string> rows;
+  if ((rc = Rows(raw, "PRAGMA quick_check", rows)) != SQLITE_OK) return fail(rc, {});
+  if (rows.empty() || rows.front() != "ok") {
+    return fail(SQLITE_CORRUPT, "quick_check: " + (rows.empty() ? "no result" : rows.front()));
+  }
+  std::string reason;
+  bool hasTable = false;
+  if ((rc = CheckTable(raw, hasTable, reason)) != SQLITE_OK) return fail(rc, reason);
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
   // WAL: a commit is one append to the log, and a process killed mid-append leaves a torn tail
   // that the next open ignores. synchronous=NORMAL skips the fsync per commit; that survives a
   // killed process, though not a power cut.
-  std::vector<std::string> rows;
+  rows.clear();
   if ((rc = Rows(raw, "PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return fail(rc, {});
   if (rows.empty() || rows.front() != "wal") {
     // Some file systems cannot share memory between processes; the rollback journal still
@@ -190,15 +204,8 @@ OpenResult OpenFile(const fs::path& file) {
     Log::Info("store file " + Quoted(file) + " runs without WAL");
   }
   if ((rc = Exec(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, {});
+  if (!hasTable && (rc = Exec(raw, kCreateTable)) != SQLITE_OK) return fail(rc, {});
 
-  rows.clear();
-  if ((rc = Rows(raw, "PRAGMA quick_check", rows)) != SQLITE_OK) return fail(rc, {});
-  if (rows.empty() || rows.front() != "ok") {
-    return fail(SQLITE_CORRUPT, "quick_check: " + (rows.empty() ? "no result" : rows.front()));
-  }
-
-  std::string reason;
-  if ((rc = CheckOrCreateTable(raw, reason)) != SQLITE_OK) return fail(rc, reason);
   Connection& c = result.connection;
   if (!(c.upsert = Prepare(raw, kUpsert, rc)) || !(c.deleteOne = Prepare(raw, kDeleteOne, rc)) ||
       !(c.deleteAll = Prepare(raw, kDeleteAll, rc))) {
@@ -240,37 +247,43 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
 
 }  // namespace
 
-// The writes of one or more whole frames. An absent value deletes the key; `clearAll` deletes
-// every row before the writes are applied.
-struct Store::Batch {
-  bool clearAll = false;
-  std::unordered_map<std::string, std::optional<std::int32_t>, KeyHash, std::equal_to<>> writes;
+// The writes of one or more whole frames, in the order the game made them. The list is reused
+// from frame to frame: entries past `count` keep their key buffers, so a frame's writes
+// allocate nothing once the game's keys have been seen.
+struct Store::OpList {
+  enum class Kind : std::uint8_t { Set, Erase, EraseAll };
+  struct Op {
+    Kind kind = Kind::Set;
+    std::int32_t value = 0;
+    std::string key;
+  };
 
-  [[nodiscard]] bool empty() const noexcept { return !clearAll && writes.empty(); }
+  std::vector<Op> ops;
+  std::size_t count = 0;
 
-  void Set(std::string_view key, std::optional<std::int32_t> value) {
-    if (auto it = writes.find(key); it != writes.end()) {
-      it->second = value;
-    } else {
-      writes.emplace(std::string(key), value);
-    }
+  [[nodiscard]] bool empty() const noexcept { return count == 0; }
+  void Clear() noexcept { count = 0; }
+
+  std::uint32_t Push(Kind kind, std::string_view key, std::int32_t value) {
+    if (count == ops.size()) ops.emplace_back();
+    Op& op = ops[count];
+    op.kind = kind;
+    op.value = value;
+    op.key.assign(key.data(), key.size());
+    return static_cast<std::uint32_t>(count++);
   }
 
-  // Appends a later batch: the result is as if both had been applied in order.
-  void Absorb(Batch&& later) {
-    if (later.clearAll || empty()) {
-      std::swap(*this, later);
-    } else {
-      for (auto& [key, value] : later.writes) writes.insert_or_assign(key, value);
+  void Append(const OpList& later) {
+    for (std::size_t i = 0; i < later.count; ++i) {
+      const Op& op = later.ops[i];
+      Push(op.kind, op.key, op.value);
     }
-    later.clearAll = false;
-    later.writes.clear();
   }
 };
 
-// The background writer: owns the connection after Open() and commits handed-over batches, one
+// The background writer: owns the connection after Open() and commits handed-over frames, one
 // transaction per wake-up. Everything it shares with the main thread is under `mutex_`, which
-// it holds only to take the pending batch or to publish progress, never during a commit.
+// it holds only to swap lists or to publish progress, never during a commit.
 class Store::Writer {
  public:
   Writer(fs::path file, Connection connection)
@@ -285,18 +298,23 @@ class Store::Writer {
     thread_.join();
   }
 
-  // Hands over a frame's writes (leaving `frame` empty). When the writer has not yet taken the
-  // previous frame, the two are merged and will commit together.
-  void Submit(Batch& frame) {
+  // Hands over a frame's writes, leaving `frame` empty. When the writer has not yet taken the
+  // previous frame, the two are joined and will commit together.
+  void Submit(OpList& frame) {
     {
       std::lock_guard lock(mutex_);
-      pending_.Absorb(std::move(frame));
+      if (pending_.empty()) {
+        std::swap(pending_, frame);  // `frame` gets back a spent list, with its buffers
+      } else {
+        pending_.Append(frame);
+      }
+      frame.Clear();
       ++submitted_;
     }
     wake_.notify_one();
   }
 
-  // Waits until every batch handed over so far has been committed or has failed.
+  // Waits until every frame handed over so far has been committed or has failed.
   void WaitIdle() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return attempted_ == submitted_; });
@@ -318,22 +336,48 @@ class Store::Writer {
   }
 
  private:
+  // Writes of failed commits, folded to one state per key and retried in front of the next
+  // frames, so that the file catches up with memory once the disk has room again. Folding keeps
+  // it as small as the set of keys however long the failure lasts.
+  struct Retry {
+    bool eraseAll = false;
+    std::unordered_map<std::string, std::optional<std::int32_t>> writes;
+
+    void Absorb(const OpList& list) {
+      for (std::size_t i = 0; i < list.count; ++i) {
+        const OpList::Op& op = list.ops[i];
+        switch (op.kind) {
+          case OpList::Kind::Set: writes[op.key] = op.value; break;
+          case OpList::Kind::Erase: writes[op.key] = std::nullopt; break;
+          case OpList::Kind::EraseAll:
+            eraseAll = true;
+            writes.clear();
+            break;
+        }
+      }
+    }
+  };
+
   void Run() {
-    // Writes of a failed commit, retried in front of the next batch so the file catches up with
-    // memory once the disk has room again.
-    Batch retry;
+    OpList inFlight;
+    Retry retry;
     bool failing = false;
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || taken_ != submitted_; });
       if (taken_ == submitted_) break;  // stopping, and nothing left to write
-      retry.Absorb(std::move(pending_));
+      std::swap(inFlight, pending_);
       taken_ = submitted_;
       lock.unlock();
 
       std::string error;
-      const bool ok = Commit(retry, error);
-      if (ok) retry = Batch{};
+      const bool ok = Commit(retry, inFlight, error);
+      if (ok) {
+        retry = Retry{};
+      } else {
+        retry.Absorb(inFlight);
+      }
+      inFlight.Clear();
 
       lock.lock();
       if (!ok && !failing) {
@@ -353,17 +397,22 @@ class Store::Writer {
     hasReports_.store(true, std::memory_order_release);
   }
 
-  // One transaction for the whole batch: all of it lands, or none of it.
-  bool Commit(const Batch& batch, std::string& error) {
+  // One transaction for the retried writes and the frames taken: all of it lands, or none.
+  bool Commit(const Retry& retry, const OpList& frames, std::string& error) {
     sqlite3* db = connection_.db.get();
     bool ok = Exec(db, "BEGIN IMMEDIATE") == SQLITE_OK;
-    if (ok && batch.clearAll) ok = Step(connection_.deleteAll.get());
-    for (auto it = batch.writes.begin(); ok && it != batch.writes.end(); ++it) {
-      const auto& [key, value] = *it;
-      sqlite3_stmt* stmt = value ? connection_.upsert.get() : connection_.deleteOne.get();
-      sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (value) sqlite3_bind_int64(stmt, 2, *value);
-      ok = Step(stmt);
+    if (ok && retry.eraseAll) ok = Step(connection_.deleteAll.get(), {}, {});
+    for (auto it = retry.writes.begin(); ok && it != retry.writes.end(); ++it) {
+      ok = it->second ? Step(connection_.upsert.get(), it->first, *it->second)
+                      : Step(connection_.deleteOne.get(), it->first, {});
+    }
+    for (std::size_t i = 0; ok && i < frames.count; ++i) {
+      const OpList::Op& op = frames.ops[i];
+      switch (op.kind) {
+        case OpList::Kind::Set: ok = Step(connection_.upsert.get(), op.key, op.value); break;
+        case OpList::Kind::Erase: ok = Step(connection_.deleteOne.get(), op.key, {}); break;
+        case OpList::Kind::EraseAll: ok = Step(connection_.deleteAll.get(), {}, {}); break;
+      }
     }
     if (ok) ok = Exec(db, "COMMIT") == SQLITE_OK;
     if (!ok) {
@@ -373,7 +422,13 @@ class Store::Writer {
     return ok;
   }
 
-  static bool Step(sqlite3_stmt* stmt) {
+  // Binds the key (when the statement takes one) and the value (when it takes two), runs it.
+  static bool Step(sqlite3_stmt* stmt, std::string_view key, std::int32_t value) {
+    const int parameters = sqlite3_bind_parameter_count(stmt);
+    if (parameters >= 1) {
+      sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    }
+    if (parameters >= 2) sqlite3_bind_int64(stmt, 2, value);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE;
@@ -383,12 +438,12 @@ class Store::Writer {
   Connection connection_;  // used by the writer thread only
 
   std::mutex mutex_;
-  std::condition_variable wake_;  // a batch was handed over, or stop
-  std::condition_variable idle_;  // a batch was attempted
-  Batch pending_;                 // handed over, not yet taken
-  std::uint64_t submitted_ = 0;   // batches handed over
-  std::uint64_t taken_ = 0;       // batches taken by the writer
-  std::uint64_t attempted_ = 0;   // batches committed or failed
+  std::condition_variable wake_;  // a frame was handed over, or stop
+  std::condition_variable idle_;  // a commit was attempted
+  OpList pending_;                // handed over, not yet taken
+  std::uint64_t submitted_ = 0;   // hand-overs so far
+  std::uint64_t taken_ = 0;       // hand-overs taken by the writer
+  std::uint64_t attempted_ = 0;   // hand-overs committed or failed
   bool stop_ = false;
   std::vector<std::pair<LogLevel, std::string>> reports_;
   std::atomic<bool> hasReports_{false};
@@ -396,7 +451,7 @@ class Store::Writer {
   std::thread thread_;  // last: starts once everything above is constructed
 };
 
-Store::Store() : frame_(std::make_unique<Batch>()) {}
+Store::Store() : frame_(std::make_unique<OpList>()) {}
 
 Store::~Store() {
   if (!writer_) return;
@@ -410,7 +465,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
 
   auto attach = [&](OpenResult& opened) {
     store->file_ = file;
-    store->values_.insert(opened.values.begin(), opened.values.end());
+    for (auto& [key, value] : opened.values) store->values_.emplace(key, Entry{value});
     store->writer_ = std::make_unique<Writer>(file, std::move(opened.connection));
   };
 
@@ -448,51 +503,70 @@ std::unique_ptr<Store> Store::Open(const fs::path& file) {
 
 std::int32_t Store::GetInt(std::string_view key, std::int32_t defaultValue) const {
   const auto it = values_.find(key);
-  return it != values_.end() ? it->second : defaultValue;
+  return it != values_.end() ? it->second.value : defaultValue;
 }
 
 bool Store::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 std::map<std::string, std::int32_t> Store::All() const {
-  return {values_.begin(), values_.end()};
+  std::map<std::string, std::int32_t> all;
+  for (const auto& [key, entry] : values_) all.emplace(key, entry.value);
+  return all;
 }
 
 void Store::SetInt(std::string_view key, std::int32_t value) {
   if (Trace::IsOpen()) Trace::Emit("prefs", {{"key", std::string(key)}, {"value", value}});
   // Memory always holds what the file will hold once the queued writes land, so a write of
   // the value already there changes nothing on disk.
-  if (auto it = values_.find(key); it != values_.end()) {
-    if (it->second == value) return;
-    it->second = value;
+  auto it = values_.find(key);
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), Entry{value}).first;
+  } else if (it->second.value == value) {
+    return;
   } else {
-    values_.emplace(std::string(key), value);
+    it->second.value = value;
   }
-  if (writer_) frame_->Set(key, value);
+  if (writer_) QueueSet(*it);
+}
+
+void Store::QueueSet(ValueMap::value_type& item) {
+  Entry& entry = item.second;
+  if (entry.frame == frameNumber_) {
+    frame_->ops[entry.slot].value = entry.value;  // this frame already writes the key
+    return;
+  }
+  entry.slot = frame_->Push(OpList::Kind::Set, item.first, entry.value);
+  entry.frame = frameNumber_;
 }
 
 void Store::DeleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it == values_.end()) return;
+  if (writer_) frame_->Push(OpList::Kind::Erase, key, 0);
   values_.erase(it);
-  if (writer_) frame_->Set(key, std::nullopt);
 }
 
 void Store::DeleteAll() {
   values_.clear();
   if (!writer_) return;
-  frame_->writes.clear();
-  frame_->clearAll = true;
+  frame_->Clear();  // nothing written earlier in this frame survives the erase
+  frame_->Push(OpList::Kind::EraseAll, {}, 0);
+}
+
+void Store::HandOverFrame() {
+  if (!frame_->empty()) writer_->Submit(*frame_);
+  ++frameNumber_;
 }
 
 void Store::EndFrame() {
   if (!writer_) return;
-  if (!frame_->empty()) writer_->Submit(*frame_);
+  HandOverFrame();
   writer_->LogReports();
 }
 
 void Store::Flush() {
   if (!writer_) return;
-  if (!frame_->empty()) writer_->Submit(*frame_);
+  HandOverFrame();
   writer_->WaitIdle();
   writer_->LogReports();
 }

@@ -16,15 +16,20 @@
 // Broken files: a store file that cannot be opened, is not a database, fails SQLite's quick
 // check, or holds a table of the wrong shape is moved aside to "<name>.corrupt-<unix seconds>"
 // (with its -wal and -shm files), an error naming the file is logged, and a fresh file is
-// started. If no file can be used at all (an unwritable folder), an error is logged and the
-// store runs in memory. Open() never throws and never returns null. An error of the writer
-// thread (disk full, I/O error) is logged once; the game goes on with the values in memory and
-// the failed writes are retried with the next batch.
+// started. If no file can be used at all (an unwritable folder), or the file is locked by
+// another process (left alone: it is probably fine), an error is logged and the store runs in
+// memory. Open() never throws and never returns null. A failure of the writer thread (disk
+// full, I/O error) is logged once, as an error, when it starts, and as information when writes
+// work again; meanwhile the game goes on with the values in memory, and the failed writes are
+// retried with each later batch so the file catches up.
 //
 // Threads: a Store is used from one thread (the main thread). Its writer thread is private to
-// it and lives from Open() to the destructor, which flushes and joins it.
-// Costs on the calling thread: GetInt/HasKey are one hash lookup; SetInt/DeleteKey one or two,
-// and never wait for the disk; EndFrame takes a mutex that the writer only holds for a swap.
+// it and lives from Open() to the destructor, which flushes and joins it. Writer messages are
+// logged on the main thread, at the next EndFrame or Flush.
+// Costs on the calling thread: Open() reads the whole file (start-up only). GetInt/HasKey are
+// one hash lookup; SetInt/DeleteKey one lookup and, once the game's keys have been seen, no
+// allocation; EndFrame takes a mutex that the writer holds only to swap lists, and wakes the
+// writer. None of them waits for the disk.
 
 #include <cstdint>
 #include <filesystem>
@@ -82,16 +87,26 @@ class Store {
       return std::hash<std::string_view>{}(key);
     }
   };
-  using ValueMap = std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>>;
+  // A key's value, and where this frame's write of it sits in the frame's list, so that repeated
+  // writes of one key within a frame update one entry instead of adding more.
+  struct Entry {
+    std::int32_t value = 0;
+    std::uint32_t slot = 0;   // index in the frame's list
+    std::uint64_t frame = 0;  // the frame `slot` belongs to; 0: none
+  };
+  using ValueMap = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
   class Writer;
-  struct Batch;
+  struct OpList;
 
   Store();
+  void QueueSet(ValueMap::value_type& item);
+  void HandOverFrame();
 
   std::filesystem::path file_;
   ValueMap values_;
-  std::unique_ptr<Batch> frame_;    // this frame's writes, main thread only
+  std::uint64_t frameNumber_ = 1;   // counts hand-overs; tells this frame's slots from stale ones
+  std::unique_ptr<OpList> frame_;   // this frame's writes, main thread only
   std::unique_ptr<Writer> writer_;  // null for an in-memory store
 };
 
