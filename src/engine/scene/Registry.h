@@ -11,11 +11,18 @@
 //
 // A field's C++ type picks its FieldCodec, which parses the JSON value (on any thread) into a
 // setter that runs on the main thread when the object is created. Modules add codecs for their
-// own value types by specialising FieldCodec<T>.
+// own value types by specialising FieldCodec<T> (see FieldCodecs.h for the built-in ones).
+//
+// A registered class also sees the fields and operations of its registered base classes: a
+// scene may set `speed` on a `FastMover` when `Mover` registers it.
+//
+// Threads: register every class on the main thread before the first load (at start-up); after
+// that the registry is only read, and parsing may run on a worker.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,21 +39,50 @@
 
 namespace df {
 
+struct ClassInfo;
+
 // Thrown while parsing when a value does not fit its field; the loader adds file and path.
 struct FieldError : std::runtime_error {
   using std::runtime_error::runtime_error;
+  // The list element at fault, "[3]" or "[3][0]", put in front by the list codec so that the
+  // error names `levels[3]`.
+  std::string where;
 };
 
 // What a field's parser may ask of the file being parsed.
 class ParseContext {
  public:
   virtual ~ParseContext() = default;
-  // Records that the file must define `id`, as a GameObject (wantObject) or as / with a
-  // component that `accepts` (component refs). Checked when the whole file is parsed.
+  // Records that the file must define `id`. For an object reference (wantObject) any object or
+  // component id will do (a component stands for its object); a component reference needs a
+  // component whose class `accepts`, or an object with one (no `accepts`: any). Checked when
+  // the whole file is parsed; `typeName` is for the error ("reference to Player").
   virtual void RequireRef(int id, std::string typeName,
-                          std::function<bool(const Component&)> accepts, bool wantObject) = 0;
+                          std::function<bool(const ClassInfo&)> accepts, bool wantObject) = 0;
   // A template by asset path (loaded and cached; a missing or bad file is an error).
   virtual Template LoadTemplate(const std::string& assetPath) = 0;
+
+  // The list element being parsed; reference errors found later name it (`targets[2]`).
+  // List codecs hold an IndexScope around each element.
+  class IndexScope {
+   public:
+    IndexScope(ParseContext& ctx, std::size_t index) : ctx_(ctx) { ctx_.indices_.push_back(index); }
+    ~IndexScope() { ctx_.indices_.pop_back(); }
+    IndexScope(const IndexScope&) = delete;
+    IndexScope& operator=(const IndexScope&) = delete;
+
+   private:
+    ParseContext& ctx_;
+  };
+  // "[2]" or "[2][0]" while inside list elements, else "".
+  [[nodiscard]] std::string Subscript() const {
+    std::string s;
+    for (std::size_t i : indices_) s += "[" + std::to_string(i) + "]";
+    return s;
+  }
+
+ private:
+  std::vector<std::size_t> indices_;
 };
 
 // What a setter may ask while the object is being created.
@@ -101,7 +137,42 @@ struct ClassInfo {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::map<std::string, FieldInfo, std::less<>> fields;
   std::map<std::string, OperationInfo, std::less<>> operations;
+
+  // Throws a null pointer of the class's own type. A handler for `const B*` catches it exactly
+  // when the class derives from B, which tells a parser (on any thread, with no instance to
+  // look at) whether a class fits a `Ref<B>` field. See DerivesFrom.
+  void (*throwPointer)() = nullptr;
+  // True when `other`'s class is this class or derives from it.
+  bool (*isBaseOf)(const ClassInfo& other) = nullptr;
+  // Registered classes this one derives from, nearest first: the Registry works them out on
+  // first need (Registry::BasesOf).
+  mutable std::vector<const ClassInfo*> bases;
+  mutable bool basesKnown = false;
 };
+
+// Whether a registered class is B or derives from it (B need not be registered). The answer is
+// kept per class, so the throw that finds it out happens once. Any thread.
+template <class B>
+[[nodiscard]] bool DerivesFrom(const ClassInfo& info) {
+  if (info.type == typeid(B)) return true;
+  if (!info.throwPointer) return false;
+  static std::mutex mutex;
+  static std::map<const ClassInfo*, bool> known;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = known.find(&info); it != known.end()) return it->second;
+  }
+  bool derives = false;
+  try {
+    info.throwPointer();
+  } catch (const B*) {
+    derives = true;
+  } catch (...) {
+  }
+  std::lock_guard lock(mutex);
+  known[&info] = derives;
+  return derives;
+}
 
 class Registry {
  public:
@@ -109,23 +180,38 @@ class Registry {
   class Builder {
    public:
     explicit Builder(ClassInfo& info) : info_(info) {}
-    template <class V>
-    Builder& Field(const std::string& name, V T::*member) {
-      info_.fields[name] = FieldInfo{
-          FieldCodec<V>::TypeName(),
-          [member](const nlohmann::json& j, ParseContext& ctx) -> FieldSetter {
-            auto apply = FieldCodec<V>::Parse(j, ctx);  // std::function<void(V&, const ResolveContext&)>
-            return [member, apply](Component& c, const ResolveContext& r) {
-              apply(static_cast<T&>(c).*member, r);
-            };
-          }};
+
+    // A field of T (or of one of its bases) that data files may set.
+    template <class V, class C>
+      requires(std::is_base_of_v<C, T> && !std::is_function_v<V>)
+    Builder& Field(const std::string& name, V C::*baseMember) {
+      V T::*member = baseMember;
+      FieldInfo info{FieldCodec<V>::TypeName(),
+                     [member](const nlohmann::json& j, ParseContext& ctx) -> FieldSetter {
+                       // std::function<void(V&, const ResolveContext&)>
+                       auto apply = FieldCodec<V>::Parse(j, ctx);
+                       return [member, apply](Component& c, const ResolveContext& r) {
+                         apply(static_cast<T&>(c).*member, r);
+                       };
+                     },
+                     {}};
+      if constexpr (requires(V& v, const RefMapper& m) { FieldCodec<V>::Remap(v, m); }) {
+        info.remap = [member](Component& c, const RefMapper& m) {
+          FieldCodec<V>::Remap(static_cast<T&>(c).*member, m);
+        };
+      }
+      info_.fields[name] = std::move(info);
       return *this;
     }
-    Builder& Op(const std::string& name, void (T::*fn)()) {
+    template <class C>
+      requires std::is_base_of_v<C, T>
+    Builder& Op(const std::string& name, void (C::*fn)()) {
       info_.operations[name] = {false, [fn](Component& c, int) { (static_cast<T&>(c).*fn)(); }};
       return *this;
     }
-    Builder& Op(const std::string& name, void (T::*fn)(int)) {
+    template <class C>
+      requires std::is_base_of_v<C, T>
+    Builder& Op(const std::string& name, void (C::*fn)(int)) {
       info_.operations[name] = {true, [fn](Component& c, int v) { (static_cast<T&>(c).*fn)(v); }};
       return *this;
     }
@@ -142,9 +228,17 @@ class Registry {
   template <class T>
   static Builder<T> Class(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>);
+    static_assert(std::is_default_constructible_v<T>, "registered components need a default constructor");
     ClassInfo& info = Add(name, typeid(T));
     info.create = [] { return std::make_unique<T>(); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    if constexpr (std::is_copy_constructible_v<T>) {
+      info.clone = [](const Component& c) -> std::unique_ptr<Component> {
+        return std::make_unique<T>(static_cast<const T&>(c));
+      };
+    }
+    info.throwPointer = [] { throw static_cast<T*>(nullptr); };
+    info.isBaseOf = [](const ClassInfo& other) { return DerivesFrom<T>(other); };
     return Builder<T>(info);
   }
 
@@ -153,9 +247,19 @@ class Registry {
   // The registered class of a live component (its most derived registered type), or nullptr.
   [[nodiscard]] static const ClassInfo* Of(const Component& c);
 
+  // A field or operation of the class or of its registered bases (nearest first), or nullptr.
+  [[nodiscard]] static const FieldInfo* FindField(const ClassInfo& cls, std::string_view name);
+  [[nodiscard]] static const OperationInfo* FindOperation(const ClassInfo& cls,
+                                                          std::string_view name);
+  // Every field name the class accepts, sorted (for error messages).
+  [[nodiscard]] static std::vector<std::string> FieldNames(const ClassInfo& cls);
+  // Registered classes this one derives from, nearest first.
+  [[nodiscard]] static std::vector<const ClassInfo*> BasesOf(const ClassInfo& cls);
+
   // Calls a registered operation on every component of `target` that has it, like an
   // animation event or a button does. Returns how many were called. `arg` goes to operations
-  // that take an int and is ignored by those that do not.
+  // that take an int and is ignored by those that do not. When no component has it, an error
+  // is logged (once per operation name).
   static int Call(GameObject& target, std::string_view operation, int arg = 0);
   // Calls `operation` on one component. False when its class has no such operation.
   static bool Call(Component& target, std::string_view operation, int arg = 0);
@@ -165,3 +269,5 @@ class Registry {
 };
 
 }  // namespace df
+
+#include "engine/scene/FieldCodecs.h"

@@ -31,14 +31,19 @@ class Template {
 // Creates a copy of the template in the current World at a world position and rotation, as a
 // child of `parent` when given (the pose is then still in world space). Every component gets
 // Awake/OnEnable inside this call, after all of the copy's fields and references are set.
-// Returns nullptr (and logs an error) for an empty template.
+// Returns nullptr (and logs an error) for an empty template. The second form keeps the
+// template root's local pose under `parent`.
 GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation,
                         Transform* parent = nullptr);
 GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
 
 // Copies a live object (with its children and components, fields included) the same way.
-// References inside the copied tree point at the copies; others stay as they were.
+// Components are copied by their registered class's copy constructor; registered reference
+// fields that point into the copied tree point at the copies, others stay as they were. The
+// copies keep the originals' names, tags, active flags and local poses; the root is placed at
+// the world pose given, or keeps its local pose under `parent` in the second form.
 GameObject* Instantiate(GameObject& original, Vec3 position, Quat rotation,
                         Transform* parent = nullptr);
+GameObject* Instantiate(GameObject& original, Transform* parent = nullptr);
 
 }  // namespace df

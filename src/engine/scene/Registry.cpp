@@ -1,0 +1,258 @@
+#include "engine/scene/Registry.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+
+namespace df {
+namespace {
+
+struct RegistryData {
+  std::mutex mutex;
+  std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> byName;
+  std::unordered_map<std::type_index, ClassInfo*> byType;
+  // Unregistered component types that derive from a registered class, and that class.
+  std::unordered_map<std::type_index, const ClassInfo*> derived;
+  std::set<std::string, std::less<>> missingOperations;  // already logged
+};
+
+RegistryData& data() {
+  static RegistryData d;
+  return d;
+}
+
+// The registered bases of a class, nearest first, worked out on first need (most lookups find
+// the name in the class itself). Called with the mutex held.
+const std::vector<const ClassInfo*>& Bases(RegistryData& d, const ClassInfo& cls) {
+  if (cls.basesKnown) return cls.bases;
+  cls.bases.clear();
+  for (auto& [name, other] : d.byName) {
+    if (other.get() != &cls && other->isBaseOf && other->isBaseOf(cls)) {
+      cls.bases.push_back(other.get());
+    }
+  }
+  cls.basesKnown = true;
+  // A base with more bases of its own is the nearer one (single inheritance makes a chain).
+  std::vector<std::pair<std::size_t, const ClassInfo*>> ranked;
+  for (const ClassInfo* b : cls.bases) ranked.emplace_back(Bases(d, *b).size(), b);
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = 0; i < ranked.size(); ++i) cls.bases[i] = ranked[i].second;
+  return cls.bases;
+}
+
+template <class Map>
+auto FindIn(RegistryData& d, const ClassInfo& cls, std::string_view name, Map ClassInfo::*member)
+    -> const typename Map::mapped_type* {
+  if (auto it = (cls.*member).find(name); it != (cls.*member).end()) return &it->second;
+  for (const ClassInfo* base : Bases(d, cls)) {
+    if (auto it = (base->*member).find(name); it != (base->*member).end()) return &it->second;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ClassInfo& Registry::Add(const std::string& name, std::type_index type) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  d.derived.clear();
+  for (auto& [n, cls] : d.byName) cls->basesKnown = false;
+  auto& slot = d.byName[name];
+  if (!slot || slot->type != type) {
+    if (slot) {
+      Log::Error("component class name '" + name + "' registered again for another type");
+      d.byType.erase(slot->type);
+    }
+    slot = std::make_unique<ClassInfo>();
+    slot->name = name;
+    slot->type = type;
+  }
+  d.byType[type] = slot.get();
+  return *slot;
+}
+
+const ClassInfo* Registry::Find(std::string_view name) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  const auto it = d.byName.find(name);
+  return it == d.byName.end() ? nullptr : it->second.get();
+}
+
+const ClassInfo* Registry::Find(std::type_index type) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  const auto it = d.byType.find(type);
+  return it == d.byType.end() ? nullptr : it->second;
+}
+
+const ClassInfo* Registry::Of(const Component& c) {
+  RegistryData& d = data();
+  const std::type_index type(typeid(c));
+  std::lock_guard lock(d.mutex);
+  if (auto it = d.byType.find(type); it != d.byType.end()) return it->second;
+  if (auto it = d.derived.find(type); it != d.derived.end()) return it->second;
+  // Not registered itself: the most derived registered class it is an instance of.
+  const ClassInfo* best = nullptr;
+  for (const auto& [name, cls] : d.byName) {
+    if (cls->isInstance && cls->isInstance(c) &&
+        (!best || Bases(d, *cls).size() > Bases(d, *best).size())) {
+      best = cls.get();
+    }
+  }
+  d.derived[type] = best;
+  return best;
+}
+
+const FieldInfo* Registry::FindField(const ClassInfo& cls, std::string_view name) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  return FindIn(d, cls, name, &ClassInfo::fields);
+}
+
+const OperationInfo* Registry::FindOperation(const ClassInfo& cls, std::string_view name) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  return FindIn(d, cls, name, &ClassInfo::operations);
+}
+
+std::vector<std::string> Registry::FieldNames(const ClassInfo& cls) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  std::set<std::string> names;
+  for (const auto& [name, f] : cls.fields) names.insert(name);
+  for (const ClassInfo* base : Bases(d, cls)) {
+    for (const auto& [name, f] : base->fields) names.insert(name);
+  }
+  return {names.begin(), names.end()};
+}
+
+std::vector<const ClassInfo*> Registry::BasesOf(const ClassInfo& cls) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  return Bases(d, cls);
+}
+
+bool Registry::Call(Component& target, std::string_view operation, int arg) {
+  const ClassInfo* cls = Of(target);
+  const OperationInfo* op = cls ? FindOperation(*cls, operation) : nullptr;
+  if (!op) return false;
+  op->call(target, arg);
+  return true;
+}
+
+int Registry::Call(GameObject& target, std::string_view operation, int arg) {
+  // An operation may add or destroy components: walk handles to the ones there now.
+  std::vector<Ref<Component>> components;
+  components.reserve(target.components().size());
+  for (const auto& c : target.components()) components.emplace_back(c.get());
+  int called = 0;
+  for (const auto& ref : components) {
+    if (Component* c = ref.Get(); c && Call(*c, operation, arg)) ++called;
+  }
+  if (called == 0) {
+    RegistryData& d = data();
+    bool first;
+    {
+      std::lock_guard lock(d.mutex);
+      first = d.missingOperations.emplace(operation).second;
+    }
+    if (first) {
+      Log::Error("no component of '" + target.name + "' has an operation '" +
+                 std::string(operation) + "'");
+    }
+  }
+  return called;
+}
+
+// --- codec helpers ----------------------------------------------------------------------------
+
+namespace codec {
+
+std::string Quote(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  std::string shown(text.substr(0, kLongest));
+  if (text.size() > kLongest) shown += "...";
+  // Cutting may split a UTF-8 sequence: replace what no longer decodes.
+  return json(shown).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string Describe(const json& value) {
+  switch (value.type()) {
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return value.get<bool>() ? "bool true" : "bool false";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+      return "number " + value.dump();
+    case json::value_t::string:
+      return "string " + Quote(value.get_ref<const std::string&>());
+    case json::value_t::array:
+      return value.empty() ? "an empty array" : "array of " + std::to_string(value.size());
+    case json::value_t::object:
+      return "object";
+    default:
+      return value.type_name();
+  }
+}
+
+void Expected(std::string_view what, const json& got) {
+  throw FieldError("expected " + std::string(what) + ", got " + Describe(got));
+}
+
+std::string ClassName(std::type_index type) {
+  if (const ClassInfo* cls = Registry::Find(type)) return cls->name;
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
+  return name;
+}
+
+bool RefId(const json& value, int& id) {
+  if (value.is_null()) return false;
+  if (!value.is_object() || value.size() != 1 || !value.contains("ref")) {
+    Expected("{\"ref\": id} or null", value);
+  }
+  const json& raw = value["ref"];
+  if (!raw.is_number()) Expected("a whole-number id in {\"ref\": id}", raw);
+  id = Integer<int>(raw, "an id");
+  return true;
+}
+
+float Float(const json& value) {
+  if (!value.is_number()) Expected("a number", value);
+  const double d = value.get<double>();
+  if (std::abs(d) > FLT_MAX) {
+    throw FieldError("number " + value.dump() + " is out of range for float");
+  }
+  return static_cast<float>(d);
+}
+
+void Floats(const json& value, float* out, int n, int fewest, std::string_view what) {
+  if (!value.is_array() || static_cast<int>(value.size()) < fewest ||
+      static_cast<int>(value.size()) > n) {
+    Expected(what, value);
+  }
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    try {
+      out[i] = Float(value[i]);
+    } catch (const FieldError& e) {
+      throw FieldError("element " + std::to_string(i) + " of " + std::string(what) + ": " +
+                       e.what());
+    }
+  }
+}
+
+}  // namespace codec
+}  // namespace df
