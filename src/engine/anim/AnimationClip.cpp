@@ -99,7 +99,8 @@ Cache& cache() {
 }  // namespace
 
 Vec3 AnimationTrack::Sample(float t) const {
-  // upper_bound: the first key after t, so equal times (a jump) take the later key's value.
+  // upper_bound: the first key after t, so two keys at one time (a jump) give the later key's
+  // value from that time on.
   const auto it = std::upper_bound(times.begin(), times.end(), t);
   if (it == times.begin()) return values.front();
   if (it == times.end()) return values.back();

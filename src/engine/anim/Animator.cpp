@@ -26,6 +26,16 @@ const char* TypeName(AnimParamType t) {
   return "?";
 }
 
+// The rotation of Euler angles in degrees, Z then X then Y: math::Euler without its checks,
+// since a rotation track converts every frame.
+Quat EulerRotation(Vec3 degrees) {
+  const Vec3 half = degrees * (0.5f * math::kDeg2Rad);
+  const Quat qx(std::cos(half.x), std::sin(half.x), 0, 0);
+  const Quat qy(std::cos(half.y), 0, std::sin(half.y), 0);
+  const Quat qz(std::cos(half.z), 0, 0, std::sin(half.z));
+  return qy * qx * qz;
+}
+
 std::string ObjectPath(const GameObject& go) {
   std::string path = go.name;
   for (const Transform* t = go.transform().parent(); t; t = t->parent()) {
@@ -48,6 +58,7 @@ bool Animator::Sync() {
   // its object stays alive until the next update.
   for (StateRuntime& s : states_) retired_.push_back(std::move(s));
   states_.clear();
+  if (keepAlive_) retiredControllers_.push_back(std::move(keepAlive_));
   ++generation_;
   keepAlive_ = controller;
   built_ = controller.get();
@@ -174,9 +185,8 @@ bool Animator::StillRunning(const Animator* animator, const Guard& g) {
 
 void Animator::Update() {
   retired_.clear();
+  retiredControllers_.clear();
   if (!Sync()) return;
-  // Keeps this frame's controller alive even if a call made below replaces `controller`.
-  const AnimatorControllerPtr hold = keepAlive_;
   const Guard g{Ref<Animator>(this), generation_};
 
   if (current_ < 0 || pendingPlay_ >= 0) {
@@ -201,6 +211,7 @@ bool Animator::Enter(int state, const Guard& g) {
   }
   current_ = state;
   stateTime_ = 0.0;
+  loopStart_ = 0.0;
   for (auto& b : states_[state].behaviours) {
     b->OnStateEnter(*this);
     if (!StillRunning(this, g)) return false;
@@ -268,8 +279,16 @@ bool Animator::WriteTracks(double time, const Guard& g) {
   const AnimationClip& clip = *built_->states[current_].clip;
   if (clip.tracks.empty()) return true;
   const double length = clip.length;
-  const float t = static_cast<float>(built_->states[current_].loop ? std::fmod(time, length)
-                                                                  : std::min(time, length));
+  double local = std::min(time, length);
+  if (built_->states[current_].loop) {
+    // Time moves forward, so the start of the current loop only ever steps on.
+    if (time < loopStart_ || time - loopStart_ >= 4 * length) {
+      loopStart_ = std::floor(time / length) * length;  // a first look or a very long frame
+    }
+    while (time - loopStart_ >= length) loopStart_ += length;
+    local = time - loopStart_;
+  }
+  const float t = static_cast<float>(local);
   std::vector<Binding>& bindings = states_[current_].bindings;
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
     const AnimationTrack& track = clip.tracks[i];
@@ -289,7 +308,7 @@ bool Animator::WriteTracks(double time, const Guard& g) {
     }
     switch (track.property) {
       case TrackProperty::LocalPosition: target->SetLocalPosition(track.Sample(t)); break;
-      case TrackProperty::LocalRotation: target->SetLocalEulerAngles(track.Sample(t)); break;
+      case TrackProperty::LocalRotation: target->SetLocalRotation(EulerRotation(track.Sample(t))); break;
       case TrackProperty::LocalScale: target->SetLocalScale(track.Sample(t)); break;
       case TrackProperty::Active: {
         const bool active = track.SampleActive(t);

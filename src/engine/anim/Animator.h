@@ -126,13 +126,16 @@ class Animator : public Component {
   AnimatorControllerPtr keepAlive_;            // holds built_ while `controller` changes
   std::vector<Value> values_;
   std::vector<StateRuntime> states_;
-  // Runtime data replaced while one of its behaviours was running; freed at the next update.
+  // Runtime data and controllers replaced while a call of this animator's was running (an
+  // event or behaviour set a new controller and a parameter); freed at the next update.
   std::vector<StateRuntime> retired_;
+  std::vector<AnimatorControllerPtr> retiredControllers_;
   unsigned generation_ = 0;  // bumped whenever the runtime data is rebuilt
   std::vector<std::string> logged_;  // messages already logged, by key
   int current_ = -1;                 // -1 until the first update
   int pendingPlay_ = -1;
   double stateTime_ = 0.0;
+  double loopStart_ = 0.0;  // state time at which the current loop of a looping clip began
   static const std::string kNoState;
 };
 

@@ -41,6 +41,13 @@ class Probe : public Component {
     gCalls.push_back({"Vanish", Time::frameCount(), 0});
     DestroyImmediate(&gameObject());
   }
+  // Gives the animator another controller and makes it switch at once (by using it).
+  void Swap() {
+    gCalls.push_back({"Swap", Time::frameCount(), 0});
+    auto* a = GetComponent<Animator>();
+    a->controller = AnimatorController::Parse(R"({"states": [{"name": "Other"}]})", "other.json");
+    a->Play("Other");
+  }
 };
 
 // Records enter / update / exit with the state the animator reports at that moment.
@@ -62,7 +69,8 @@ inline void RegisterTestClasses() {
       .Op("Hit", &Probe::Hit)
       .Op("Count", &Probe::Count)
       .Op("Hide", &Probe::Hide)
-      .Op("Vanish", &Probe::Vanish);
+      .Op("Vanish", &Probe::Vanish)
+      .Op("Swap", &Probe::Swap);
   StateBehaviours::Register<Bracket>("Bracket");
 }
 

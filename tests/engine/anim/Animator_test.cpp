@@ -163,6 +163,8 @@ TEST_F(AnimatorTest, TracksMoveChildrenAndToggleActiveAndLoopingWraps) {
        "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 2, 0]}]},
       {"path": "", "property": "localScale",
        "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 0.5, "value": [3, 3, 3]}]},
+      {"path": "Arm", "property": "localRotation",
+       "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [80, 240, -40]}]},
       {"path": "Lamp", "property": "active",
        "keys": [{"time": 0, "value": false}, {"time": 0.5, "value": true}]}]}}]})";
   };
@@ -195,6 +197,9 @@ TEST_F(AnimatorTest, TracksMoveChildrenAndToggleActiveAndLoopingWraps) {
   EXPECT_TRUE(looping.lamp->activeSelf());
   Frames(3);  // 0.875 s
   EXPECT_FLOAT_EQ(looping.hand->localPosition().y, 1.75f);
+  // Euler angles are interpolated, then applied Z, X, Y like everywhere else.
+  const Quat expected = math::Euler(Vec3{70, 210, -35});
+  EXPECT_LT(math::Angle(looping.hand->parent()->localRotation(), expected), 0.01f);
   EXPECT_FLOAT_EQ(looping.animator->transform().localScale().x, 3.0f);
   Frames(2);  // 1.125 s: the loop starts over; the other holds its last pose
   EXPECT_FLOAT_EQ(looping.hand->localPosition().y, 0.25f);
@@ -263,8 +268,9 @@ TEST_F(AnimatorTest, StoppedAnimatorNeitherAdvancesNorFiresAndGoesOnWhereItWas) 
 }
 
 TEST_F(AnimatorTest, EventThatStopsTheAnimatorEndsItsFrameSafely) {
-  // Both events fall in one frame; the first one deactivates or destroys the object.
-  for (const char* op : {"Hide", "Vanish"}) {
+  // Both events fall in one frame; the first one deactivates or destroys the object, or
+  // replaces the controller being played.
+  for (const char* op : {"Hide", "Vanish", "Swap"}) {
     SCOPED_TRACE(op);
     gCalls.clear();
     Animator* a = Make(std::string(R"({"states": [{"name": "S", "clip": {"length": 1, "events": [
@@ -276,6 +282,7 @@ TEST_F(AnimatorTest, EventThatStopsTheAnimatorEndsItsFrameSafely) {
     EXPECT_EQ(gCalls[0].what, op);
     Frames(3);
     EXPECT_TRUE(CallsOf("Hit").empty());
+    if (std::string_view(op) == "Swap") EXPECT_EQ(a->currentStateName(), "Other");
     if (go) go->SetActive(false);
   }
 }
