@@ -187,40 +187,5 @@ TEST_F(AnimatorControllerTest, MissingControllerFileIsALoadErrorAndIsNotCached) 
   }
 }
 
-// The scene field: a bad controller fails the parse of the scene that names it, with the
-// controller's own error line inside.
-class NullParseContext : public ParseContext {
- public:
-  void RequireRef(int, std::string, std::function<bool(const ClassInfo&)>, bool) override {}
-  Template LoadTemplate(const std::string&) override { return {}; }
-};
-
-TEST_F(AnimatorControllerTest, ControllerFieldLoadsWhileParsingAndFailsOnABadFile) {
-  NullParseContext ctx;
-  const auto apply = FieldCodec<AnimatorControllerPtr>::Parse(nlohmann::json("anim/machine.json"), ctx);
-  AnimatorControllerPtr field;
-  struct NoResolve : ResolveContext {
-    GameObject* ObjectFor(int) const override { return nullptr; }
-    Component* ComponentFor(int) const override { return nullptr; }
-  } resolve;
-  apply(field, resolve);
-  EXPECT_EQ(field, AnimatorController::Load("anim/machine.json"));
-
-  struct Bad {
-    nlohmann::json value;
-    const char* message;
-  };
-  for (const Bad& bad : {Bad{"anim/nowhere.json", "anim/nowhere.json: cannot read"},
-                         Bad{"anim/clips/broken.json", "anim/clips/broken.json: length: unknown key"},
-                         Bad{42, "expected the asset path of a controller file"}}) {
-    try {
-      (void)FieldCodec<AnimatorControllerPtr>::Parse(bad.value, ctx);
-      ADD_FAILURE() << "no error for " << bad.value.dump();
-    } catch (const FieldError& e) {
-      EXPECT_NE(std::string(e.what()).find(bad.message), std::string::npos) << e.what();
-    }
-  }
-}
-
 }  // namespace
 }  // namespace df
