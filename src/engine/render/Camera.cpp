@@ -1,0 +1,58 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace df {
+namespace {
+float Aspect(float width, float height) { return width > 0.0f && height > 0.0f ? width / height : 1.0f; }
+}  // namespace
+
+Mat4 Camera::ViewMatrix() const {
+  const Transform& t = transform();
+  // The inverse of "rotate, then move to the camera's place", without its scale.
+  return glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(Mat4(1.0f), -t.position());
+}
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+  const float fov = std::clamp(fieldOfView, 0.01f, 179.0f) * math::kDeg2Rad;
+  return glm::perspectiveLH_NO(fov, aspect > 0.0f ? aspect : 1.0f, nearClipPlane, farClipPlane);
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world, float screenWidth, float screenHeight) const {
+  const Mat4 view = ViewMatrix();
+  const Vec4 viewPoint = view * Vec4(world, 1.0f);
+  const Vec4 clip = ProjectionMatrix(Aspect(screenWidth, screenHeight)) * viewPoint;
+  const float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+  const Vec2 ndc(clip.x / w, clip.y / w);
+  return {(ndc.x + 1.0f) * 0.5f * screenWidth, (ndc.y + 1.0f) * 0.5f * screenHeight, viewPoint.z};
+}
+
+Ray Camera::ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const {
+  const Mat4 inverse =
+      glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)) * ViewMatrix());
+  const Vec2 ndc(screenWidth > 0.0f ? screen.x / screenWidth * 2.0f - 1.0f : 0.0f,
+                 screenHeight > 0.0f ? screen.y / screenHeight * 2.0f - 1.0f : 0.0f);
+  auto unproject = [&](float depth) {
+    const Vec4 p = inverse * Vec4(ndc, depth, 1.0f);
+    return Vec3(p) / p.w;
+  };
+  const Vec3 nearPoint = unproject(-1.0f);
+  const Vec3 farPoint = unproject(1.0f);
+  return {nearPoint, glm::normalize(farPoint - nearPoint)};
+}
+
+Camera* Camera::main() {
+  const std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
+  Camera* first = nullptr;
+  for (Camera* c : cameras) {
+    if (!c->enabled()) continue;
+    if (c->CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+}  // namespace df

@@ -1,0 +1,47 @@
+#pragma once
+// A camera: the point of view that the renderer draws from. It sits on an object and looks
+// along that object's +Z, with +Y up on screen and +X to the right (the world is left-handed).
+// Only the object's position and rotation count; its scale is ignored.
+//
+// Screen points are in pixels with the origin at the bottom left, x right and y up, the same
+// as the pointer (Input). The projection maps view depth near..far to -1..1 (OpenGL clip
+// space) with the vertical field of view fixed and the horizontal one following the aspect.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace df {
+
+// A half-line in world space; `direction` is unit length.
+struct Ray {
+  Vec3 origin{0, 0, 0};
+  Vec3 direction{0, 0, 1};
+  [[nodiscard]] Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;      // vertical, degrees
+  float nearClipPlane = 0.3f;     // world units in front of the camera
+  float farClipPlane = 1000.0f;   // world units in front of the camera
+
+  [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
+
+  // World to view space: the camera at the origin looking along +Z.
+  [[nodiscard]] Mat4 ViewMatrix() const;
+  // View to clip space for a viewport of width / height `aspect`.
+  [[nodiscard]] Mat4 ProjectionMatrix(float aspect) const;
+
+  // Where `world` appears on a screen of the given size: x and y in pixels, z the distance in
+  // front of the camera along its view direction in world units (negative: behind it, and
+  // then x and y are meaningless).
+  [[nodiscard]] Vec3 WorldToScreenPoint(Vec3 world, float screenWidth, float screenHeight) const;
+  // The ray from the near plane through the pixel `screen` (x, y in pixels, y up).
+  [[nodiscard]] Ray ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const;
+
+  // The camera that draws the scene: the first active, enabled camera whose object is tagged
+  // "MainCamera", or else the first active, enabled camera; nullptr when there is none.
+  [[nodiscard]] static Camera* main();
+};
+
+}  // namespace df

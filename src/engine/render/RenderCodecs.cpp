@@ -1,0 +1,83 @@
+#include "engine/render/RenderCodecs.h"
+
+#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/LoadError.h"
+
+namespace df {
+namespace {
+
+using json = nlohmann::json;
+
+std::shared_ptr<const Texture> LoadTexture(const std::string& assetPath) {
+  try {
+    return Texture::Load(assetPath);
+  } catch (const LoadError& e) {
+    std::string reason = e.message;
+    if (reason.starts_with("cannot read: ")) reason.erase(0, 13);
+    throw FieldError("texture " + codec::Quote(assetPath) + ": " + reason);
+  }
+}
+
+// Values inside a material hold no references, so their setters never ask for objects.
+class NoObjects final : public ResolveContext {
+ public:
+  [[nodiscard]] GameObject* ObjectFor(int) const override { return nullptr; }
+  [[nodiscard]] Component* ComponentFor(int) const override { return nullptr; }
+};
+
+// Runs a nested value's codec and names the key in its error: `material.color`.
+template <class V>
+V Member(const json& value, const char* key, ParseContext& context) {
+  try {
+    V out{};
+    FieldCodec<V>::Parse(value, context)(out, NoObjects());
+    return out;
+  } catch (FieldError& e) {
+    FieldError named(e.what());
+    named.where = std::string(".") + key + e.where;
+    throw named;
+  }
+}
+
+}  // namespace
+
+std::function<void(std::shared_ptr<const Mesh>&, const ResolveContext&)>
+FieldCodec<std::shared_ptr<const Mesh>>::Parse(const json& value, ParseContext&) {
+  if (value.is_null()) return codec::Assign(std::shared_ptr<const Mesh>());
+  if (!value.is_string()) codec::Expected("a mesh name (box, sphere, capsule, cylinder, plane)", value);
+  const auto kind = MeshKindFromName(value.get_ref<const std::string&>());
+  if (!kind) {
+    throw FieldError("unknown mesh " + codec::Quote(value.get_ref<const std::string&>()) +
+                     "; expected box, sphere, capsule, cylinder or plane");
+  }
+  return codec::Assign(Mesh::Primitive(*kind));
+}
+
+std::function<void(std::shared_ptr<const Texture>&, const ResolveContext&)>
+FieldCodec<std::shared_ptr<const Texture>>::Parse(const json& value, ParseContext&) {
+  if (value.is_null()) return codec::Assign(std::shared_ptr<const Texture>());
+  if (!value.is_string()) codec::Expected("the asset path of a PNG texture, or null", value);
+  return codec::Assign(LoadTexture(value.get<std::string>()));
+}
+
+std::function<void(std::shared_ptr<Material>&, const ResolveContext&)>
+FieldCodec<std::shared_ptr<Material>>::Parse(const json& value, ParseContext& context) {
+  if (value.is_null()) return codec::Assign(std::shared_ptr<Material>());
+  if (!value.is_object()) codec::Expected("{\"color\": [r, g, b, a], \"texture\": ...} or null", value);
+  auto material = std::make_shared<Material>();
+  for (const auto& [key, item] : value.items()) {
+    if (key == "color") {
+      material->color = Member<Vec4>(item, "color", context);
+    } else if (key == "texture") {
+      material->mainTexture = Member<std::shared_ptr<const Texture>>(item, "texture", context);
+    } else {
+      FieldError error("unknown key " + codec::Quote(key) + " (a material has color, texture)");
+      error.where = "." + key;
+      throw error;
+    }
+  }
+  // One material for every object made from this value: the template's shared material.
+  return [material](std::shared_ptr<Material>& out, const ResolveContext&) { out = material; };
+}
+
+}  // namespace df

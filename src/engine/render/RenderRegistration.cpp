@@ -1,0 +1,34 @@
+#include "engine/render/RenderRegistration.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/CameraBrain.h"
+#include "engine/render/FollowCamera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderCodecs.h"
+#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/Registry.h"
+
+namespace df {
+
+template <>
+inline const EnumNames EnumNamesOf<FollowCamera::OffsetSpace> = {{"World", 0}, {"TargetYaw", 1}};
+
+void RegisterRenderComponents() {
+  Registry::Class<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane);
+  Registry::Class<FollowCamera>("FollowCamera")
+      .Field("follow", &FollowCamera::follow)
+      .Field("lookAt", &FollowCamera::lookAt)
+      .Field("offset", &FollowCamera::offset)
+      .Field("offsetSpace", &FollowCamera::offsetSpace)
+      .Field("damping", &FollowCamera::damping)
+      .Field("priority", &FollowCamera::priority);
+  Registry::Class<CameraBrain>("CameraBrain");
+  Registry::Class<MeshRenderer>("MeshRenderer")
+      .Field("mesh", &MeshRenderer::mesh)
+      .Field("material", &MeshRenderer::shared_);
+}
+
+}  // namespace df

@@ -1,0 +1,106 @@
+// The camera's projection: where world points land on screen, and rays back from the screen.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+
+namespace df {
+namespace {
+
+constexpr float kW = 540, kH = 960;
+
+struct Pose {
+  std::string name;
+  Vec3 position;
+  Vec3 euler;  // degrees
+};
+void PrintTo(const Pose& pose, std::ostream* os) { *os << pose.name; }
+
+class CameraTest : public ::testing::TestWithParam<Pose> {
+ protected:
+  void SetUp() override {
+    Time::Reset();
+    camera = world.CreateObject("Main Camera")->AddComponent<Camera>();
+    camera->transform().SetPositionAndRotation(GetParam().position, math::Euler(GetParam().euler));
+  }
+  [[nodiscard]] Vec3 Forward() const { return camera->transform().forward(); }
+  [[nodiscard]] Vec3 Right() const { return camera->transform().right(); }
+  [[nodiscard]] Vec3 Up() const { return camera->transform().up(); }
+  World world;
+  Engine engine{world};
+  Camera* camera = nullptr;
+};
+
+TEST_P(CameraTest, PointAheadIsInTheScreenCentre) {
+  const Vec3 screen = camera->WorldToScreenPoint(camera->transform().position() + 10.0f * Forward(), kW, kH);
+  EXPECT_NEAR(screen.x, kW / 2, 1e-2f);
+  EXPECT_NEAR(screen.y, kH / 2, 1e-2f);
+  EXPECT_NEAR(screen.z, 10.0f, 1e-4f);
+}
+
+TEST_P(CameraTest, RightIsRightAndUpIsUpOnScreen) {
+  const Vec3 ahead = camera->transform().position() + 10.0f * Forward();
+  const Vec3 right = camera->WorldToScreenPoint(ahead + Right(), kW, kH);
+  const Vec3 up = camera->WorldToScreenPoint(ahead + Up(), kW, kH);
+  EXPECT_GT(right.x, kW / 2 + 1);
+  EXPECT_NEAR(right.y, kH / 2, 1e-2f);
+  EXPECT_GT(up.y, kH / 2 + 1);
+  EXPECT_NEAR(up.x, kW / 2, 1e-2f);
+  EXPECT_LT(camera->WorldToScreenPoint(camera->transform().position() - Forward(), kW, kH).z, 0.0f)
+      << "behind the camera";
+}
+
+TEST_P(CameraTest, FieldOfViewIsVerticalAndSpansTheScreenHeight) {
+  // A point at half the vertical field of view above the view direction sits on the top edge.
+  const float half = camera->fieldOfView / 2 * math::kDeg2Rad;
+  const Vec3 p = camera->transform().position() + 10.0f * (Forward() + std::tan(half) * Up());
+  EXPECT_NEAR(camera->WorldToScreenPoint(p, kW, kH).y, kH, 0.05f);
+  // Horizontally the view is as much narrower as the portrait screen.
+  const Vec3 q = camera->transform().position() + 10.0f * (Forward() + std::tan(half) * kW / kH * Right());
+  EXPECT_NEAR(camera->WorldToScreenPoint(q, kW, kH).x, kW, 0.05f);
+}
+
+TEST_P(CameraTest, RayThroughAPixelPassesThroughWhatIsDrawnThere) {
+  const Vec3 eye = camera->transform().position();
+  for (const Vec3 offset : {Vec3(0, 0, 12), Vec3(3, -2, 20), Vec3(-4, 5, 9)}) {
+    const Vec3 world = eye + offset.x * Right() + offset.y * Up() + offset.z * Forward();
+    const Vec3 screen = camera->WorldToScreenPoint(world, kW, kH);
+    const Ray ray = camera->ScreenPointToRay({screen.x, screen.y}, kW, kH);
+    EXPECT_NEAR(glm::length(ray.direction), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(ray.origin - eye, Forward()), camera->nearClipPlane, 1e-3f) << "starts on the near plane";
+    const float along = glm::dot(world - ray.origin, ray.direction);
+    EXPECT_LE(glm::distance(ray.GetPoint(along), world), 1e-2f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, CameraTest,
+                         ::testing::Values(Pose{"AtOrigin", {0, 0, 0}, {0, 0, 0}},
+                                           Pose{"TurnedRight", {2, 1, -3}, {0, 90, 0}},
+                                           Pose{"LookingDownAtAnAngle", {0, 8, -6}, {35, -40, 0}},
+                                           Pose{"Rolled", {1, 1, 1}, {10, 20, 30}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(CameraMain, PrefersTheTaggedActiveCamera) {
+  Time::Reset();
+  World world;
+  Engine engine(world);
+  EXPECT_EQ(Camera::main(), nullptr);
+  auto* other = world.CreateObject("Other")->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), other);
+  GameObject* mainObject = world.CreateObject("Main Camera");
+  mainObject->tag = "MainCamera";
+  auto* tagged = mainObject->AddComponent<Camera>();
+  EXPECT_EQ(Camera::main(), tagged);
+  mainObject->SetActive(false);
+  EXPECT_EQ(Camera::main(), other);
+  other->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+}  // namespace
+}  // namespace df
