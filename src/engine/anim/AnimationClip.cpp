@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <concepts>
 #include <map>
 #include <mutex>
 
@@ -63,13 +64,15 @@ AnimationTrack ParseTrack(const AnimJson& r) {
   return track;
 }
 
-// Whether any registered component class has an operation of this name.
+// Whether any registered component class has an operation of this name. It needs the
+// registry's query over all classes (Registry::HasOperation); without it every name passes
+// here and a wrong one is only reported when the event is called.
 template <class R = Registry>
 bool AnyClassHasOperation(std::string_view op) {
   if constexpr (requires { { R::HasOperation(op) } -> std::convertible_to<bool>; }) {
     return R::HasOperation(op);
   } else {
-    return true;  // TODO: needs a registry query over every class
+    return true;
   }
 }
 

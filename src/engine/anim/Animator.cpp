@@ -261,11 +261,12 @@ bool Animator::FireEvents(const AnimState& state, double from, double to, const 
   }
   // Loop k plays clip time [k * length, (k + 1) * length); an event at t occurs at
   // k * length + t in every loop.
-  double firstLoop = std::floor(from / length);
   const double lastLoop = std::floor(to / length);
-  firstLoop = std::max(firstLoop, lastLoop - kMaxLoopsPerFrame);
-  for (double k = firstLoop; k <= lastLoop; ++k) {
-    const double base = k * length;
+  const double firstLoop = std::max(std::floor(from / length), lastLoop - kMaxLoopsPerFrame);
+  // Counted in integers: at huge times adding 1 to a double loop number may not change it.
+  const int loops = static_cast<int>(lastLoop - firstLoop);
+  for (int i = 0; i <= loops; ++i) {
+    const double base = (firstLoop + i) * length;
     for (const AnimationEvent& e : clip.events) {
       const double at = base + e.time;
       if (at > to) break;
@@ -281,12 +282,12 @@ bool Animator::WriteTracks(double time, const Guard& g) {
   const double length = clip.length;
   double local = std::min(time, length);
   if (built_->states[current_].loop) {
-    // Time moves forward, so the start of the current loop only ever steps on.
-    if (time < loopStart_ || time - loopStart_ >= 4 * length) {
-      loopStart_ = std::floor(time / length) * length;  // a first look or a very long frame
-    }
-    while (time - loopStart_ >= length) loopStart_ += length;
+    // The start of the current loop is kept, so the division happens once per loop.
     local = time - loopStart_;
+    if (local < 0 || local >= length) {
+      local = std::fmod(time, length);
+      loopStart_ = time - local;
+    }
   }
   const float t = static_cast<float>(local);
   std::vector<Binding>& bindings = states_[current_].bindings;

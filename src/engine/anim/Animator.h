@@ -104,13 +104,13 @@ class Animator : public Component {
   void LogOnce(const std::string& key, const std::string& message);
   [[nodiscard]] std::string Describe() const;
 
-  // Each returns false when the animator must stop this frame: it was destroyed, disabled or
-  // deactivated by a call it made.
-  // `self` and `generation` tell whether the animator may go on after a call it made.
+  // What tells, after a call into other code, whether the animator may go on: it still
+  // exists, still plays the same runtime data, and is still enabled in an active object.
   struct Guard {
     Ref<Animator> self;
     unsigned generation;
   };
+  // Each of these returns false when the animator must stop for this frame.
   bool Enter(int state, const Guard& g);
   bool Advance(float dt, const Guard& g);
   bool FireEvents(const AnimState& state, double from, double to, const Guard& g);

@@ -8,6 +8,7 @@
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/Template.h"
 
 namespace df {
 namespace {
@@ -45,6 +46,22 @@ TEST_F(AnimatorSceneTest, SceneAnimatorPlaysItsControllerAndScriptsReachIt) {
   EXPECT_EQ(animator->controller, AnimatorController::Load("anim/machine.json"));
   Frames(2);  // Start sets the bool before the animator's first update
   EXPECT_EQ(animator->currentStateName(), "Opening");
+}
+
+TEST_F(AnimatorSceneTest, CopyOfAPlayingAnimatorStartsOverWithTheDefaults) {
+  const auto scene = ParseSceneFile(Scene(R"("anim/machine.json")"), "scenes/test.json");
+  BuildScene(*scene, world);
+  GameObject* machine = world.Find("Machine");
+  Frames(4);
+  ASSERT_EQ(machine->GetComponent<Animator>()->currentStateName(), "Opening");
+
+  GameObject* copy = Instantiate(*machine, Vec3{5, 0, 0}, math::kIdentity);
+  auto* animator = copy->GetComponent<Animator>();
+  ASSERT_NE(animator, nullptr);
+  EXPECT_EQ(animator->controller, machine->GetComponent<Animator>()->controller);
+  EXPECT_FALSE(animator->GetBool("start_machin"));
+  Frames(3);
+  EXPECT_EQ(animator->currentStateName(), "Closed");
 }
 
 TEST_F(AnimatorSceneTest, BadControllerFailsTheSceneParseNamingBothFiles) {

@@ -287,6 +287,16 @@ TEST_F(AnimatorTest, EventThatStopsTheAnimatorEndsItsFrameSafely) {
   }
 }
 
+TEST_F(AnimatorTest, AFrameSpanningCountlessLoopsFiresABoundedNumberOfEvents) {
+  // 125000 loops a frame: the frame still ends, with the latest 1000 or so loops' events.
+  Make(R"({"states": [{"name": "Buzz", "loop": true, "speed": 1000,
+      "clip": {"length": 0.001, "events": [{"time": 0.0005, "operation": "Hit"}]}}]})");
+  Frames(3);
+  const std::size_t hits = CallsOf("Hit").size();
+  EXPECT_GE(hits, 2u * 1000u);
+  EXPECT_LE(hits, 2u * 1001u);
+}
+
 TEST_F(AnimatorTest, UnknownOrMistypedParameterLogsOnceAndReadsAsZero) {
   Animator* a = Make(R"({"parameters": [{"name": "state", "type": "int", "default": 2},
                                         {"name": "air", "type": "bool"}],
