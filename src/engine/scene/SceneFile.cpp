@@ -76,7 +76,8 @@ Template ParseTemplateDocument(const json& doc, const std::string& fileName,
 
 json ParseJson(std::string_view text, const std::string& fileName) {
   try {
-    return json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+    // Plain JSON: allowing comments makes the parser a third slower.
+    return json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {
     throw LoadError(fileName, "", "", "malformed JSON: " + JsonMessage(e));
   }
@@ -341,7 +342,8 @@ class FileParser final : public ParseContext {
       }
       path_ = path;
       field_ = field;
-      setters.push_back(Guarded(path, field, [&] { return info->parse(value, *this); }));
+      const json& raw = value;  // a structured binding cannot be captured (clang 14)
+      setters.push_back(Guarded(path, field, [&] { return info->parse(raw, *this); }));
     }
     return setters;
   }

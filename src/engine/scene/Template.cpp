@@ -82,14 +82,14 @@ void RemapReferences(const std::vector<CopiedComponent>& components,
     const auto it = copies.find(o);
     return it == copies.end() ? o : it->second;
   };
-  for (const auto& [copy, cls] : components) {
+  for (const CopiedComponent& copied : components) {
     auto remapFields = [&](const ClassInfo& c) {
       for (const auto& [name, field] : c.fields) {
-        if (field.remap) field.remap(*copy, map);
+        if (field.remap) field.remap(*copied.copy, map);
       }
     };
-    remapFields(*cls);
-    for (const ClassInfo* base : Registry::BasesOf(*cls)) remapFields(*base);
+    remapFields(*copied.cls);
+    for (const ClassInfo* base : Registry::BasesOf(*copied.cls)) remapFields(*base);
   }
 }
 

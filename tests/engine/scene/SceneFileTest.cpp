@@ -4,8 +4,10 @@
 
 #include "engine/scene/SceneFile.h"
 
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -210,6 +212,28 @@ TEST_F(SceneFileTest, MangledFilesFailCleanly) {
     }
   }
   EXPECT_GT(loaded, 0);  // some edits leave a valid file (inside strings, numbers)
+}
+
+// Parsing runs on workers; they share the cache of template files (emptied meanwhile too).
+TEST_F(SceneFileTest, ParsersOnSeveralThreadsShareTheFileCache) {
+  const std::string text = Assets::ReadText("scenes/instances.json");
+  std::atomic<int> good{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 25; ++i) {
+        if (t == 0 && i % 5 == 0) ClearLoadedFiles();
+        try {
+          if (ParseSceneFile(text, "instances.json")->objects.size() == 6) ++good;
+        } catch (const std::exception&) {
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(good.load(), 100);
+  // Once loaded, a template file is one shared tree.
+  EXPECT_EQ(LoadTemplate("templates/coin.json").root(), LoadTemplate("./templates/coin.json").root());
 }
 
 }  // namespace
