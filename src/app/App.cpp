@@ -145,7 +145,8 @@ int Run(const Options& options) {
   {
     World world;
     Engine engine(world);
-    engine.hooks.sceneChange = [] { SceneManager::ApplyPending(); };
+    SceneManager::Install(engine);
+    SceneManager::SetBackgroundLoads(!o.headless);
     engine.hooks.endOfFrame = [&store] { store->EndFrame(); };
     try {
       SceneManager::LoadScene(0);

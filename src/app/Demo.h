@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
 
 namespace df::app {
@@ -24,6 +25,16 @@ class FrameStamp : public Component {
   int keys = 0;
   std::string prefix = "Stamp";
   void Update() override;
+};
+
+// Loads the next scene of the build order in the background and switches to it once parsed:
+// the stand-in loading screen until the game's own loader exists.
+class BootLoader : public Component {
+ public:
+  void Start() override;
+
+ private:
+  Task Load();
 };
 
 void RegisterDemoComponents();

@@ -20,6 +20,7 @@ struct State {
   SceneManager::Scene active;
   std::optional<int> requested;
   std::vector<std::shared_ptr<AsyncLoad>> loads;  // oldest first, until active or failed
+  bool backgroundLoads = true;
 };
 
 State& state() {
@@ -82,6 +83,8 @@ int SceneManager::IndexOf(std::string_view name) {
   return -1;
 }
 
+void SceneManager::SetBackgroundLoads(bool on) { state().backgroundLoads = on; }
+
 void SceneManager::Install(Engine& engine) {
   engine.hooks.sceneChange = [] { ApplyPending(); };
 }
@@ -102,6 +105,7 @@ void SceneManager::LoadScene(int buildIndex) {
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
   if (!ValidIndex(buildIndex, "LoadSceneAsync")) return nullptr;
   auto load = std::shared_ptr<AsyncLoad>(new AsyncLoad(buildIndex, state().order[buildIndex].file));
+  if (!state().backgroundLoads) load->worker_.join();
   state().loads.push_back(load);
   return load;
 }

@@ -85,6 +85,11 @@ class SceneManager {
   // Makes the frame loop's scene change call ApplyPending.
   static void Install(Engine& engine);
 
+  // With background loads off, LoadSceneAsync parses before it returns (the load reports 0.9
+  // at once), so a run's frames never depend on how fast a worker thread was. Headless runs
+  // switch it off: the same input must give the same run. On by default.
+  static void SetBackgroundLoads(bool on);
+
   // Replaces the active scene at the end of this frame (a later request in the same frame
   // wins). An unknown name or index is logged and ignored.
   static void LoadScene(std::string_view name);
