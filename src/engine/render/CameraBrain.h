@@ -13,6 +13,9 @@
 
 namespace df {
 
+// The brain's execution order (set by RegisterRenderComponents): after the game's components.
+inline constexpr int kCameraBrainOrder = 1000;
+
 class CameraBrain : public Component {
  public:
   void LateUpdate() override;

@@ -10,6 +10,7 @@
 
 namespace df {
 
+// Only this file registers FollowCamera, so the names need to be seen only here.
 template <>
 inline const EnumNames EnumNamesOf<FollowCamera::OffsetSpace> = {{"World", 0}, {"TargetYaw", 1}};
 
@@ -25,7 +26,8 @@ void RegisterRenderComponents() {
       .Field("offsetSpace", &FollowCamera::offsetSpace)
       .Field("damping", &FollowCamera::damping)
       .Field("priority", &FollowCamera::priority);
-  Registry::Class<CameraBrain>("CameraBrain");
+  // Last in every phase, so its LateUpdate sees where everything else moved this frame.
+  Registry::Class<CameraBrain>("CameraBrain").Order(kCameraBrainOrder);
   Registry::Class<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("material", &MeshRenderer::shared_);

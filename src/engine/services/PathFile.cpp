@@ -10,6 +10,13 @@
 namespace df {
 namespace {
 
+// The parser's message without its "[json.exception.parse_error.101] " tag.
+std::string JsonReason(const nlohmann::json::exception& e) {
+  const std::string what = e.what();
+  const auto tagEnd = what.find("] ");
+  return what.starts_with("[json.exception") && tagEnd != std::string::npos ? what.substr(tagEnd + 2) : what;
+}
+
 [[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& message) {
   throw LoadError(file, "", field, message);
 }
@@ -21,7 +28,7 @@ PathFile PathFile::FromText(const std::string& text, const std::string& assetPat
   try {
     doc = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    Fail(assetPath, "", std::string("malformed JSON: ") + e.what());
+    Fail(assetPath, "", "malformed JSON: " + JsonReason(e));
   }
   return Parse(doc, assetPath);
 }

@@ -48,7 +48,9 @@ TEST_P(MeshPrimitives, IsWellFormedAndFacesOutwards) {
         << "triangle " << t / 3;
     volume -= glm::dot(a, glm::cross(b, c)) / 6.0;
   }
-  if (p.volume) EXPECT_NEAR(volume, *p.volume, 0.02 * *p.volume);
+  if (p.volume) {
+    EXPECT_NEAR(volume, *p.volume, 0.02 * *p.volume);
+  }
 
   EXPECT_LE(glm::distance(mesh->boundsMax - mesh->boundsMin, p.size), 1e-5f);
   EXPECT_LE(glm::length(mesh->boundsMax + mesh->boundsMin), 1e-5f) << "centred on the origin";

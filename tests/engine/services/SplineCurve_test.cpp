@@ -109,7 +109,9 @@ TEST_P(SplineCurveShapes, PassesThroughEveryPointWithoutAKink) {
   for (int i = 0; i < n; ++i) {
     EXPECT_LE(glm::distance(curve.Evaluate(static_cast<float>(i)), shape.points[i]), 1e-4f) << "point " << i;
   }
-  if (shape.closed) EXPECT_LE(glm::distance(curve.Evaluate(static_cast<float>(n)), shape.points[0]), 1e-4f);
+  if (shape.closed) {
+    EXPECT_LE(glm::distance(curve.Evaluate(static_cast<float>(n)), shape.points[0]), 1e-4f);
+  }
   // Where two segments meet, both leave in the same direction (a closed curve's join too).
   const int joins = shape.closed ? n : n - 1;
   for (int i = 1; i <= joins; ++i) {

@@ -11,8 +11,12 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/services/PathFile.h"
 #include "engine/services/PathPoints.h"
+#include "engine/services/DollyCart.h"
+#include "engine/services/ServiceRegistration.h"
 #include "engine/services/SplinePath.h"
 
 namespace df {
@@ -182,7 +186,7 @@ TEST(SplinePathCodecs, InlinePointsAreCheckedWhenTheSceneLoads) {
     const char* json;
     std::string where;
   };
-  for (const Case c : {Case{"[[0, 0, 0], [0, 0, 5], [0, 0, 5]]", "[2]"}, Case{"[[0, 0, 0], [0, 0]]", "[1]"},
+  for (const Case& c : {Case{"[[0, 0, 0], [0, 0, 5], [0, 0, 5]]", "[2]"}, Case{"[[0, 0, 0], [0, 0]]", "[1]"},
                        Case{"[[0, 0, 0]]", ""}, Case{"{\"x\": 1}", ""}}) {
     try {
       (void)FieldCodec<PathPoints>::Parse(nlohmann::json::parse(c.json), parse);
@@ -207,6 +211,55 @@ TEST(SplinePathCodecs, PathFileFieldLoadsTheFileOrBlamesTheScene) {
   } catch (const LoadError& e) {
     EXPECT_EQ(e.file, "path/repeated_point.json");
     EXPECT_EQ(e.field, "points[2]");
+  }
+}
+
+}  // namespace
+}  // namespace df
+
+namespace df {
+namespace {
+
+TEST_F(SplinePathTest, SceneSetsPathsAndCartsAndNamesBadPoints) {
+  RegisterServiceComponents();
+  const char* text = R"({"objects": [
+    {"id": 1, "name": "Track", "position": [10, 0, 0], "components": [
+      {"class": "SplinePath", "fields": {"points": [[0, 0, 0], [0, 0, 10], [5, 0, 20]], "up": [0, 1, 0]}}]},
+    {"name": "Loop", "components": [{"class": "SplinePath", "fields": {"file": "path/loop.json"}}]},
+    {"name": "Cart", "components": [
+      {"class": "DollyCart", "fields": {"path": {"ref": 1}, "speed": 20, "position": 3}}]}
+  ]})";
+  BuildScene(*ParseSceneFile(text, "scenes/paths.json"), world);
+  const auto* track = world.Find("Track")->GetComponent<SplinePath>();
+  EXPECT_EQ(track->points.size(), 3u);
+  EXPECT_LE(glm::distance(track->PointAt(0.0f), Vec3(10, 0, 0)), 1e-4f);
+  EXPECT_TRUE(world.Find("Loop")->GetComponent<SplinePath>()->closed);
+  auto* cart = world.Find("Cart")->GetComponent<DollyCart>();
+  EXPECT_EQ(cart->path.Get(), track);
+  EXPECT_EQ(cart->speed, 20.0f);
+  engine.RunFrame(0.5f);
+  EXPECT_NEAR(cart->position, 13.0f, 1e-3f);
+
+  struct Case {
+    const char* fields;
+    std::string file, field;
+  };
+  const std::vector<Case> cases = {
+      {R"({"points": [[0, 0, 0], [0, 0, 5], [0, 0, 5]]})", "scenes/bad.json", "points[2]"},
+      {R"({"points": [[0, 0, 0]]})", "scenes/bad.json", "points"},
+      {R"({"file": "path/absent.json"})", "scenes/bad.json", "file"},
+      {R"({"file": "path/short_point.json"})", "path/short_point.json", "points[3]"},
+  };
+  for (const Case& c : cases) {
+    const std::string scene = std::string(R"({"objects": [{"name": "Bad", "components": [{"class": "SplinePath", "fields": )") +
+                              c.fields + "}]}]}";
+    try {
+      (void)ParseSceneFile(scene, "scenes/bad.json");
+      ADD_FAILURE() << c.fields << " accepted";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file, c.file) << e.what();
+      EXPECT_TRUE(e.field.ends_with(c.field)) << e.what();
+    }
   }
 }
 
