@@ -1,0 +1,78 @@
+#pragma once
+// Collider: the shape an object has in the physics world. The subclasses (BoxCollider,
+// SphereCollider, CapsuleCollider) hold the shape's values in the object's local space; the
+// physics world scales them by the object's lossyScale. Units are world units.
+//
+// A collider moves with the nearest enabled Rigidbody on its object or an ancestor
+// (attachedRigidbody()); the solid colliders of one body form one compound shape. A collider
+// with no body is static, but code may still move it (a moving hazard). New poses, scales,
+// shape values and isTrigger are all picked up before the next physics step.
+//
+// A trigger (isTrigger) pushes nothing; it reports what enters and leaves it through
+// OnTriggerEnter / OnTriggerExit. A trigger pair needs a Rigidbody on at least one side: two
+// colliders without a body never meet, trigger or not.
+//
+// Switching a collider off (SetEnabled(false), or its object deactivated or destroyed) takes it
+// out of the physics world at once. Its contacts end silently: no exit event is sent for them
+// and no event still waiting in this step reaches it. The game switches a coin's collider off so
+// that it stops interacting; an exit at that moment would read as the dude leaving the coin.
+// Switched on again while still overlapping, it starts a new contact with a new enter.
+//
+// A collider with no volume (a zero or non-finite size, radius or scale) is bad content: the
+// physics world logs an error naming the object, leaves the collider out of all contacts, and
+// holds its body still, as if static, rather than let it fall through the world.
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace df {
+
+class PhysicsWorld;
+class Rigidbody;
+namespace detail {
+struct ColliderRec;
+}
+
+// A collider's shape values before scaling, in its object's local space.
+struct ColliderShape {
+  enum class Kind : int { Box, Sphere, Capsule };
+  Kind kind = Kind::Box;
+  Vec3 center{0, 0, 0};
+  Vec3 size{0, 0, 0};   // box: edge lengths
+  float radius = 0.0f;  // sphere and capsule
+  float height = 0.0f;  // capsule: end to end, the two caps included
+  int direction = 1;    // capsule: its long axis, 0 = X, 1 = Y, 2 = Z
+};
+// Equal to the bit (a NaN equals itself), so that a bad value is reported once, not each step.
+[[nodiscard]] bool SameShape(const ColliderShape& a, const ColliderShape& b) noexcept;
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+
+  Collider() = default;
+  // A copy has the original's settings and none of its physics state.
+  Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger) {}
+  ~Collider() override;
+
+  [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
+
+  // The nearest enabled Rigidbody on this object or an ancestor, or nullptr (a static collider).
+  [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  // The shape's current values.
+  [[nodiscard]] virtual ColliderShape shape() const = 0;
+  // True while the collider is on and held by a physics world.
+  [[nodiscard]] bool inPhysicsWorld() const noexcept { return world_ != nullptr; }
+
+ protected:
+  void OnEnable() final;
+  void OnDisable() final;
+
+ private:
+  friend class PhysicsWorld;
+  // Set while the collider is in a physics world.
+  PhysicsWorld* world_ = nullptr;
+  detail::ColliderRec* rec_ = nullptr;
+};
+
+}  // namespace df
