@@ -17,10 +17,15 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/anim/AnimRegistration.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/ServiceRegistration.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
@@ -34,6 +39,10 @@ constexpr double kDefaultHeadlessSeconds = 60.0;
 extern "C" void OnTerminate(int) { Application::Quit(); }
 
 void RegisterComponents() {
+  RegisterPhysicsComponents();
+  RegisterAnimComponents();
+  RegisterRenderComponents();
+  RegisterServiceComponents();
   RegisterDemoComponents();
 }
 
@@ -145,6 +154,8 @@ int Run(const Options& options) {
   {
     World world;
     Engine engine(world);
+    PhysicsWorld physics;
+    physics.Attach(engine);
     SceneManager::Install(engine);
     SceneManager::SetBackgroundLoads(!o.headless);
     engine.hooks.endOfFrame = [&store] { store->EndFrame(); };

@@ -1,0 +1,148 @@
+// The program run as players and tools run it: headless frames, the trace, exit codes, the
+// store across kills.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("df_app_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the program with `args` (a shell word list); `env` prefixes the command.
+  Result Run(const std::string& args, const std::string& env = "") {
+    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    const std::string cmd = env + " '" DF_APP_BINARY "' " + args + " >'" + out.string() + "' 2>'" +
+                            err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  }
+  std::string Fixture(const std::string& name) { return std::string(DF_TEST_FIXTURES) + "/app/" + name; }
+  std::string DataDir() { return "--data-dir '" + (dir / "data").string() + "'"; }
+
+  fs::path dir;
+};
+
+TEST_F(Headless, TraceIsJsonLinesAndRepeatsForTheSameSeedAndInput) {
+  const std::string args = "--headless --seconds 2 --seed 7 --trace - --input '" +
+                           Fixture("input.jsonl") + "' " + DataDir();
+  const Result a = Run(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  std::istringstream lines(a.out);
+  std::string line;
+  std::vector<std::string> events;
+  while (std::getline(lines, line)) {
+    const auto j = nlohmann::json::parse(line);
+    ASSERT_TRUE(j.contains("t") && j.contains("f") && j.contains("ev")) << line;
+    events.push_back(j["ev"]);
+  }
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front(), "scene");
+  EXPECT_EQ(events.back(), "quit");
+  const Result b = Run(args);
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(Headless, BadArgumentsAndBadDataExitWithTwoNamingTheFault) {
+  Result r = Run("--headless --frames abc");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--frames"), std::string::npos) << r.err;
+
+  r = Run("--headless --frames 5 --assets '" + Fixture("badfield") + "' " + DataDir());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("scenes/game.json: World/Spin: component Spinner field degreesPerSecond"),
+            std::string::npos)
+      << r.err;
+
+  r = Run("--headless --frames 5 --input '" + (dir / "missing.jsonl").string() + "' " + DataDir());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("missing.jsonl"), std::string::npos) << r.err;
+}
+
+TEST_F(Headless, WithoutADisplayItSaysSoAndRunsHeadless) {
+  const Result r = Run("--seconds 1 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+TEST_F(Headless, UnwritableDataFolderLogsAnErrorAndTheGameRunsOn) {
+  std::ofstream(dir / "file") << "not a folder";
+  const Result r = Run("--headless --seconds 1 --data-dir '" + (dir / "file" / "data").string() + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("error:"), std::string::npos) << r.err;
+}
+
+// Kills a run that writes ten keys at every frame, again and again at random moments; each
+// time the store must open cleanly and hold one whole frame's values.
+TEST_F(Headless, KillNineNeverLeavesAHalfWrittenFrame) {
+  const std::string data = (dir / "data").string();
+  std::mt19937 rng(1234);
+  std::uniform_int_distribution<int> delayMs(30, 250);
+  int lastFrame = 0;
+  for (int round = 0; round < 8; ++round) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::freopen("/dev/null", "w", stderr);
+      ::execl(DF_APP_BINARY, DF_APP_BINARY, "--headless", "--frames", "100000000", "--assets",
+              (std::string(DF_TEST_FIXTURES) + "/app/soak").c_str(), "--data-dir", data.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
+
+    const Result dump = Run("--dump-prefs --data-dir '" + data + "'");
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(dump.err.find("error"), std::string::npos) << dump.err;
+    const auto prefs = nlohmann::json::parse(dump.out);
+    if (prefs.empty()) continue;  // killed before the first commit
+    ASSERT_EQ(prefs.size(), 10u) << dump.out;
+    const int frame = prefs["Stamp0"];
+    for (const auto& [key, value] : prefs.items()) EXPECT_EQ(value, frame) << key;
+    lastFrame = frame;
+  }
+  EXPECT_GT(lastFrame, 0);
+  for (const auto& e : fs::directory_iterator(data)) {
+    EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
+  }
+}
+
+}  // namespace
