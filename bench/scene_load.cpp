@@ -36,8 +36,8 @@ struct Pickup : Component {
 
 // A temporary asset folder with one template, removed at exit.
 struct BenchAssets {
-  std::filesystem::path root = std::filesystem::temp_directory_path() /
-                               ("df-bench-scene-" + std::to_string(::getpid()));
+  std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("df-bench-scene-" + std::to_string(::getpid()));
   BenchAssets() {
     Registry::Class<Spin>("BenchSpin")
         .Field("speed", &Spin::speed)
@@ -79,9 +79,11 @@ std::string LevelText(int count) {
            R"(], "fields": {"BenchPickup": {"value": )" + n + "}}}";
     } else {
       s += R"({"name": "Prop)" + n + R"(", "position": [1, 0, )" + n + R"(], "rotation": [0, 45, 0],
-          "components": [{"class": "BenchSpin", "id": )" + id +
+          "components": [{"class": "BenchSpin", "id": )" +
+           id +
            R"(, "fields": {"speed": 30, "target": {"ref": 1}}},
-          {"class": "BenchPickup", "fields": {"kind": "prop", "spin": {"ref": )" + id + "}}}]}";
+          {"class": "BenchPickup", "fields": {"kind": "prop", "spin": {"ref": )" +
+           id + "}}}]}";
     }
   }
   return s + "]}]}";

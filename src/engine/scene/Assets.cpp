@@ -42,8 +42,9 @@ std::string Assets::ReadText(std::string_view relative) {
   std::ifstream in(p, std::ios::binary);
   if (!in) {
     const int err = errno;
-    throw LoadError(name, "", "", "cannot read: " + (err ? std::generic_category().message(err)
-                                                          : std::string("cannot open the file")));
+    throw LoadError(name, "", "",
+                    "cannot read: " + (err ? std::generic_category().message(err)
+                                           : std::string("cannot open the file")));
   }
   std::ostringstream text;
   text << in.rdbuf();

@@ -61,6 +61,11 @@ using Apply = std::function<void(V&, const ResolveContext&)>;
 // N numbers from an array, or `fewest`..N when the rest may be left out.
 void Floats(const json& value, float* out, int n, int fewest, std::string_view what);
 
+// Ref<T> of a component class (Transform has its own codec).
+template <class T>
+inline constexpr bool kComponentRef =
+    std::is_base_of_v<Component, T> && !std::is_same_v<T, Transform>;
+
 template <class V>
 Apply<V> Assign(V value) {
   return [value = std::move(value)](V& out, const ResolveContext&) { out = value; };
@@ -229,8 +234,7 @@ struct FieldCodec<Ref<Transform>> {
 };
 
 template <class T>
-struct FieldCodec<Ref<T>,
-                  std::enable_if_t<std::is_base_of_v<Component, T> && !std::is_same_v<T, Transform>>> {
+struct FieldCodec<Ref<T>, std::enable_if_t<codec::kComponentRef<T>>> {
   static std::string TypeName() { return "reference to " + codec::ClassName(typeid(T)); }
   static codec::Apply<Ref<T>> Parse(const nlohmann::json& j, ParseContext& ctx) {
     int id = 0;

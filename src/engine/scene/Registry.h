@@ -157,10 +157,10 @@ template <class B>
   if (info.type == typeid(B)) return true;
   if (!info.throwPointer) return false;
   static std::mutex mutex;
-  static std::map<const ClassInfo*, bool> known;
+  static std::map<std::type_index, bool> known;
   {
     std::lock_guard lock(mutex);
-    if (auto it = known.find(&info); it != known.end()) return it->second;
+    if (auto it = known.find(info.type); it != known.end()) return it->second;
   }
   bool derives = false;
   try {
@@ -170,7 +170,7 @@ template <class B>
   } catch (...) {
   }
   std::lock_guard lock(mutex);
-  known[&info] = derives;
+  known[info.type] = derives;
   return derives;
 }
 
@@ -228,7 +228,8 @@ class Registry {
   template <class T>
   static Builder<T> Class(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>);
-    static_assert(std::is_default_constructible_v<T>, "registered components need a default constructor");
+    static_assert(std::is_default_constructible_v<T>,
+                  "registered components need a default constructor");
     ClassInfo& info = Add(name, typeid(T));
     info.create = [] { return std::make_unique<T>(); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };

@@ -51,8 +51,8 @@ class Scope final : public ResolveContext {
 
 // Creates `def` and its subtree. `identity` gives the root's name, tag, active flag and pose:
 // `def` itself, or the template instance that `def` is the source of.
-GameObject* Build(const ObjectDef& def, const ObjectDef& identity, Transform* parent,
-                  World& world, Scope& scope) {
+GameObject* Build(const ObjectDef& def, const ObjectDef& identity, Transform* parent, World& world,
+                  Scope& scope) {
   if (def.source) {
     // A template instance: its own ids, its own fields first, then this file's overrides.
     Scope inner;
@@ -95,7 +95,8 @@ std::vector<GameObject*> BuildScene(const SceneDef& scene, World& world) {
   roots.reserve(scene.objects.size());
   World::ActivationBatch batch(world);
   Scope scope;
-  for (const ObjectDef& def : scene.objects) roots.push_back(Build(def, def, nullptr, world, scope));
+  for (const ObjectDef& def : scene.objects)
+    roots.push_back(Build(def, def, nullptr, world, scope));
   scope.SetFields();
   return roots;
 }

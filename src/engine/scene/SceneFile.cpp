@@ -21,8 +21,8 @@ constexpr int kMaxDepth = 100;
 
 constexpr std::string_view kObjectKeys[] = {
     "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"};
-constexpr std::string_view kInstanceKeys[] = {
-    "template", "id", "name", "tag", "active", "position", "rotation", "scale", "fields"};
+constexpr std::string_view kInstanceKeys[] = {"template", "id",       "name",  "tag",   "active",
+                                              "position", "rotation", "scale", "fields"};
 constexpr std::string_view kComponentKeys[] = {"class", "id", "enabled", "fields"};
 
 std::string Join(const auto& words, std::string_view separator = ", ") {
@@ -143,12 +143,14 @@ class FileParser final : public ParseContext {
     }
     if (!doc.contains("objects")) Fail("", "objects", "missing");
     const json& objects = doc["objects"];
-    if (!objects.is_array()) Fail("", "objects", "expected an array, got " + codec::Describe(objects));
+    if (!objects.is_array())
+      Fail("", "objects", "expected an array, got " + codec::Describe(objects));
     std::vector<ObjectDef> roots;
     roots.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
       roots.push_back(ParseObject(objects[i], "", "objects[" + std::to_string(i) + "]", 1));
-      if (progress) progress(0.95f * static_cast<float>(i + 1) / static_cast<float>(objects.size()));
+      if (progress)
+        progress(0.95f * static_cast<float>(i + 1) / static_cast<float>(objects.size()));
     }
     CheckReferences();
     return roots;
@@ -170,8 +172,8 @@ class FileParser final : public ParseContext {
   // ParseContext
   void RequireRef(int id, std::string typeName, std::function<bool(const ClassInfo&)> accepts,
                   bool wantObject) override {
-    requirements_.push_back({id, std::move(typeName), std::move(accepts), wantObject, path_,
-                             field_ + Subscript()});
+    requirements_.push_back(
+        {id, std::move(typeName), std::move(accepts), wantObject, path_, field_ + Subscript()});
   }
 
   Template LoadTemplate(const std::string& assetPath) override {
@@ -206,7 +208,8 @@ class FileParser final : public ParseContext {
   // The object's path: its name when it has one, else its place ("objects[2]").
   static std::string PathOf(const json& j, const std::string& parent, const std::string& place) {
     if (j.is_object()) {
-      if (auto it = j.find("name"); it != j.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+      if (auto it = j.find("name");
+          it != j.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
         return ChildPath(parent, it->get<std::string>());
       }
     }
@@ -230,8 +233,10 @@ class FileParser final : public ParseContext {
     ObjectDef def;
     ParseIdentity(j, path, def);
     if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array()) Fail(path, "components", "expected an array, got " + codec::Describe(*it));
-      for (std::size_t i = 0; i < it->size(); ++i) def.components.push_back(ParseComponent((*it)[i], path, i));
+      if (!it->is_array())
+        Fail(path, "components", "expected an array, got " + codec::Describe(*it));
+      for (std::size_t i = 0; i < it->size(); ++i)
+        def.components.push_back(ParseComponent((*it)[i], path, i));
     }
     if (def.id) AddId(*def.id, path, "id", {path, true, RootClasses(def)});
     if (auto it = j.find("children"); it != j.end()) {
@@ -269,7 +274,8 @@ class FileParser final : public ParseContext {
     ParseIdentity(j, path, def);
     const std::vector<const ClassInfo*> rootClasses = RootClasses(def);
     if (auto it = j.find("fields"); it != j.end()) {
-      if (!it->is_object()) Fail(path, "fields", "expected an object of classes, got " + codec::Describe(*it));
+      if (!it->is_object())
+        Fail(path, "fields", "expected an object of classes, got " + codec::Describe(*it));
       for (const auto& [className, values] : it->items()) {
         const std::string label = "component " + className;
         const ClassInfo* cls = Registry::Find(className);
@@ -278,8 +284,9 @@ class FileParser final : public ParseContext {
         const auto target = std::find_if(rootClasses.begin(), rootClasses.end(),
                                          [cls](const ClassInfo* c) { return cls->isBaseOf(*c); });
         if (target == rootClasses.end()) {
-          Fail(path, label, "the template " + def.source.path() + " has no " + className +
-                                " on its root object");
+          Fail(
+              path, label,
+              "the template " + def.source.path() + " has no " + className + " on its root object");
         }
         def.overrides.push_back({cls, ParseFields(values, **target, path, label)});
       }
@@ -294,8 +301,10 @@ class FileParser final : public ParseContext {
     if (auto it = j.find("name"); it != j.end()) def.name = Value<std::string>(*it, path, "name");
     if (auto it = j.find("tag"); it != j.end()) def.tag = Value<std::string>(*it, path, "tag");
     if (auto it = j.find("active"); it != j.end()) def.active = Value<bool>(*it, path, "active");
-    if (auto it = j.find("position"); it != j.end()) def.position = Value<Vec3>(*it, path, "position");
-    if (auto it = j.find("rotation"); it != j.end()) def.rotation = Value<Quat>(*it, path, "rotation");
+    if (auto it = j.find("position"); it != j.end())
+      def.position = Value<Vec3>(*it, path, "position");
+    if (auto it = j.find("rotation"); it != j.end())
+      def.rotation = Value<Quat>(*it, path, "rotation");
     if (auto it = j.find("scale"); it != j.end()) def.scale = Value<Vec3>(*it, path, "scale");
   }
 
@@ -304,7 +313,8 @@ class FileParser final : public ParseContext {
     if (!j.is_object()) Fail(path, place, "expected a component object, got " + codec::Describe(j));
     const auto classIt = j.find("class");
     if (classIt == j.end()) Fail(path, place, "missing \"class\"");
-    if (!classIt->is_string()) Fail(path, place, "expected a class name, got " + codec::Describe(*classIt));
+    if (!classIt->is_string())
+      Fail(path, place, "expected a class name, got " + codec::Describe(*classIt));
     const std::string& className = classIt->get_ref<const std::string&>();
     const std::string label = "component " + className;
     ComponentDef def;
@@ -312,23 +322,27 @@ class FileParser final : public ParseContext {
     if (!def.cls) Fail(path, label, "unknown class");
     for (const auto& [key, value] : j.items()) {
       if (!Allowed(key, kComponentKeys)) {
-        Fail(path, label, "unknown key " + codec::Quote(key) + " (a component has " +
-                              Join(kComponentKeys) + ")");
+        Fail(
+            path, label,
+            "unknown key " + codec::Quote(key) + " (a component has " + Join(kComponentKeys) + ")");
       }
     }
     if (auto it = j.find("id"); it != j.end()) {
       def.id = Value<int>(*it, path, label + " id");
       AddId(*def.id, path, label + " id", {path, false, {def.cls}});
     }
-    if (auto it = j.find("enabled"); it != j.end()) def.enabled = Value<bool>(*it, path, label + " enabled");
-    if (auto it = j.find("fields"); it != j.end()) def.fields = ParseFields(*it, *def.cls, path, label);
+    if (auto it = j.find("enabled"); it != j.end())
+      def.enabled = Value<bool>(*it, path, label + " enabled");
+    if (auto it = j.find("fields"); it != j.end())
+      def.fields = ParseFields(*it, *def.cls, path, label);
     return def;
   }
 
   std::vector<FieldSetter> ParseFields(const json& fields, const ClassInfo& cls,
                                        const std::string& path, const std::string& label) {
     if (!fields.is_object()) {
-      Fail(path, label + " fields", "expected an object of field values, got " + codec::Describe(fields));
+      Fail(path, label + " fields",
+           "expected an object of field values, got " + codec::Describe(fields));
     }
     std::vector<FieldSetter> setters;
     setters.reserve(fields.size());
@@ -337,8 +351,9 @@ class FileParser final : public ParseContext {
       const FieldInfo* info = Registry::FindField(cls, name);
       if (!info) {
         const auto known = Registry::FieldNames(cls);
-        Fail(path, field, known.empty() ? "unknown field (" + cls.name + " has no fields)"
-                                        : "unknown field (" + cls.name + " has " + Join(known) + ")");
+        Fail(path, field,
+             known.empty() ? "unknown field (" + cls.name + " has no fields)"
+                           : "unknown field (" + cls.name + " has " + Join(known) + ")");
       }
       path_ = path;
       field_ = field;
@@ -378,7 +393,8 @@ class FileParser final : public ParseContext {
   void AddId(int id, const std::string& path, const std::string& field, IdEntry entry) {
     const auto [it, added] = ids_.emplace(id, std::move(entry));
     if (!added) {
-      Fail(path, field, "duplicate id " + std::to_string(id) + " (also used by " + it->second.path + ")");
+      Fail(path, field,
+           "duplicate id " + std::to_string(id) + " (also used by " + it->second.path + ")");
     }
   }
 
@@ -394,9 +410,12 @@ class FileParser final : public ParseContext {
                                     [&](const ClassInfo* c) { return r.accepts(*c); });
       if (fits) continue;
       if (e.isObject) {
-        Fail(r.path, r.field, id + " is the object " + e.path + ", which has no component for a " + r.typeName);
+        Fail(r.path, r.field,
+             id + " is the object " + e.path + ", which has no component for a " + r.typeName);
       }
-      Fail(r.path, r.field, id + " is a " + e.classes.front()->name + " (on " + e.path + "), expected a " + r.typeName);
+      Fail(r.path, r.field,
+           id + " is a " + e.classes.front()->name + " (on " + e.path + "), expected a " +
+               r.typeName);
     }
   }
 
@@ -411,7 +430,7 @@ class FileParser final : public ParseContext {
   Inclusion inclusion_;
   std::map<int, IdEntry> ids_;
   std::vector<Requirement> requirements_;
-  std::string path_;   // where RequireRef is being called from
+  std::string path_;  // where RequireRef is being called from
   std::string field_;
 };
 
@@ -422,9 +441,7 @@ Template ParseTemplateDocument(const json& doc, const std::string& fileName,
   return Template(std::move(root), fileName);
 }
 
-Inclusion Start(const std::string& fileName) {
-  return {{CacheKey(fileName)}, {fileName}};
-}
+Inclusion Start(const std::string& fileName) { return {{CacheKey(fileName)}, {fileName}}; }
 
 }  // namespace
 

@@ -54,9 +54,8 @@ AsyncLoad::AsyncLoad(int buildIndex, std::string file)
   // The worker only parses: no World, no Object is touched off the main thread.
   worker_ = std::thread([shared = shared_, file = std::move(file)] {
     try {
-      shared->scene = LoadSceneFile(file, [&shared](float fraction) {
-        shared->progress.store(0.9f * fraction);
-      });
+      shared->scene = LoadSceneFile(
+          file, [&shared](float fraction) { shared->progress.store(0.9f * fraction); });
       shared->progress.store(0.9f);
     } catch (...) {
       shared->error = std::current_exception();
@@ -71,7 +70,9 @@ AsyncLoad::~AsyncLoad() {
 
 // --- SceneManager -----------------------------------------------------------------------------
 
-void SceneManager::SetBuildOrder(std::vector<BuildEntry> order) { state().order = std::move(order); }
+void SceneManager::SetBuildOrder(std::vector<BuildEntry> order) {
+  state().order = std::move(order);
+}
 
 const std::vector<SceneManager::BuildEntry>& SceneManager::BuildOrder() { return state().order; }
 

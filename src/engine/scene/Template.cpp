@@ -52,7 +52,7 @@ GameObject* CopyTree(const GameObject& original, World& world, Transform* parent
     if (!cls) {
       const Component& component = *c;
       LogOnce(typeid(component).name(), "Instantiate: a component of '" + original.name +
-                                     "' has no registered class and is not copied");
+                                            "' has no registered class and is not copied");
       continue;
     }
     std::unique_ptr<Component> copy;

@@ -67,8 +67,9 @@ struct BadFile {
 // An object with one AllFields component whose fields are `fields`.
 std::string Holder(const std::string& fields) {
   return R"({"objects": [{"name": "H", "id": 1, "components": [{"class": "AllFields", "fields": )" +
-         fields + "}]}, {\"id\": 2, \"name\": \"P\", \"components\": [{\"class\": \"Probe\", \"id\": 3}, "
-                  "{\"class\": \"Mover\", \"id\": 4}]}]}";
+         fields +
+         "}]}, {\"id\": 2, \"name\": \"P\", \"components\": [{\"class\": \"Probe\", \"id\": 3}, "
+         "{\"class\": \"Mover\", \"id\": 4}]}]}";
 }
 
 void PrintTo(const BadFile& bad, std::ostream* os) { *os << bad.name; }
@@ -84,7 +85,8 @@ TEST_P(LoadErrors, NameTheFileObjectAndField) {
     const std::string message = e.what();
     EXPECT_EQ(message.find('\n'), std::string::npos);
     for (const auto& part : bad.expected) {
-      EXPECT_NE(message.find(part), std::string::npos) << "missing \"" << part << "\" in: " << message;
+      EXPECT_NE(message.find(part), std::string::npos)
+          << "missing \"" << part << "\" in: " << message;
     }
   }
 }
@@ -96,62 +98,134 @@ const std::string kDeep = [] {
   return s + "]}";
 }();
 
-
 const BadFile kBadFiles[] = {
     {"MalformedJson", R"({"objects": [)", {"bad.json: malformed JSON", "line 1, column 14"}},
-    {"NumberOverflow", R"({"objects": [{"position": [1e400, 0, 0]}]})", {"bad.json: malformed JSON", "overflow"}},
+    {"NumberOverflow",
+     R"({"objects": [{"position": [1e400, 0, 0]}]})",
+     {"bad.json: malformed JSON", "overflow"}},
     {"TopLevelArray", "[1, 2]", {"bad.json: expected a scene", "got array of 2"}},
     {"NoObjects", "{}", {"bad.json: objects: missing"}},
     {"UnknownTopKey", R"({"objects": [], "lights": 1})", {"bad.json: lights: unknown key"}},
-    {"ObjectsNotArray", R"({"objects": {"a": 1}})", {"bad.json: objects: expected an array, got object"}},
-    {"ObjectNotObject", R"({"objects": [3]})", {"bad.json: objects[0]: expected an object, got number 3"}},
-    {"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 1}]})", {"bad.json: A: colour: unknown key"}},
-    {"NotBool", R"({"objects": [{"name": "A", "active": 1}]})", {"A: active: expected true or false, got number 1"}},
-    {"BadPosition", R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"A: position: expected [x, y, z], got array of 2"}},
-    {"BadName", R"({"objects": [{"name": 5}]})", {"objects[0]: name: expected a string, got number 5"}},
-    {"UnknownClass", R"({"objects": [{"name": "A", "components": [{"class": "Playr"}]}]})", {"A: component Playr: unknown class"}},
-    {"NoClass", R"({"objects": [{"name": "A", "components": [{"fields": {}}]}]})", {"A: components[0]: missing \"class\""}},
-    {"ComponentNotObject", R"({"objects": [{"name": "A", "components": ["Probe"]}]})", {"A: components[0]: expected a component object"}},
-    {"UnknownComponentKey", R"({"objects": [{"name": "A", "components": [{"class": "Probe", "feilds": {}}]}]})", {"A: component Probe: unknown key \"feilds\""}},
-    {"NestedPath", R"({"objects": [{"name": "Game", "children": [{"name": "Dude", "children": [{"name": "Hand", "components": [{"class": "Probe", "fields": {"label": 3}}]}]}]}]})",
+    {"ObjectsNotArray",
+     R"({"objects": {"a": 1}})",
+     {"bad.json: objects: expected an array, got object"}},
+    {"ObjectNotObject",
+     R"({"objects": [3]})",
+     {"bad.json: objects[0]: expected an object, got number 3"}},
+    {"UnknownObjectKey",
+     R"({"objects": [{"name": "A", "colour": 1}]})",
+     {"bad.json: A: colour: unknown key"}},
+    {"NotBool",
+     R"({"objects": [{"name": "A", "active": 1}]})",
+     {"A: active: expected true or false, got number 1"}},
+    {"BadPosition",
+     R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+     {"A: position: expected [x, y, z], got array of 2"}},
+    {"BadName",
+     R"({"objects": [{"name": 5}]})",
+     {"objects[0]: name: expected a string, got number 5"}},
+    {"UnknownClass",
+     R"({"objects": [{"name": "A", "components": [{"class": "Playr"}]}]})",
+     {"A: component Playr: unknown class"}},
+    {"NoClass",
+     R"({"objects": [{"name": "A", "components": [{"fields": {}}]}]})",
+     {"A: components[0]: missing \"class\""}},
+    {"ComponentNotObject",
+     R"({"objects": [{"name": "A", "components": ["Probe"]}]})",
+     {"A: components[0]: expected a component object"}},
+    {"UnknownComponentKey",
+     R"({"objects": [{"name": "A", "components": [{"class": "Probe", "feilds": {}}]}]})",
+     {"A: component Probe: unknown key \"feilds\""}},
+    {"NestedPath",
+     R"({"objects": [{"name": "Game", "children": [{"name": "Dude", "children": [{"name": "Hand", "components": [{"class": "Probe", "fields": {"label": 3}}]}]}]}]})",
      {"bad.json: Game/Dude/Hand: component Probe field label: expected a string, got number 3"}},
-    {"UnnamedChild", R"({"objects": [{"name": "Game", "children": [{}, {"tag": 1}]}]})", {"Game/children[1]: tag: expected a string"}},
-    {"WrongType", Holder(R"({"speed": "fast"})"), {"bad.json: H: component AllFields field speed: expected a number, got string \"fast\""}},
-    {"FractionIntoInt", Holder(R"({"count": 3.5})"), {"field count: expected a whole number, got number 3.5"}},
-    {"IntOutOfRange", Holder(R"({"count": 1e20})"), {"field count: number 1e+20 is out of range for int"}},
+    {"UnnamedChild",
+     R"({"objects": [{"name": "Game", "children": [{}, {"tag": 1}]}]})",
+     {"Game/children[1]: tag: expected a string"}},
+    {"WrongType",
+     Holder(R"({"speed": "fast"})"),
+     {"bad.json: H: component AllFields field speed: expected a number, got string \"fast\""}},
+    {"FractionIntoInt",
+     Holder(R"({"count": 3.5})"),
+     {"field count: expected a whole number, got number 3.5"}},
+    {"IntOutOfRange",
+     Holder(R"({"count": 1e20})"),
+     {"field count: number 1e+20 is out of range for int"}},
     {"ByteOutOfRange", Holder(R"({"small": 300})"), {"field small: number 300 is out of range"}},
-    {"UnknownEnumName", Holder(R"({"mode": "Fly"})"), {"field mode: unknown name \"Fly\"; expected one of Idle, Run, Jump"}},
-    {"ListElement", Holder(R"({"steps": [1, "x"]})"), {"field steps[1]: expected a whole number, got string \"x\""}},
-    {"NestedListElement", Holder(R"({"grid": [[1], [2, true]]})"), {"field grid[1][1]: expected a whole number, got bool true"}},
-    {"DanglingRef", Holder(R"({"object": {"ref": 9}})"), {"H: component AllFields field object: no object or component has id 9"}},
-    {"WrongComponentClass", Holder(R"({"probe": {"ref": 4}})"), {"field probe: id 4 is a Mover (on P), expected a reference to Probe"}},
-    {"ObjectWithoutComponent", Holder(R"({"probe": {"ref": 1}})"), {"field probe: id 1 is the object H, which has no component for a reference to Probe"}},
-    {"DanglingRefInList", Holder(R"({"targets": [{"ref": 2}, {"ref": 77}]})"), {"field targets[1]: no object or component has id 77"}},
-    {"RefNotANumber", Holder(R"({"object": {"ref": "P"}})"), {"field object: expected a whole-number id"}},
-    {"RefNotAnObject", Holder(R"({"object": 2})"), {"field object: expected {\"ref\": id} or null, got number 2"}},
-    {"ShortVector", Holder(R"({"offset": [1, 2]})"), {"field offset: expected [x, y, z], got array of 2"}},
-    {"VectorElement", Holder(R"({"offset": [1, "y", 3]})"), {"field offset: element 1 of [x, y, z]: expected a number"}},
-    {"FloatOutOfRange", Holder(R"({"speed": 1e300})"), {"field speed: number 1e+300 is out of range for float"}},
-    {"MissingTemplateField", Holder(R"({"spawn": {"template": "templates/missing.json"}})"), {"field spawn: cannot read template \"templates/missing.json\""}},
-    {"TemplateFieldNotObject", Holder(R"({"spawn": "templates/coin.json"})"), {"field spawn: expected {\"template\""}},
-    {"UnknownField", Holder(R"({"sped": 1})"), {"H: component AllFields field sped: unknown field (AllFields has ", "speed"}},
+    {"UnknownEnumName",
+     Holder(R"({"mode": "Fly"})"),
+     {"field mode: unknown name \"Fly\"; expected one of Idle, Run, Jump"}},
+    {"ListElement",
+     Holder(R"({"steps": [1, "x"]})"),
+     {"field steps[1]: expected a whole number, got string \"x\""}},
+    {"NestedListElement",
+     Holder(R"({"grid": [[1], [2, true]]})"),
+     {"field grid[1][1]: expected a whole number, got bool true"}},
+    {"DanglingRef",
+     Holder(R"({"object": {"ref": 9}})"),
+     {"H: component AllFields field object: no object or component has id 9"}},
+    {"WrongComponentClass",
+     Holder(R"({"probe": {"ref": 4}})"),
+     {"field probe: id 4 is a Mover (on P), expected a reference to Probe"}},
+    {"ObjectWithoutComponent",
+     Holder(R"({"probe": {"ref": 1}})"),
+     {"field probe: id 1 is the object H, which has no component for a reference to Probe"}},
+    {"DanglingRefInList",
+     Holder(R"({"targets": [{"ref": 2}, {"ref": 77}]})"),
+     {"field targets[1]: no object or component has id 77"}},
+    {"RefNotANumber",
+     Holder(R"({"object": {"ref": "P"}})"),
+     {"field object: expected a whole-number id"}},
+    {"RefNotAnObject",
+     Holder(R"({"object": 2})"),
+     {"field object: expected {\"ref\": id} or null, got number 2"}},
+    {"ShortVector",
+     Holder(R"({"offset": [1, 2]})"),
+     {"field offset: expected [x, y, z], got array of 2"}},
+    {"VectorElement",
+     Holder(R"({"offset": [1, "y", 3]})"),
+     {"field offset: element 1 of [x, y, z]: expected a number"}},
+    {"FloatOutOfRange",
+     Holder(R"({"speed": 1e300})"),
+     {"field speed: number 1e+300 is out of range for float"}},
+    {"MissingTemplateField",
+     Holder(R"({"spawn": {"template": "templates/missing.json"}})"),
+     {"field spawn: cannot read template \"templates/missing.json\""}},
+    {"TemplateFieldNotObject",
+     Holder(R"({"spawn": "templates/coin.json"})"),
+     {"field spawn: expected {\"template\""}},
+    {"UnknownField",
+     Holder(R"({"sped": 1})"),
+     {"H: component AllFields field sped: unknown field (AllFields has ", "speed"}},
     {"FieldsNotObject", Holder("[]"), {"H: component AllFields fields: expected an object"}},
-    {"DuplicateId", R"({"objects": [{"name": "A", "id": 4}, {"name": "B", "components": [{"class": "Probe", "id": 4}]}]})",
+    {"DuplicateId",
+     R"({"objects": [{"name": "A", "id": 4}, {"name": "B", "components": [{"class": "Probe", "id": 4}]}]})",
      {"bad.json: B: component Probe id: duplicate id 4 (also used by A)"}},
-    {"MissingTemplate", R"({"objects": [{"template": "templates/nothing.json", "name": "X"}]})",
+    {"MissingTemplate",
+     R"({"objects": [{"template": "templates/nothing.json", "name": "X"}]})",
      {"bad.json: X: template: cannot read template \"templates/nothing.json\""}},
-    {"TemplateNotString", R"({"objects": [{"template": 3}]})", {"objects[0]: template: expected an asset path"}},
-    {"UnknownInstanceKey", R"({"objects": [{"template": "templates/coin.json", "children": []}]})", {"objects[0]: children: unknown key"}},
-    {"RecursiveTemplates", R"({"objects": [{"template": "templates/loop_a.json"}]})",
-     {"templates/loop_b.json: B: component AllFields field spawn: recursive template inclusion: bad.json -> "
+    {"TemplateNotString",
+     R"({"objects": [{"template": 3}]})",
+     {"objects[0]: template: expected an asset path"}},
+    {"UnknownInstanceKey",
+     R"({"objects": [{"template": "templates/coin.json", "children": []}]})",
+     {"objects[0]: children: unknown key"}},
+    {"RecursiveTemplates",
+     R"({"objects": [{"template": "templates/loop_a.json"}]})",
+     {"templates/loop_b.json: B: component AllFields field spawn: recursive template inclusion: "
+      "bad.json -> "
       "templates/loop_a.json -> templates/loop_b.json -> templates/loop_a.json"}},
-    {"ErrorInsideTemplate", R"({"objects": [{"template": "templates/broken.json"}]})",
+    {"ErrorInsideTemplate",
+     R"({"objects": [{"template": "templates/broken.json"}]})",
      {"templates/broken.json: Broken: component Probe field label: expected a string"}},
-    {"OverrideClassNotOnRoot", R"({"objects": [{"template": "templates/coin.json", "fields": {"Mover": {"speed": 1}}}]})",
+    {"OverrideClassNotOnRoot",
+     R"({"objects": [{"template": "templates/coin.json", "fields": {"Mover": {"speed": 1}}}]})",
      {"Coin: component Mover: the template templates/coin.json has no Mover on its root object"}},
-    {"OverrideUnknownField", R"({"objects": [{"template": "templates/coin.json", "name": "C", "fields": {"Probe": {"lable": "x"}}}]})",
+    {"OverrideUnknownField",
+     R"({"objects": [{"template": "templates/coin.json", "name": "C", "fields": {"Probe": {"lable": "x"}}}]})",
      {"C: component Probe field lable: unknown field"}},
-    {"OverrideDanglingRef", R"({"objects": [{"template": "templates/coin.json", "fields": {"Probe": {"target": {"ref": 2}}}}]})",
+    {"OverrideDanglingRef",
+     R"({"objects": [{"template": "templates/coin.json", "fields": {"Probe": {"target": {"ref": 2}}}}]})",
      {"Coin: component Probe field target: no object or component has id 2"}},
     {"TooDeep", kDeep, {"objects are nested more than 100 deep"}},
 };
@@ -193,10 +267,18 @@ TEST_F(SceneFileTest, MangledFilesFailCleanly) {
     for (int e = 0; e < edits && !text.empty(); ++e) {
       const std::size_t at = random() % text.size();
       switch (random() % 4) {
-        case 0: text[at] = alphabet[random() % alphabet.size()]; break;
-        case 1: text.erase(at, 1 + random() % 8); break;
-        case 2: text.insert(at, text.substr(at, 1 + random() % 16)); break;
-        default: text.resize(at); break;
+        case 0:
+          text[at] = alphabet[random() % alphabet.size()];
+          break;
+        case 1:
+          text.erase(at, 1 + random() % 8);
+          break;
+        case 2:
+          text.insert(at, text.substr(at, 1 + random() % 16));
+          break;
+        default:
+          text.resize(at);
+          break;
       }
     }
     try {
@@ -233,7 +315,8 @@ TEST_F(SceneFileTest, ParsersOnSeveralThreadsShareTheFileCache) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(good.load(), 100);
   // Once loaded, a template file is one shared tree.
-  EXPECT_EQ(LoadTemplate("templates/coin.json").root(), LoadTemplate("./templates/coin.json").root());
+  EXPECT_EQ(LoadTemplate("templates/coin.json").root(),
+            LoadTemplate("./templates/coin.json").root());
 }
 
 }  // namespace

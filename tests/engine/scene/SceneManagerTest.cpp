@@ -57,8 +57,8 @@ TEST_F(SceneManagerTest, LoadSceneTakesEffectAtTheEndOfTheFrame) {
   // Frame 2: the scene's own switcher asks for "second" from its Update.
   engine.RunFrame(kFrame);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"Awake first", "OnEnable first", "Start first",
-                                              "OnDisable first", "OnDestroy first",
-                                              "Awake second", "OnEnable second"}));
+                                              "OnDisable first", "OnDestroy first", "Awake second",
+                                              "OnEnable second"}));
   EXPECT_EQ(Named("First"), nullptr);
   EXPECT_NE(Named("Second"), nullptr);
   EXPECT_EQ(SceneManager::ActiveScene().name, "second");
@@ -121,8 +121,8 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_FLOAT_EQ(load->progress(), 1.0f);
   EXPECT_EQ(SceneManager::ActiveScene().name, "first");
   EXPECT_EQ(load->buildIndex(), 0);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"OnDisable second", "OnDestroy second",
-                                              "Awake first", "OnEnable first"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"OnDisable second", "OnDestroy second", "Awake first",
+                                              "OnEnable first"}));
 }
 
 TEST_F(SceneManagerTest, BadSceneFilesAreLoggedAndThrownOutOfTheFrame) {

@@ -153,7 +153,8 @@ TEST_F(TemplateTest, CopiesOfLiveTreesPointInternalReferencesAtTheCopies) {
   GameObject* copy = Instantiate(*root, {0, 0, 5}, math::kIdentity);
   ASSERT_NE(copy, nullptr);
   ASSERT_NE(copy, root);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"Awake child", "OnEnable child"}));  // inside the call
+  EXPECT_EQ(gCalls,
+            (std::vector<std::string>{"Awake child", "OnEnable child"}));  // inside the call
 
   GameObject* copyChild = Child(copy, "Child");
   GameObject* copyHidden = Child(copyChild, "Hidden");
@@ -170,7 +171,8 @@ TEST_F(TemplateTest, CopiesOfLiveTreesPointInternalReferencesAtTheCopies) {
   EXPECT_EQ(l->child.Get(), copyChild);
   EXPECT_EQ(l->peer.Get(), copyChild->GetComponent<Linker>());
   EXPECT_EQ(l->place.Get(), &outside->transform());  // outside the tree: unchanged
-  EXPECT_EQ(l->list, (std::vector<Ref<GameObject>>{Ref<GameObject>(copyChild), Ref<GameObject>(outside)}));
+  EXPECT_EQ(l->list,
+            (std::vector<Ref<GameObject>>{Ref<GameObject>(copyChild), Ref<GameObject>(outside)}));
   EXPECT_EQ(l->mover.Get(), copy->GetComponent<FastMover>());  // a field of a base class's type
   EXPECT_EQ(copyChild->GetComponent<Linker>()->peer.Get(), l);
   EXPECT_EQ(copyChild->GetComponent<Probe>()->target.Get(), copy);
