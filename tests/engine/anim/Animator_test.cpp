@@ -282,7 +282,9 @@ TEST_F(AnimatorTest, EventThatStopsTheAnimatorEndsItsFrameSafely) {
     EXPECT_EQ(gCalls[0].what, op);
     Frames(3);
     EXPECT_TRUE(CallsOf("Hit").empty());
-    if (std::string_view(op) == "Swap") EXPECT_EQ(a->currentStateName(), "Other");
+    if (std::string_view(op) == "Swap") {
+      EXPECT_EQ(a->currentStateName(), "Other");
+    }
     if (go) go->SetActive(false);
   }
 }
