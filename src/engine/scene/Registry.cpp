@@ -140,6 +140,14 @@ std::vector<const ClassInfo*> Registry::BasesOf(const ClassInfo& cls) {
   return Bases(d, cls);
 }
 
+bool Registry::HasOperation(std::string_view name) {
+  RegistryData& d = data();
+  std::lock_guard lock(d.mutex);
+  return std::any_of(d.byName.begin(), d.byName.end(), [name](const auto& entry) {
+    return entry.second->operations.find(name) != entry.second->operations.end();
+  });
+}
+
 bool Registry::Call(Component& target, std::string_view operation, int arg) {
   const ClassInfo* cls = Of(target);
   const OperationInfo* op = cls ? FindOperation(*cls, operation) : nullptr;

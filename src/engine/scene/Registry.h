@@ -256,6 +256,9 @@ class Registry {
   [[nodiscard]] static std::vector<std::string> FieldNames(const ClassInfo& cls);
   // Registered classes this one derives from, nearest first.
   [[nodiscard]] static std::vector<const ClassInfo*> BasesOf(const ClassInfo& cls);
+  // Whether any registered class has an operation of this name: a check for data that names
+  // an operation without its class (animation events). Any thread.
+  [[nodiscard]] static bool HasOperation(std::string_view name);
 
   // Calls a registered operation on every component of `target` that has it, like an
   // animation event or a button does. Returns how many were called. `arg` goes to operations

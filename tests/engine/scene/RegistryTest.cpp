@@ -113,6 +113,8 @@ TEST_F(RegistryTest, CallReachesEveryComponentWithTheOperation) {
   EXPECT_EQ(Registry::Call(*go, "Explode"), 0);
   EXPECT_EQ(Log::ErrorCount(), errors + 1);  // logged once per operation name
   EXPECT_FALSE(Registry::Call(*static_cast<Component*>(a), "Stop"));
+  EXPECT_TRUE(Registry::HasOperation("Stop"));
+  EXPECT_FALSE(Registry::HasOperation("Explode"));
 }
 
 }  // namespace
