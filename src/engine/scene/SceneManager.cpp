@@ -55,8 +55,8 @@ AsyncLoad::AsyncLoad(int buildIndex, std::string file)
   worker_ = std::thread([shared = shared_, file = std::move(file)] {
     try {
       shared->scene = LoadSceneFile(
-          file, [&shared](float fraction) { shared->progress.store(0.9f * fraction); });
-      shared->progress.store(0.9f);
+          file, [&shared](float fraction) { shared->progress.store(0.9 * fraction); });
+      shared->progress.store(0.9);
     } catch (...) {
       shared->error = std::current_exception();
     }
@@ -149,7 +149,7 @@ void SceneManager::ApplyPending() {
     s.loads.erase(it);
     if (keep->worker_.joinable()) keep->worker_.join();
     Activate(keep->buildIndex_, *keep->shared_->scene);
-    keep->shared_->progress.store(1.0f);
+    keep->shared_->progress.store(1.0);
     keep->done_ = true;
     return;
   }

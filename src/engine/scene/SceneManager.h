@@ -42,7 +42,8 @@ class AsyncLoad {
   AsyncLoad& operator=(const AsyncLoad&) = delete;
 
   // 0 to 0.9 while parsing, 0.9 once parsed (and while held), 1 once the scene is active.
-  [[nodiscard]] float progress() const noexcept { return shared_->progress.load(); }
+  // A double, so that a check against 0.9 holds whether it is written 0.9 or 0.9f.
+  [[nodiscard]] double progress() const noexcept { return shared_->progress.load(); }
   // True once the new scene is active.
   [[nodiscard]] bool isDone() const noexcept { return done_; }
   [[nodiscard]] int buildIndex() const noexcept { return buildIndex_; }
@@ -53,7 +54,7 @@ class AsyncLoad {
  private:
   friend class SceneManager;
   struct Shared {
-    std::atomic<float> progress{0.0f};
+    std::atomic<double> progress{0.0};
     std::atomic<bool> finished{false};  // the worker is done: `scene` or `error` is set
     std::shared_ptr<const SceneDef> scene;
     std::exception_ptr error;

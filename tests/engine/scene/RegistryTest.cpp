@@ -108,10 +108,13 @@ TEST_F(RegistryTest, CallReachesEveryComponentWithTheOperation) {
   EXPECT_EQ(Registry::Call(*go, "Stop"), 1);  // registered on the base of a base
   EXPECT_FLOAT_EQ(mover->speed, 0);
 
+  // Logged once per operation name for the whole run (a fresh name keeps repeats honest).
+  static int runs = 0;
+  const std::string missing = "Explode" + std::to_string(runs++);
   const int errors = Log::ErrorCount();
-  EXPECT_EQ(Registry::Call(*go, "Explode"), 0);
-  EXPECT_EQ(Registry::Call(*go, "Explode"), 0);
-  EXPECT_EQ(Log::ErrorCount(), errors + 1);  // logged once per operation name
+  EXPECT_EQ(Registry::Call(*go, missing), 0);
+  EXPECT_EQ(Registry::Call(*go, missing), 0);
+  EXPECT_EQ(Log::ErrorCount(), errors + 1);
   EXPECT_FALSE(Registry::Call(*static_cast<Component*>(a), "Stop"));
   EXPECT_TRUE(Registry::HasOperation("Stop"));
   EXPECT_FALSE(Registry::HasOperation("Explode"));

@@ -35,7 +35,7 @@ class SceneManagerTest : public SceneTest {
   // Waits (in wall time, without running frames) until the load has parsed its file.
   static void WaitParsed(const AsyncLoad& load) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (load.progress() < 0.9f && std::chrono::steady_clock::now() < until) {
+    while (load.progress() < 0.9 && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
@@ -107,7 +107,8 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   WaitParsed(*load);
   for (int i = 0; i < 3; ++i) {
     engine.RunFrame(kFrame);
-    EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+    EXPECT_GE(load->progress(), 0.9f);  // held, whichever way 0.9 is written
+    EXPECT_DOUBLE_EQ(load->progress(), 0.9);
     EXPECT_FALSE(load->isDone());
     EXPECT_EQ(SceneManager::ActiveScene().name, "second");
   }
@@ -118,7 +119,7 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   gCalls.clear();
   engine.RunFrame(kFrame);
   EXPECT_TRUE(load->isDone());
-  EXPECT_FLOAT_EQ(load->progress(), 1.0f);
+  EXPECT_DOUBLE_EQ(load->progress(), 1.0);
   EXPECT_EQ(SceneManager::ActiveScene().name, "first");
   EXPECT_EQ(load->buildIndex(), 0);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"OnDisable second", "OnDestroy second", "Awake first",

@@ -178,9 +178,10 @@ TEST_F(TemplateTest, CopiesOfLiveTreesPointInternalReferencesAtTheCopies) {
   EXPECT_EQ(copyChild->GetComponent<Probe>()->target.Get(), copy);
   EXPECT_FLOAT_EQ(copy->GetComponent<FastMover>()->speed, 9);
   EXPECT_FALSE(copy->GetComponent<FastMover>()->enabled());
-  // Not copyable: a default one, and one error.
+  // Not copyable: a default one, and an error (once per class for the whole run).
+  static int runs = 0;
   EXPECT_EQ(copy->GetComponent<Unique>()->value, 1);
-  EXPECT_EQ(Log::ErrorCount(), errors + 1);
+  EXPECT_EQ(Log::ErrorCount(), errors + (runs++ == 0 ? 1 : 0));
 
   // The original is untouched.
   EXPECT_EQ(rootLinker->child.Get(), child);
