@@ -4,7 +4,7 @@
 // what() and exits with code 2. what() is one line naming where the fault is:
 //   "scenes/game.json: Game/Dude/Hand: component Player field moveSpeed: expected a number,
 //    got string \"fast\""
-// Empty parts are left out ("scenes/game.json: cannot read: No such file or directory").
+// Empty pieces are left out ("scenes/game.json: cannot read: No such file or directory").
 
 #include <stdexcept>
 #include <string>
