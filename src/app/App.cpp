@@ -69,7 +69,12 @@ std::optional<long long> FrameLimit(const Options& o) {
 int RunHeadless(const Options& o, Engine& engine) {
   std::optional<ScriptedInput> script;
   if (!o.inputFile.empty()) {
-    script = ScriptedInput::FromFile(o.inputFile);  // LoadError: exit 2
+    try {
+      script = ScriptedInput::FromFile(o.inputFile);
+    } catch (const LoadError& e) {
+      Log::Error(e.what());
+      return kExitBadInput;
+    }
     Input::SetSource(&*script);
   }
   std::unique_ptr<InputRecorder> recorder;
@@ -164,14 +169,14 @@ int Run(const Options& options) {
       SceneManager::ApplyPending();
       code = RunHeadless(o, engine);
       engine.Quit();
-    } catch (const LoadError& e) {
-      std::fprintf(stderr, "dudeforge: %s\n", e.what());
-      code = kExitBadInput;
+    } catch (const LoadError&) {
+      code = kExitBadInput;  // the scene manager has logged the file and the field
     } catch (const std::exception& e) {
       Log::Error(std::string("the game stopped: ") + e.what());
       code = kExitFailure;
     }
     world.Clear();
+    SceneManager::Reset();  // waits for a background parse that may still run
   }
   store->Flush();
   Prefs::Use(nullptr);
