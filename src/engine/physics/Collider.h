@@ -22,6 +22,8 @@
 // physics world logs an error naming the object, leaves the collider out of all contacts, and
 // holds its body still, as if static, rather than let it fall through the world.
 
+#include <cstring>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -43,8 +45,11 @@ struct ColliderShape {
   float height = 0.0f;  // capsule: end to end, the two caps included
   int direction = 1;    // capsule: its long axis, 0 = X, 1 = Y, 2 = Z
 };
+static_assert(sizeof(ColliderShape) == 40, "ColliderShape is compared bytewise: no padding");
 // Equal to the bit (a NaN equals itself), so that a bad value is reported once, not each step.
-[[nodiscard]] bool SameShape(const ColliderShape& a, const ColliderShape& b) noexcept;
+[[nodiscard]] inline bool SameShape(const ColliderShape& a, const ColliderShape& b) noexcept {
+  return std::memcmp(&a, &b, sizeof(ColliderShape)) == 0;
+}
 
 class Collider : public Component {
  public:

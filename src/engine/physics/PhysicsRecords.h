@@ -13,11 +13,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/TransformWatch.h"
+#include "engine/physics/PoseTracker.h"
 
 namespace df {
 
 class Rigidbody;
+class Transform;
 
 namespace detail {
 
@@ -36,6 +37,8 @@ struct ColliderRec {
   };
 
   Collider* collider = nullptr;
+  const Transform* transform = nullptr;  // the collider's own, fixed for its life
+  PoseTracker::Handle node = PoseTracker::kNone;
   std::uint64_t serial = 0;  // joining order, for the order of contact events
   // The values the Bullet shape was built from.
   ColliderShape shape;
@@ -48,12 +51,12 @@ struct ColliderRec {
   BodyRec* body = nullptr;  // the body it moves with (Child, or a trigger of a body)
   std::unique_ptr<btCollisionObject> object;  // Standalone
   int childIndex = -1;                        // Child: index in the compound
-  TransformWatch watch;
   bool fresh = true;  // added since the last step: place it
 };
 
 struct BodyRec {
   Rigidbody* rb = nullptr;
+  PoseTracker::Handle node = PoseTracker::kNone;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderRec*> children;  // compound child i is children[i]
@@ -69,7 +72,7 @@ struct BodyRec {
   float angularDrag = -1.0f;
   bool heldReported = false;
   bool poseReported = false;
-  TransformWatch watch;
+  int depth = 0;  // in the hierarchy, for writing parents back before children
   bool fresh = true;
   btVector3 preStepVelocity{0, 0, 0};
 };

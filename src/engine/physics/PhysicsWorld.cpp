@@ -119,6 +119,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyRec>> bodies;  // kept sorted by depth in the hierarchy
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   ContactTracker contacts;
+  PoseTracker poses;
   bool reattachAll = false;  // a body came or went: every collider looks for its body again
   int nextKey = 1;
   std::uint64_t nextSerial = 1;
@@ -133,7 +134,7 @@ struct PhysicsWorld::Impl {
   }
 
   static btTransform WorldPose(const ColliderRec& r) {
-    return PoseOf(r.collider->transform()) * btTransform(btQuaternion::getIdentity(), r.offset);
+    return PoseOf(*r.transform) * btTransform(btQuaternion::getIdentity(), r.offset);
   }
 
   // The collider's pose in its body's frame.
@@ -219,18 +220,22 @@ struct PhysicsWorld::Impl {
     for (const auto& up : colliders) {
       ColliderRec& r = *up;
       Collider& c = *r.collider;
-      const Transform& t = c.transform();
-      const bool moved = r.fresh || r.watch.Changed(t);
+      const bool moved = poses.Changed(r.node, *r.transform) || r.fresh;
       const ColliderShape values = c.shape();
       const bool trigger = c.isTrigger;
       bool rebuild = r.fresh || trigger != r.trigger || !SameShape(values, r.shape);
       // Taken out of Bullet when its body went away: it needs a place again.
       const bool unplaced = r.btShape && r.role == ColliderRec::Role::None;
-      if (!moved && !rebuild && !reattachAll && !unplaced) continue;
+      // A body's triggers are objects of their own: they follow the body's pose every step.
+      const bool follows = r.body && r.role == ColliderRec::Role::Standalone;
+      if (!moved && !rebuild && !reattachAll && !unplaced) {
+        if (follows) UpdatePose(r);
+        continue;
+      }
 
       Vec3 scale = r.scale;
       if (moved) {
-        scale = t.lossyScale();
+        scale = r.transform->lossyScale();
         if (!SameBits(scale, r.scale)) rebuild = true;
       }
       BodyRec* body = (moved || rebuild || reattachAll) ? FindBody(c, owner) : r.body;
@@ -248,10 +253,9 @@ struct PhysicsWorld::Impl {
       } else if (body != r.body || unplaced) {
         Detach(r);
         Attach(r, body);
-      } else if (moved) {
+      } else {
         UpdatePose(r);
       }
-      r.watch.Capture(t);
       r.fresh = false;
     }
     reattachAll = false;
@@ -362,10 +366,8 @@ struct PhysicsWorld::Impl {
       if (!b.inWorld || kinematic != b.kinematic || (!kinematic && Bits(rb.mass) != b.massBits)) {
         Configure(b, kinematic);
       }
-      if (b.fresh || b.watch.Changed(t)) {
-        PushPose(b, t, placed && !b.fresh);
-        b.watch.Capture(t);
-      }
+      if (poses.Changed(b.node, t) || b.fresh) PushPose(b, t, placed && !b.fresh);
+      b.depth = poses.Depth(b.node);
       b.fresh = false;
 
       btRigidBody& body = *b.body;
@@ -398,6 +400,8 @@ struct PhysicsWorld::Impl {
       rb.forces_ = rb.accelerations_ = rb.impulses_ = rb.velocityChanges_ = Vec3(0);
       b.preStepVelocity = body.getLinearVelocity();
     }
+    // Everything asked this step has been pushed to Bullet.
+    poses.CaptureChanged();
   }
 
   void WriteBack() {
@@ -415,14 +419,13 @@ struct PhysicsWorld::Impl {
       const bool rotationFrozen =
           rb.freezeRotation || (rb.freezeRotationX && rb.freezeRotationY && rb.freezeRotationZ);
       if (!rotationFrozen) t.SetRotation(ToQuat(pose.getRotation()));
-      // What the body wrote is not a move by code.
-      b.watch.Capture(t);
-      for (ColliderRec* c : b.children) c->watch.Capture(c->collider->transform());
+      // What the body wrote is not a move by code (its colliders' nodes hang below this one).
+      poses.Capture(b.node, t);
     }
   }
 
   static bool ByDepth(const std::unique_ptr<BodyRec>& x, const std::unique_ptr<BodyRec>& y) {
-    return x->watch.depth() < y->watch.depth();
+    return x->depth < y->depth;
   }
 
   // --- contacts ---------------------------------------------------------------------------
@@ -532,6 +535,7 @@ void PhysicsWorld::Step(float dt) {
   Impl& m = *impl_;
   if (!(dt > 0.0f) || m.stepping) return;
   m.stepping = true;
+  m.poses.BeginStep();
   m.SyncColliders(*this);
   m.SyncBodies(dt, gravity_);
   // maxSubSteps 0: exactly one step of dt, whatever dt is.
@@ -547,6 +551,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
   Impl& m = *impl_;
   auto rec = std::make_unique<BodyRec>();
   rec->rb = &rb;
+  rec->node = m.poses.Watch(rb.transform());
   rec->key = m.nextKey++;
   rec->compound = std::make_unique<btCompoundShape>(false);
   btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, rec->compound.get());
@@ -579,6 +584,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
   for (const auto& c : m.colliders) {
     if (c->body == b) m.Detach(*c);
   }
+  m.poses.Unwatch(b->node);
   rb.world_ = nullptr;
   rb.rec_ = nullptr;
   std::erase_if(m.bodies, [b](const std::unique_ptr<BodyRec>& p) { return p.get() == b; });
@@ -589,6 +595,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c.world_) return;
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
+  rec->transform = &c.transform();
+  rec->node = impl_->poses.Watch(c.transform());
   rec->serial = impl_->nextSerial++;
   c.world_ = this;
   c.rec_ = rec.get();
@@ -601,6 +609,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   ColliderRec* r = c.rec_;
   m.Detach(*r);
   m.contacts.Forget(r->serial);
+  m.poses.Unwatch(r->node);
   c.world_ = nullptr;
   c.rec_ = nullptr;
   std::erase_if(m.colliders, [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });
