@@ -622,5 +622,8 @@ bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
 std::size_t PhysicsWorld::touchingPairCount() const noexcept { return impl_->contacts.pairCount(); }
 std::size_t PhysicsWorld::bodyCount() const noexcept { return impl_->bodies.size(); }
 std::size_t PhysicsWorld::colliderCount() const noexcept { return impl_->colliders.size(); }
+std::size_t PhysicsWorld::watchedTransformCount() const noexcept {
+  return impl_->poses.nodeCount();
+}
 
 }  // namespace df

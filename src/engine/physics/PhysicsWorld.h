@@ -64,6 +64,8 @@ class PhysicsWorld {
   [[nodiscard]] std::size_t touchingPairCount() const noexcept;
   [[nodiscard]] std::size_t bodyCount() const noexcept;
   [[nodiscard]] std::size_t colliderCount() const noexcept;
+  // Transforms watched for moves: those of bodies and colliders, and their ancestors.
+  [[nodiscard]] std::size_t watchedTransformCount() const noexcept;
 
  private:
   friend class Collider;

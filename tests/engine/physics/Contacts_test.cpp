@@ -377,5 +377,81 @@ TEST_F(ContactTest, HandlerSpawningABodyDuringDispatchIsSafe) {
   EXPECT_NEAR(piece->transform().position().y, 0.5f, 0.05f) << "the new body joined and landed";
 }
 
+
+TEST_F(ContactTest, RemovingABodyLeavesItsColliderStatic) {
+  GameObject* ground = Ground();
+  GameObject* dude = Dude("Dude", {0, 1, 0});
+  ContactLog* groundLog = Listen(ground);
+  Steps(5);
+  DestroyImmediate(dude->GetComponent<Rigidbody>());
+  Steps(5);
+  // Two static colliders never meet: the contact ends like any other, with an exit.
+  EXPECT_EQ(groundLog->Lines(), (Lines{"CollisionEnter Dude", "CollisionExit Dude"}));
+  EXPECT_EQ(dude->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+  const Vec3 at = dude->transform().position();
+  Steps(10);
+  EXPECT_EQ(dude->transform().position(), at);
+}
+
+TEST_F(ContactTest, ClearingTheSceneLeavesNothingBehind) {
+  GameObject* level = Object("Level", {0, 0, 0});
+  GameObject* row = Object("Row", {0, 0, 0}, &level->transform());
+  Ground("Ground", 0.0f, {20, 1, 20})->transform().SetParent(&level->transform());
+  for (int i = 0; i < 5; ++i) {
+    Trigger("Coin", {float(i), 0.5f, 0}, {0.5f, 0.5f, 0.5f})->transform().SetParent(&row->transform());
+  }
+  Dude("Dude", {0, 1, 0}, &level->transform());
+  Steps(10);
+  ASSERT_GT(physics.touchingPairCount(), 0u);
+  row->transform().SetParent(nullptr);  // a reparented chain must be let go of as well
+  Steps(1);
+
+  world.Clear();
+  EXPECT_EQ(physics.bodyCount(), 0u);
+  EXPECT_EQ(physics.colliderCount(), 0u);
+  EXPECT_EQ(physics.touchingPairCount(), 0u);
+  EXPECT_EQ(physics.watchedTransformCount(), 0u);
+  Steps(2);  // and stepping an empty world is fine
+}
+
+// One run of a small scene with bodies tumbling onto each other, as its event log and final
+// poses, in a fresh World and PhysicsWorld.
+std::string RunPile() {
+  Time::Reset();
+  World world;
+  Engine engine(world);
+  PhysicsWorld physics;
+  physics.Attach(engine);
+  std::string out;
+  GameObject* ground = world.CreateObject("Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->size = {20, 1, 20};
+  for (int i = 0; i < 6; ++i) {
+    GameObject* go = world.CreateObject("B" + std::to_string(i));
+    go->transform().SetPosition({0.3f * float(i % 2), 1.0f + 1.1f * float(i), 0.2f * float(i % 3)});
+    go->AddComponent<Rigidbody>();
+    go->AddComponent<BoxCollider>();
+    go->AddComponent<ContactLog>();
+  }
+  for (int i = 0; i < 150; ++i) engine.RunFrame(1.0f / 60.0f);
+  for (const auto& go : world.objects()) {
+    if (auto* log = go->GetComponent<ContactLog>()) {
+      for (const auto& line : log->Lines()) out += go->name + ": " + line + "\n";
+      const Vec3 p = go->transform().position();
+      out += go->name + " at " + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+             std::to_string(p.z) + "\n";
+    }
+  }
+  return out;
+}
+
+TEST(PhysicsDeterminism, SameSceneSameEventsAndPoses) {
+  Log::SetStderrLevel(LogLevel::Error);
+  const std::string first = RunPile();
+  const std::string second = RunPile();
+  EXPECT_NE(first.find("CollisionEnter"), std::string::npos);
+  EXPECT_EQ(first, second);
+}
+
 }  // namespace
 }  // namespace df::test
