@@ -303,7 +303,7 @@ struct PhysicsWorld::Impl {
     }
     body.updateInertiaTensor();
     // Sweep the body when it moves more than half its thinnest size in one step, so that a
-    // fast fall (the game's strong gravity zones) cannot pass through the ground.
+    // fast fall under strong gravity cannot pass through thin ground.
     btScalar thinnest = 0;
     if (b.compound->getNumChildShapes() > 0) {
       btVector3 lo, hi;
@@ -534,7 +534,11 @@ void PhysicsWorld::Attach(Engine& engine) {
 void PhysicsWorld::Step(float dt) {
   Impl& m = *impl_;
   if (!(dt > 0.0f) || m.stepping) return;
-  m.stepping = true;
+  struct Stepping {
+    bool& flag;
+    explicit Stepping(bool& f) : flag(f) { flag = true; }
+    ~Stepping() { flag = false; }
+  } stepping(m.stepping);
   m.poses.BeginStep();
   m.SyncColliders(*this);
   m.SyncBodies(dt, gravity_);
@@ -543,7 +547,6 @@ void PhysicsWorld::Step(float dt) {
   m.WriteBack();
   m.ScanContacts();
   m.contacts.Dispatch();
-  m.stepping = false;
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {

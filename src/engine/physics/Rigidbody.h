@@ -10,6 +10,10 @@
 // body's shape; its origin is the object's origin. Units: kilograms, metres, seconds; angular
 // velocity in radians per second.
 //
+// Switching the Rigidbody off (or deactivating its object) takes the body out of the physics
+// world, keeping its velocity for when it comes back; its colliders stay and act as static
+// colliders meanwhile (or join the next body up the hierarchy).
+//
 // The public fields may be changed at any time; each change takes effect at the next step.
 // A dynamic body whose mass is not above 0 is bad content: an error naming the object is
 // logged and the body is held still, as if kinematic, until the mass is fixed.
