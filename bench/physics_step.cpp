@@ -17,7 +17,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 
 namespace df {
 namespace {
@@ -45,25 +44,30 @@ struct Level {
     Time::Reset();
     physics.Attach(engine);
     GameObject* root = world.CreateObject("Level");
-    const int triggers = statics * 40 / 300;
+    // Of every 300 colliders: 30 ground pieces end to end, 40 triggers across the path (gates
+    // and coins) and 230 props beside it.
     const int grounds = statics / 10;
-    for (int i = 0; i < statics; ++i) {
-      const float at = kPathLength * (static_cast<float>(i) + 0.5f) / static_cast<float>(statics);
-      GameObject* go = world.CreateObject("Item", &root->transform());
-      auto* box = go->AddComponent<BoxCollider>();
-      if (i % (statics / grounds) == 0) {  // a ground piece under this stretch of path
-        const float piece = kPathLength / static_cast<float>(grounds);
-        go->transform().SetPosition(PathPoint(at) - Vec3(0, 0.5f, 0));
-        box->size = {24, 1, piece + 0.5f};
-      } else if (i % (statics / triggers) == 1) {  // a gate or a coin across the path
-        go->transform().SetPosition(PathPoint(at) + Vec3(0, 1, 0));
-        box->size = {2, 2, 0.2f};
-        box->isTrigger = true;
-      } else {  // a prop beside the path
-        const float side = (i % 2 ? 1.0f : -1.0f) * 4.0f;
-        go->transform().SetPosition(PathPoint(at) + Vec3(side, 0.5f, 0));
+    const int triggers = statics * 40 / 300;
+    const int props = statics - grounds - triggers;
+    auto add = [&](int count, auto&& place) {
+      for (int i = 0; i < count; ++i) {
+        const float at = kPathLength * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+        GameObject* go = world.CreateObject("Item", &root->transform());
+        place(*go, *go->AddComponent<BoxCollider>(), at, i);
       }
-    }
+    };
+    add(grounds, [&](GameObject& go, BoxCollider& box, float at, int) {
+      go.transform().SetPosition(PathPoint(at) - Vec3(0, 0.5f, 0));
+      box.size = {24, 1, kPathLength / static_cast<float>(grounds) + 0.5f};
+    });
+    add(triggers, [](GameObject& go, BoxCollider& box, float at, int) {
+      go.transform().SetPosition(PathPoint(at) + Vec3(0, 1, 0));
+      box.size = {2, 2, 0.2f};
+      box.isTrigger = true;
+    });
+    add(props, [](GameObject& go, BoxCollider&, float at, int i) {
+      go.transform().SetPosition(PathPoint(at) + Vec3(i % 2 ? 4.0f : -4.0f, 0.5f, 0));
+    });
     holder = world.CreateObject("HolderPlayer");
     holder->AddComponent<PathRunner>();
     GameObject* dude = world.CreateObject("Dude", &holder->transform());
