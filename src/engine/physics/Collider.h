@@ -13,8 +13,9 @@
 // colliders without a body never meet, trigger or not.
 //
 // Switching a collider off (SetEnabled(false), or its object deactivated or destroyed) takes it
-// out of the physics world at once. Its contacts end silently: no exit event is sent for them
-// and no event still waiting in this step reaches it. The game switches a coin's collider off so
+// out of the physics world at once. Its contacts end silently: no exit event is sent for them,
+// and of the events still waiting in this step only the other half of the one being sent
+// reaches it (both sides of a contact hear of it). The game switches a coin's collider off so
 // that it stops interacting; an exit at that moment would read as the dude leaving the coin.
 // Switched on again while still overlapping, it starts a new contact with a new enter.
 //
@@ -22,7 +23,8 @@
 // physics world logs an error naming the object, leaves the collider out of all contacts, and
 // holds its body still, as if static, rather than let it fall through the world.
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -45,10 +47,17 @@ struct ColliderShape {
   float height = 0.0f;  // capsule: end to end, the two caps included
   int direction = 1;    // capsule: its long axis, 0 = X, 1 = Y, 2 = Z
 };
-static_assert(sizeof(ColliderShape) == 40, "ColliderShape is compared bytewise: no padding");
 // Equal to the bit (a NaN equals itself), so that a bad value is reported once, not each step.
+// Field by field: the values were usually just written one by one, and reading them back in
+// wider words would stall on the stores.
 [[nodiscard]] inline bool SameShape(const ColliderShape& a, const ColliderShape& b) noexcept {
-  return std::memcmp(&a, &b, sizeof(ColliderShape)) == 0;
+  auto same = [](float x, float y) {
+    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+  };
+  return a.kind == b.kind && a.direction == b.direction && same(a.center.x, b.center.x) &&
+         same(a.center.y, b.center.y) && same(a.center.z, b.center.z) &&
+         same(a.size.x, b.size.x) && same(a.size.y, b.size.y) && same(a.size.z, b.size.z) &&
+         same(a.radius, b.radius) && same(a.height, b.height);
 }
 
 class Collider : public Component {
