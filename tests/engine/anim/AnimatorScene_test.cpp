@@ -22,11 +22,20 @@ class Starter : public Component {
   void Start() override { machin_dude->SetBool("start_machin", true); }
 };
 
+// The operations the fixture controller's clip calls, so that the controller passes its
+// load-time check that some class has each of them (each test runs in a process of its own).
+class MachineOps : public Component {
+ public:
+  void Op() {}
+};
+
 class AnimatorSceneTest : public AnimFixture {
  protected:
   void SetUp() override {
     AnimFixture::SetUp();
     Registry::Class<Starter>("AnimTestStarter").Field("machin_dude", &Starter::machin_dude);
+    auto ops = Registry::Class<MachineOps>("AnimTestSceneMachine");
+    for (const char* name : {"Head", "Hand", "Chen", "Leg", "Starting_dude"}) ops.Op(name, &MachineOps::Op);
     ClearLoadedFiles();
   }
   static std::string Scene(const std::string& controllerValue) {
