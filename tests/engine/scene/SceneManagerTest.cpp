@@ -126,6 +126,17 @@ TEST_F(SceneManagerTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
                                               "OnEnable first"}));
 }
 
+TEST_F(SceneManagerTest, WithoutBackgroundLoadsTheParseIsDoneWhenTheLoadReturns) {
+  SceneManager::SetBackgroundLoads(false);
+  const std::shared_ptr<AsyncLoad> load = SceneManager::LoadSceneAsync("second");
+  SceneManager::SetBackgroundLoads(true);
+  ASSERT_NE(load, nullptr);
+  EXPECT_DOUBLE_EQ(load->progress(), 0.9);  // no wait: the same frame on every run
+  engine.RunFrame(kFrame);
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(SceneManager::ActiveScene().name, "second");
+}
+
 TEST_F(SceneManagerTest, BadSceneFilesAreLoggedAndThrownOutOfTheFrame) {
   SceneManager::LoadScene("second");
   engine.RunFrame(kFrame);
