@@ -123,6 +123,8 @@ int Run(const Options& options) {
     if (!DisplayAvailable()) {
       Log::Info("no display found: running headless with the autopilot");
       o.autoplay = true;
+      // Nobody is watching: stop after the default stretch unless told how long to play.
+      if (!o.frames && !o.seconds && o.levels == 0) o.seconds = kDefaultHeadlessSeconds;
     } else {
       Log::Info("this build has no desktop window yet: running headless");
     }
