@@ -12,9 +12,7 @@ std::shared_ptr<const Texture> LoadTexture(const std::string& assetPath) {
   try {
     return Texture::Load(assetPath);
   } catch (const LoadError& e) {
-    std::string reason = e.message;
-    if (reason.starts_with("cannot read: ")) reason.erase(0, 13);
-    throw FieldError("texture " + codec::Quote(assetPath) + ": " + reason);
+    throw FieldError("texture " + codec::Quote(assetPath) + ": " + codec::ReadFailure(e));
   }
 }
 

@@ -37,6 +37,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/LoadError.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Template.h"
 
@@ -60,6 +61,11 @@ using Apply = std::function<void(V&, const ResolveContext&)>;
 [[nodiscard]] float Float(const json& value);
 // N numbers from an array, or `fewest`..N when the rest may be left out.
 void Floats(const json& value, float* out, int n, int fewest, std::string_view what);
+// The text of an asset that a field names. A file that cannot be read is a FieldError of the
+// field: `cannot read <kind> "<assetPath>": <reason>`.
+[[nodiscard]] std::string ReadAsset(const std::string& assetPath, std::string_view kind);
+// A LoadError's reason without the "cannot read: " that Assets puts before it.
+[[nodiscard]] std::string ReadFailure(const LoadError& e);
 
 // Ref<T> of a component class (Transform has its own codec).
 template <class T>

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
 
 namespace df {
 namespace {
@@ -190,6 +191,21 @@ std::string Quote(std::string_view text) {
   if (text.size() > kLongest) shown += "...";
   // Cutting may split a UTF-8 sequence: replace what no longer decodes.
   return json(shown).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string ReadFailure(const LoadError& e) {
+  std::string reason = e.message;
+  if (reason.starts_with("cannot read: ")) reason.erase(0, 13);
+  return reason;
+}
+
+std::string ReadAsset(const std::string& assetPath, std::string_view kind) {
+  try {
+    return Assets::ReadText(assetPath);
+  } catch (const LoadError& e) {
+    throw FieldError("cannot read " + std::string(kind) + " " + Quote(assetPath) + ": " +
+                     ReadFailure(e));
+  }
 }
 
 std::string Describe(const json& value) {

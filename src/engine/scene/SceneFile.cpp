@@ -184,15 +184,7 @@ class FileParser final : public ParseContext {
       throw FieldError("recursive template inclusion: " + Join(loop, " -> "));
     }
     if (Template t = CachedTemplate(key)) return t;
-    std::string text;
-    try {
-      text = Assets::ReadText(assetPath);
-    } catch (const LoadError& e) {
-      std::string reason = e.message;
-      if (reason.starts_with("cannot read: ")) reason.erase(0, 13);
-      throw FieldError("cannot read template " + codec::Quote(assetPath) + ": " + reason);
-    }
-    return ParseAndKeepTemplate(text, assetPath, inclusion_);
+    return ParseAndKeepTemplate(codec::ReadAsset(assetPath, "template"), assetPath, inclusion_);
   }
 
  private:

@@ -79,15 +79,7 @@ std::function<void(PathFile&, const ResolveContext&)> FieldCodec<PathFile>::Pars
   if (value.is_null()) return codec::Assign(PathFile());
   if (!value.is_string()) codec::Expected("the asset path of a path file, or null", value);
   const std::string assetPath = value.get<std::string>();
-  std::string text;
-  try {
-    text = Assets::ReadText(assetPath);
-  } catch (const LoadError& e) {
-    std::string reason = e.message;
-    if (reason.starts_with("cannot read: ")) reason.erase(0, 13);
-    throw FieldError("cannot read path file " + codec::Quote(assetPath) + ": " + reason);
-  }
-  return codec::Assign(PathFile::FromText(text, assetPath));
+  return codec::Assign(PathFile::FromText(codec::ReadAsset(assetPath, "path file"), assetPath));
 }
 
 }  // namespace df
