@@ -112,7 +112,16 @@ GameObject* Clone(GameObject& original, Transform* parent, const Vec3* position,
 
 }  // namespace
 
-GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
+namespace {
+
+struct Pose {
+  Vec3 position;
+  Quat rotation;
+};
+
+// Builds a copy of `t`, placed at `pose` (world space) when given; Awake and OnEnable run
+// before this returns.
+GameObject* InstantiateTemplate(const Template& t, Transform* parent, const Pose* pose) {
   if (!t) {
     Log::Error("Instantiate: the template is empty");
     return nullptr;
@@ -123,25 +132,21 @@ GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, Transfo
   {
     World::ActivationBatch batch(*world);
     GameObject* root = BuildTemplate(t, *world, parent);
-    root->transform().SetPositionAndRotation(position, rotation);
+    if (pose) root->transform().SetPositionAndRotation(pose->position, pose->rotation);
     result = root;
   }  // Awake and OnEnable run here, inside the call
   return result.Get();
 }
 
+}  // namespace
+
+GameObject* Instantiate(const Template& t, Vec3 position, Quat rotation, Transform* parent) {
+  const Pose pose{position, rotation};
+  return InstantiateTemplate(t, parent, &pose);
+}
+
 GameObject* Instantiate(const Template& t, Transform* parent) {
-  if (!t) {
-    Log::Error("Instantiate: the template is empty");
-    return nullptr;
-  }
-  World* world = CurrentWorld("Instantiate");
-  if (!world) return nullptr;
-  Ref<GameObject> result;
-  {
-    World::ActivationBatch batch(*world);
-    result = BuildTemplate(t, *world, parent);
-  }
-  return result.Get();
+  return InstantiateTemplate(t, parent, nullptr);
 }
 
 GameObject* Instantiate(GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
