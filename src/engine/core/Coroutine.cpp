@@ -141,6 +141,9 @@ void Scheduler::ResumeDue() {
 }
 
 void Scheduler::Sweep() {
+  if (std::none_of(sequences_.begin(), sequences_.end(), [](const auto& s) { return s->finished; })) {
+    return;
+  }
   // Destroying a frame runs its locals' destructors, which may stop other sequences: take the
   // finished ones out first, then let them go.
   std::vector<std::unique_ptr<Sequence>> done;

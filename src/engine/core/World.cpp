@@ -191,8 +191,11 @@ void World::FlushDestroyed() {
     DestroyNow(roots, loose);
   }
   // Entries nulled by DestroyImmediate during a phase.
-  std::erase(behaviours_, nullptr);
-  std::erase(pendingStart_, nullptr);
+  if (listsHaveHoles_) {
+    std::erase(behaviours_, nullptr);
+    std::erase(pendingStart_, nullptr);
+    listsHaveHoles_ = false;
+  }
 }
 
 void World::CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
@@ -265,7 +268,9 @@ void World::ForgetComponents(const std::vector<Component*>& dying, bool iteratin
         if (isDying(c)) c = nullptr;
       }
     }
-    if (!iterating) {
+    if (iterating) {
+      listsHaveHoles_ = true;
+    } else {
       std::erase(behaviours_, nullptr);
       std::erase(pendingStart_, nullptr);
     }

@@ -130,6 +130,7 @@ class World {
   std::uint64_t nextSequence_ = 1;
   int batchDepth_ = 0;
   int iterating_ = 0;  // >0 while a phase walks behaviours_
+  bool listsHaveHoles_ = false;  // null entries wait for the end of the frame
 };
 
 // Shorthands on the current World, for game code.
