@@ -1,5 +1,8 @@
 #include "engine/anim/AnimJson.h"
 
+#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/JsonFile.h"
+
 #include <cmath>
 #include <limits>
 
@@ -24,18 +27,7 @@ AnimJson::AnimJson(const nlohmann::json& value, const std::string& file, std::st
     : value_(value), file_(file), path_(std::move(path)) {}
 
 nlohmann::json AnimJson::ParseDocument(std::string_view text, const std::string& file) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    // The parser's text starts with its own tag in brackets; keep only the human part, which
-    // carries the line and column.
-    std::string what = e.what();
-    if (auto close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos) {
-      what = what.substr(close + 2);
-    }
-    throw LoadError(file, "", "", "malformed JSON: " + what);
-  }
+  const nlohmann::json doc = ParseJsonFile(text, file);
   if (!doc.is_object()) {
     throw LoadError(file, "", "", "the file must hold a JSON object, not " + Describe(doc));
   }
@@ -160,23 +152,6 @@ void AnimJson::Fail(std::string_view field, const std::string& message) const {
   throw LoadError(file_, path_, std::string(field), message);
 }
 
-std::string AnimJson::Describe(const nlohmann::json& v) {
-  switch (v.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return v.get<bool>() ? "true" : "false";
-    case nlohmann::json::value_t::string: {
-      std::string s = v.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 40) + "...";
-      // Cutting may split a multi-byte character; the dump replaces it rather than throwing.
-      return "string " + nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    }
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float: return "number " + v.dump();
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::object: return "an object";
-    default: return "a value of another kind";
-  }
-}
+std::string AnimJson::Describe(const nlohmann::json& v) { return codec::Describe(v); }
 
 }  // namespace df

@@ -7,7 +7,7 @@
 
 namespace df {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Error, Silent };  // Silent: only as a stderr threshold
 
 class Log {
  public:

@@ -1,5 +1,7 @@
 #include "engine/scene/SceneFile.h"
 
+#include "engine/scene/JsonFile.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -39,14 +41,6 @@ bool Allowed(std::string_view key, std::span<const std::string_view> keys) {
 }
 
 // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." without its tag.
-std::string JsonMessage(const json::exception& e) {
-  std::string m = e.what();
-  if (!m.empty() && m.front() == '[') {
-    if (const auto close = m.find("] "); close != std::string::npos) m.erase(0, close + 2);
-  }
-  return m;
-}
-
 // --- the cache of loaded files --------------------------------------------------------------
 
 struct FileCache {
@@ -75,12 +69,7 @@ Template ParseTemplateDocument(const json& doc, const std::string& fileName,
                                const Inclusion& inclusion);
 
 json ParseJson(std::string_view text, const std::string& fileName) {
-  try {
-    // Plain JSON: allowing comments makes the parser a third slower.
-    return json::parse(text.begin(), text.end());
-  } catch (const json::exception& e) {
-    throw LoadError(fileName, "", "", "malformed JSON: " + JsonMessage(e));
-  }
+  return ParseJsonFile(text, fileName);
 }
 
 Template ParseAndKeepTemplate(std::string_view text, const std::string& assetPath,
@@ -366,7 +355,7 @@ class FileParser final : public ParseContext {
     } catch (const FieldError& e) {
       Fail(path, field + e.where, e.what());
     } catch (const json::exception& e) {
-      Fail(path, field, JsonMessage(e));
+      Fail(path, field, JsonErrorText(e));
     } catch (const std::exception& e) {
       Fail(path, field, e.what());
     }

@@ -1,5 +1,7 @@
 #include "engine/services/PathFile.h"
 
+#include "engine/scene/JsonFile.h"
+
 #include <cmath>
 
 #include "engine/scene/Assets.h"
@@ -11,12 +13,6 @@ namespace df {
 namespace {
 
 // The parser's message without its "[json.exception.parse_error.101] " tag.
-std::string JsonReason(const nlohmann::json::exception& e) {
-  const std::string what = e.what();
-  const auto tagEnd = what.find("] ");
-  return what.starts_with("[json.exception") && tagEnd != std::string::npos ? what.substr(tagEnd + 2) : what;
-}
-
 [[noreturn]] void Fail(const std::string& file, const std::string& field, const std::string& message) {
   throw LoadError(file, "", field, message);
 }
@@ -24,13 +20,7 @@ std::string JsonReason(const nlohmann::json::exception& e) {
 }  // namespace
 
 PathFile PathFile::FromText(const std::string& text, const std::string& assetPath) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    Fail(assetPath, "", "malformed JSON: " + JsonReason(e));
-  }
-  return Parse(doc, assetPath);
+  return Parse(ParseJsonFile(text, assetPath), assetPath);
 }
 
 PathFile PathFile::Parse(const nlohmann::json& doc, const std::string& assetPath) {
