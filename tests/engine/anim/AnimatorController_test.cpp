@@ -110,6 +110,8 @@ TEST_P(ControllerLoadErrorTest, NamesFilePathAndField) {
 
 const ErrorCase kErrorCases[] = {
     {"MalformedJson", R"({"states": [{"name": "Idle"})", "anim/bad.json", "", "", "malformed JSON"},
+    {"NumberTooLargeForADouble", R"({"parameters": [{"name": "x", "type": "float", "default": 1e999}]})",
+     "anim/bad.json", "", "", "malformed JSON: number overflow"},
     {"NotAnObject", R"([1, 2])", "anim/bad.json", "", "", "must hold a JSON object"},
     {"NoStates", R"({"states": []})", "anim/bad.json", "", "states", "at least one state"},
     {"UnknownTopLevelKey", "{" STATES R"(, "transition": []})", "anim/bad.json", "", "transition",
