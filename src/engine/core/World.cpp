@@ -163,16 +163,11 @@ void World::DestroyImmediate(Object* object) {
 void World::FlushDestroyed() {
   if (!delayed_.empty()) {
     const double now = Time::time();
-    std::vector<Delayed> later;
-    for (auto& d : delayed_) {
-      if (!d.object) continue;
-      if (now >= d.at) {
-        Destroy(d.object.Get());
-      } else {
-        later.push_back(d);
-      }
+    // Destroy(object) with no delay only queues: delayed_ does not change inside the loop.
+    for (const Delayed& d : delayed_) {
+      if (d.object && now >= d.at) Destroy(d.object.Get());
     }
-    delayed_.swap(later);
+    std::erase_if(delayed_, [now](const Delayed& d) { return !d.object || now >= d.at; });
   }
   // OnDestroy may queue more destruction: keep flushing until the queue is empty.
   while (!destroyQueue_.empty()) {
