@@ -171,8 +171,9 @@ int Run(const Options& options) {
       SceneManager::ApplyPending();
       code = RunHeadless(o, engine);
       engine.Quit();
-    } catch (const LoadError&) {
-      code = kExitBadInput;  // the scene manager has logged the file and the field
+    } catch (const LoadError& e) {
+      if (!e.logged) Log::Error(e.what());
+      code = kExitBadInput;
     } catch (const std::exception& e) {
       Log::Error(std::string("the game stopped: ") + e.what());
       code = kExitFailure;

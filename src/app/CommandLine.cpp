@@ -104,13 +104,15 @@ std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string
                  }}},
       {"--frames", {true, [&o](const std::string& v) -> std::optional<std::string> {
                       long long n;
-                      if (!ToInteger(v, n) || n < 0) return "expected a frame count >= 0";
+                      if (!ToInteger(v, n) || n < 0 || n > 1'000'000'000'000LL) {
+                        return "expected a frame count in [0, 10^12]";
+                      }
                       o.frames = n;
                       return std::nullopt;
                     }}},
       {"--seconds", {true, [&o](const std::string& v) -> std::optional<std::string> {
                        double s;
-                       if (!ToNumber(v, s) || s < 0) return "expected seconds >= 0";
+                       if (!ToNumber(v, s) || s < 0 || s > 1e9) return "expected seconds in [0, 10^9]";
                        o.seconds = s;
                        return std::nullopt;
                      }}},

@@ -84,9 +84,13 @@ TEST_F(Headless, BadArgumentsAndBadDataExitWithTwoNamingTheFault) {
 
   r = Run("--headless --frames 5 --assets '" + Fixture("badfield") + "' " + DataDir());
   EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.err.find("scenes/game.json: World/Spin: component Spinner field degreesPerSecond"),
-            std::string::npos)
-      << r.err;
+  const std::string fault = "scenes/game.json: World/Spin: component Spinner field degreesPerSecond";
+  const auto at = r.err.find(fault);
+  EXPECT_NE(at, std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(fault, at + 1), std::string::npos) << "logged once: " << r.err;
+
+  r = Run("--headless --seconds 1e300");
+  EXPECT_EQ(r.code, 2) << "a run too long to count is refused, not run for no frames";
 
   r = Run("--headless --frames 5 --input '" + (dir / "missing.jsonl").string() + "' " + DataDir());
   EXPECT_EQ(r.code, 2);

@@ -86,6 +86,7 @@ class Component : public Object {
   bool onEnableCalled_ = false;  // OnEnable ran and no OnDisable since
   bool destroyQueued_ = false;  // Destroy was called; it happens at the end of the frame
   bool dying_ = false;          // being destroyed right now
+  bool pendingStart_ = false;   // in the World's list of components waiting for Start
   int executionOrder_ = 0;
   std::uint64_t sequence_ = 0;  // creation order, the tie-break of the execution order
 };

@@ -51,7 +51,7 @@ void WaitSeconds::await_suspend(Task::Handle h) const noexcept {
   Sequence* s = h.promise().sequence;
   s->leaf = h;
   s->wait = Sequence::Wait::Seconds;
-  s->resumeAt = Time::time() + seconds;
+  s->resumeAt = Time::frameTime() + seconds;
   s->waitFrame = Time::frameCount();
 }
 
@@ -115,7 +115,7 @@ void Scheduler::StopAll(const Component& owner) {
 }
 
 void Scheduler::ResumeDue() {
-  const double now = Time::time();
+  const double now = Time::frameTime();
   const std::int64_t frame = Time::frameCount();
   // Sequences started while resuming are appended and wait for a later frame.
   const std::size_t count = sequences_.size();

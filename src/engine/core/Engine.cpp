@@ -41,6 +41,8 @@ void Engine::RunFrame(float deltaSeconds) {
 void Engine::StepPhysics(float deltaSeconds) {
   constexpr double kStep = Time::kFixedStep;
   constexpr double kTolerance = 1e-9;  // keeps 3 steps in 5 frames of 1/60 s exact
+  // A long hitch replays at most 0.333 s of steps; the rest of it is dropped, so the fixed-step
+  // clock may fall behind the frame clock (deadlines are kept on the frame clock).
   accumulator_ = std::min(accumulator_ + deltaSeconds, static_cast<double>(Time::kMaxStepTimePerFrame));
   while (accumulator_ + kTolerance >= kStep) {
     Time::inFixedStep_ = true;

@@ -18,6 +18,9 @@ class Time {
   // Seconds of game time since the app started, at the start of this frame (or of this physics
   // step while inside one).
   [[nodiscard]] static double time() { return inFixedStep_ ? fixedTime_ : time_; }
+  // The start of this frame in game seconds, also inside a physics step. Deadlines (waits,
+  // delayed destruction) are kept on this clock, the one the frame checks them against.
+  [[nodiscard]] static double frameTime() { return time_; }
   // Frames begun since the app started; the first frame is 1.
   [[nodiscard]] static std::int64_t frameCount() { return frameCount_; }
   [[nodiscard]] static bool inFixedStep() { return inFixedStep_; }

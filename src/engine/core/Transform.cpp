@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace df {
 
@@ -132,6 +133,11 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  if (parent && World::IsDying(parent->gameObject())) {
+    Log::Error("cannot parent '" + gameObject().name + "' under '" + parent->gameObject().name +
+               "': it is being destroyed");
+    return;
+  }
   if (parent && parent->IsChildOf(*this)) {
     Log::Error("cannot parent '" + gameObject().name + "' under its own child '" +
                parent->gameObject().name + "'");

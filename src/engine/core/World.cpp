@@ -46,7 +46,6 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 void World::OnComponentAdded(Component& c) {
   c.sequence_ = nextSequence_++;
   c.executionOrder_ = ExecutionOrder::Of(std::type_index(typeid(c)));
-  if (c.ReceivesUpdates()) pendingStart_.push_back(&c);
   if (c.gameObject().activeInHierarchy()) Awaken(c);
 }
 
@@ -65,6 +64,11 @@ void World::Awaken(Component& c) {
 void World::Enable(Component& c) {
   if (c.enabled_ && !c.onEnableCalled_ && c.gameObject().activeInHierarchy() && !c.dying_) {
     c.onEnableCalled_ = true;
+    // Waits for its Start; components never enabled are never looked at by the Start phase.
+    if (!c.started_ && !c.pendingStart_ && c.ReceivesUpdates()) {
+      c.pendingStart_ = true;
+      pendingStart_.push_back(&c);
+    }
     c.OnEnable();
   }
 }
@@ -77,6 +81,17 @@ void World::Disable(Component& c) {
 }
 
 World::ActivationBatch::~ActivationBatch() {
+  if (closed_) return;
+  try {
+    Close();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("an Awake or OnEnable failed: ") + e.what());
+  }
+}
+
+void World::ActivationBatch::Close() {
+  if (closed_) return;
+  closed_ = true;
   if (--world_.batchDepth_ > 0) return;
   // Awake each collected component in execution order; an Awake may add more (they are
   // appended and handled in the same loop, in the order they came).
@@ -102,7 +117,8 @@ void World::RefreshActive(GameObject& go) {
   const bool now = go.activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
   if (now == go.activeInHierarchy_) return;
   go.activeInHierarchy_ = now;
-  // Hooks may change the hierarchy: walk copies.
+  const Ref<GameObject> self = &go;
+  // Hooks may change the hierarchy or destroy this object: walk copies, check the handle.
   std::vector<Ref<Component>> comps(go.components_.size());
   for (std::size_t i = 0; i < go.components_.size(); ++i) comps[i] = go.components_[i].get();
   for (const auto& ref : comps) {
@@ -115,6 +131,7 @@ void World::RefreshActive(GameObject& go) {
       scheduler_.StopAll(*c);
     }
   }
+  if (!self) return;
   std::vector<Ref<GameObject>> kids;
   for (Transform* t : go.transform().children()) kids.emplace_back(&t->gameObject());
   for (const auto& k : kids) {
@@ -131,7 +148,7 @@ void World::Destroy(Object* object, float delay) {
     return;
   }
   if (delay > 0.0f) {
-    delayed_.push_back({object, Time::time() + delay});
+    delayed_.push_back({object, Time::frameTime() + delay});
     return;
   }
   if (auto* go = dynamic_cast<GameObject*>(object)) {
@@ -162,7 +179,7 @@ void World::DestroyImmediate(Object* object) {
 
 void World::FlushDestroyed() {
   if (!delayed_.empty()) {
-    const double now = Time::time();
+    const double now = Time::frameTime();
     // Destroy(object) with no delay only queues: delayed_ does not change inside the loop.
     for (const Delayed& d : delayed_) {
       if (d.object && now >= d.at) Destroy(d.object.Get());
@@ -199,6 +216,31 @@ void World::CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
 }
 
 void World::DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>& loose) {
+  if (destroying_) {
+    // A hook of the objects being destroyed asked for more: done right after, so that no
+    // object this call is still walking is freed under it.
+    for (GameObject* go : roots) nestedImmediate_.emplace_back(go);
+    for (Component* c : loose) nestedImmediate_.emplace_back(c);
+    return;
+  }
+  destroying_ = true;
+  DestroyTrees(roots, loose);
+  while (!nestedImmediate_.empty()) {
+    std::vector<Ref<Object>> more;
+    more.swap(nestedImmediate_);
+    std::vector<GameObject*> moreRoots;
+    std::vector<Component*> moreLoose;
+    for (const auto& ref : more) {
+      Object* o = ref.Get();
+      if (auto* go = dynamic_cast<GameObject*>(o); go && !go->dying_) moreRoots.push_back(go);
+      if (auto* c = dynamic_cast<Component*>(o); c && !c->dying_) moreLoose.push_back(c);
+    }
+    DestroyTrees(moreRoots, moreLoose);
+  }
+  destroying_ = false;
+}
+
+void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*>& loose) {
   // A root inside another root's subtree is handled by the outer one.
   std::vector<GameObject*> dyingObjects;
   for (GameObject* r : roots) {
@@ -284,12 +326,16 @@ void World::ForgetComponents(const std::vector<Component*>& dying, bool iteratin
 }
 
 void World::Clear() {
-  std::vector<GameObject*> roots;
-  for (auto& go : objects_) {
-    if (!go->transform().parent()) roots.push_back(go.get());
+  // Hooks of the dying scene may create objects (an effect spawned in OnDestroy): those go
+  // the same way, for a few rounds; whatever a hook keeps creating after that is dropped.
+  for (int round = 0; round < 4 && !objects_.empty(); ++round) {
+    std::vector<GameObject*> roots;
+    for (auto& go : objects_) {
+      if (!go->transform().parent()) roots.push_back(go.get());
+    }
+    std::vector<Component*> none;
+    DestroyNow(roots, none);
   }
-  std::vector<Component*> none;
-  DestroyNow(roots, none);
   objects_.clear();
   behaviours_.clear();
   pendingStart_.clear();
@@ -314,21 +360,37 @@ void World::RunStarts() {
     Component* c = pendingStart_[i];
     if (c && c->awoken_ && c->isActiveAndEnabled()) ready.push_back(c);
   }
-  if (ready.empty()) return;
+  if (ready.empty()) {
+    // Nothing can start: drop those that were switched off again since they were enabled.
+    for (std::size_t i = 0; i < count; ++i) {
+      if (Component* c = pendingStart_[i]) c->pendingStart_ = false;
+    }
+    pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(count));
+    return;
+  }
   std::sort(ready.begin(), ready.end(), RunsBefore);
   std::vector<Ref<Component>> refs(ready.begin(), ready.end());
   ++iterating_;
   for (const auto& ref : refs) {
     Component* c = ref.Get();
-    if (!c || c->started_) continue;
+    // An earlier Start may have disabled, deactivated or destroyed this one.
+    if (!c || c->started_ || c->dying_ || !c->isActiveAndEnabled()) continue;
     c->started_ = true;
     c->Start();
   }
   --iterating_;
-  std::erase_if(pendingStart_, [](Component* c) { return !c || c->started_; });
+  // Those not ready leave the list too: enabling them again puts them back.
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = pendingStart_[i];
+    if (c && (c->started_ || !c->isActiveAndEnabled())) {
+      c->pendingStart_ = false;
+      pendingStart_[i] = nullptr;
+    }
+  }
+  std::erase(pendingStart_, nullptr);
   std::vector<Component*> started;
   for (const auto& ref : refs) {
-    if (Component* c = ref.Get()) started.push_back(c);
+    if (Component* c = ref.Get(); c && c->started_) started.push_back(c);
   }
   std::erase(behaviours_, nullptr);
   const auto mid = behaviours_.insert(behaviours_.end(), started.begin(), started.end());

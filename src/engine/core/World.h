@@ -53,6 +53,8 @@ class World {
   void Clear();
 
   [[nodiscard]] GameObject* Find(std::string_view name) const;
+  // True while `go` is being destroyed (its OnDisable and OnDestroy hooks are running).
+  [[nodiscard]] static bool IsDying(const GameObject& go) noexcept { return go.dying_; }
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& go : objects_) {
@@ -82,12 +84,19 @@ class World {
   class ActivationBatch {
    public:
     explicit ActivationBatch(World& world) : world_(world) { ++world_.batchDepth_; }
+    // Closes the batch if Close was not called; an exception of an Awake is logged here,
+    // since a destructor cannot pass it on.
     ~ActivationBatch();
     ActivationBatch(const ActivationBatch&) = delete;
     ActivationBatch& operator=(const ActivationBatch&) = delete;
 
+    // Runs the collected Awakes and OnEnables (when this is the outermost batch). An
+    // exception of one of them passes to the caller; the rest of the batch is not awoken.
+    void Close();
+
    private:
     World& world_;
+    bool closed_ = false;
   };
 
   // The frame's phases; only the Engine calls these.
@@ -109,6 +118,7 @@ class World {
   void RefreshActive(GameObject& go);
   void CollectSubtree(GameObject& go, std::vector<GameObject*>& out);
   void DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>& loose);
+  void DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*>& loose);
   void ForgetComponents(const std::vector<Component*>& dying, bool iterating);
   template <class Fn>
   void ForEachBehaviour(Fn&& fn);
@@ -131,6 +141,8 @@ class World {
   int batchDepth_ = 0;
   int iterating_ = 0;  // >0 while a phase walks behaviours_
   bool listsHaveHoles_ = false;  // null entries wait for the end of the frame
+  bool destroying_ = false;       // inside DestroyNow
+  std::vector<Ref<Object>> nestedImmediate_;  // DestroyImmediate calls made by its hooks
 };
 
 // Shorthands on the current World, for game code.

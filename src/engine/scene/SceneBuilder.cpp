@@ -98,6 +98,7 @@ std::vector<GameObject*> BuildScene(const SceneDef& scene, World& world) {
   for (const ObjectDef& def : scene.objects)
     roots.push_back(Build(def, def, nullptr, world, scope));
   scope.SetFields();
+  batch.Close();  // Awake and OnEnable of the whole scene; a failure passes to the caller
   return roots;
 }
 
@@ -107,6 +108,7 @@ GameObject* BuildTemplate(const Template& source, World& world, Transform* paren
   Scope scope;
   GameObject* root = Build(*source.root(), *source.root(), parent, world, scope);
   scope.SetFields();
+  batch.Close();  // an outer batch (Instantiate's) defers the Awakes to its own Close
   return root;
 }
 

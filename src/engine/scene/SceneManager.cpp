@@ -39,6 +39,10 @@ bool ValidIndex(int index, const char* what) {
 [[noreturn]] void Rethrow(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
+  } catch (const LoadError& e) {
+    Log::Error(e.what());
+    e.logged = true;
+    throw;
   } catch (const std::exception& e) {
     Log::Error(e.what());
     throw;

@@ -106,7 +106,8 @@ GameObject* Clone(GameObject& original, Transform* parent, const Vec3* position,
     if (parent) root->transform().SetParent(parent, false);
     if (position) root->transform().SetPositionAndRotation(*position, *rotation);
     result = root;
-  }  // Awake and OnEnable of the copies run here
+    batch.Close();  // Awake and OnEnable of the copies; a failure passes to the caller
+  }
   return result.Get();
 }
 
@@ -134,7 +135,8 @@ GameObject* InstantiateTemplate(const Template& t, Transform* parent, const Pose
     GameObject* root = BuildTemplate(t, *world, parent);
     if (pose) root->transform().SetPositionAndRotation(pose->position, pose->rotation);
     result = root;
-  }  // Awake and OnEnable run here, inside the call
+    batch.Close();  // Awake and OnEnable run here, inside the call; a failure passes on
+  }
   return result.Get();
 }
 
