@@ -93,8 +93,8 @@ void World::ActivationBatch::Close() {
   if (closed_) return;
   closed_ = true;
   if (--world_.batchDepth_ > 0) return;
-  // Awake each collected component in execution order; an Awake may add more (they are
-  // appended and handled in the same loop, in the order they came).
+  // Awake each collected component in execution order. Objects an Awake creates are outside
+  // the batch: they are awoken at once, inside that Awake.
   std::vector<Component*> batch;
   batch.swap(world_.toAwaken_);
   std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
@@ -224,6 +224,10 @@ void World::DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>&
     return;
   }
   destroying_ = true;
+  struct Done {
+    World& w;
+    ~Done() { w.destroying_ = false; }  // also when a hook throws
+  } done{*this};
   DestroyTrees(roots, loose);
   while (!nestedImmediate_.empty()) {
     std::vector<Ref<Object>> more;
@@ -237,7 +241,6 @@ void World::DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>&
     }
     DestroyTrees(moreRoots, moreLoose);
   }
-  destroying_ = false;
 }
 
 void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*>& loose) {
