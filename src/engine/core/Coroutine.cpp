@@ -131,7 +131,15 @@ void Scheduler::ResumeDue() {
     switch (s.wait) {
       case Sequence::Wait::Seconds: due = now >= s.resumeAt; break;
       case Sequence::Wait::Frame: due = true; break;
-      case Sequence::Wait::Until: due = s.predicate && s.predicate(); break;
+      case Sequence::Wait::Until:
+        try {
+          due = s.predicate && s.predicate();
+        } catch (const std::exception& e) {
+          // A failing condition ends its own sequence, as a failure inside the body does.
+          Log::Error(std::string("a timed sequence's wait condition failed: ") + e.what());
+          s.finished = true;
+        }
+        break;
       case Sequence::Wait::None: due = false; break;
     }
     if (due && !s.finished) Resume(s);

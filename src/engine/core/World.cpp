@@ -373,7 +373,7 @@ void World::RunStarts() {
   }
   std::sort(ready.begin(), ready.end(), RunsBefore);
   std::vector<Ref<Component>> refs(ready.begin(), ready.end());
-  ++iterating_;
+  const IterationGuard guard(iterating_);
   for (const auto& ref : refs) {
     Component* c = ref.Get();
     // An earlier Start may have disabled, deactivated or destroyed this one.
@@ -381,7 +381,6 @@ void World::RunStarts() {
     c->started_ = true;
     c->Start();
   }
-  --iterating_;
   // Those not ready leave the list too: enabling them again puts them back.
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = pendingStart_[i];
@@ -402,7 +401,7 @@ void World::RunStarts() {
 
 template <class Fn>
 void World::ForEachBehaviour(Fn&& fn) {
-  ++iterating_;
+  const IterationGuard guard(iterating_);
   // The list does not grow during a phase (new components join at the next Start phase);
   // DestroyImmediate only nulls entries.
   const std::size_t n = behaviours_.size();
@@ -410,7 +409,6 @@ void World::ForEachBehaviour(Fn&& fn) {
     Component* c = behaviours_[i];
     if (c && c->enabled_ && c->gameObject_->activeInHierarchy_) fn(*c);
   }
-  --iterating_;
 }
 
 void World::RunFixedUpdate() {

@@ -123,6 +123,14 @@ class World {
   template <class Fn>
   void ForEachBehaviour(Fn&& fn);
   static bool RunsBefore(const Component* a, const Component* b);
+  // Counts a phase walking the lists, until the scope ends (also by an exception).
+  struct IterationGuard {
+    explicit IterationGuard(int& n) : n_(n) { ++n_; }
+    ~IterationGuard() { --n_; }
+    IterationGuard(const IterationGuard&) = delete;
+    IterationGuard& operator=(const IterationGuard&) = delete;
+    int& n_;
+  };
 
   static inline World* current_ = nullptr;
 
