@@ -69,12 +69,7 @@ std::optional<long long> FrameLimit(const Options& o) {
 int RunHeadless(const Options& o, Engine& engine) {
   std::optional<ScriptedInput> script;
   if (!o.inputFile.empty()) {
-    try {
-      script = ScriptedInput::FromFile(o.inputFile);
-    } catch (const LoadError& e) {
-      Log::Error(e.what());
-      return kExitBadInput;
-    }
+    script = ScriptedInput::FromFile(o.inputFile);  // a LoadError ends the run with code 2
     Input::SetSource(&*script);
   }
   std::unique_ptr<InputRecorder> recorder;
