@@ -29,6 +29,7 @@
 #include "engine/store/DataFolder.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
+#include "game/GameRegistration.h"
 
 namespace df::app {
 namespace {
@@ -44,6 +45,7 @@ void RegisterComponents() {
   RegisterRenderComponents();
   RegisterServiceComponents();
   RegisterDemoComponents();
+  game::RegisterGameComponents();
 }
 
 // Opens the store in the data folder; on any failure the game runs on an in-memory store.
