@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Demo.h"
+#include "app/DesktopRun.h"
+#include "app/ScreenshotPlan.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -30,12 +32,19 @@
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "game/GameRegistration.h"
+#include "gl/OffscreenContext.h"
+#include "gl/Renderer.h"
+#include "gl/Screenshot.h"
+#include "gl/Window.h"
 
 namespace df::app {
 namespace {
 
 // Game time a headless run lasts when no limit is given.
 constexpr double kDefaultHeadlessSeconds = 60.0;
+// The desktop window's size at start, in points (portrait 9:16).
+constexpr int kWindowWidth = 540;
+constexpr int kWindowHeight = 960;
 
 extern "C" void OnTerminate(int) { Application::Quit(); }
 
@@ -83,8 +92,26 @@ int RunHeadless(const Options& o, Engine& engine) {
     }
     Input::SetSource(recorder.get());
   }
-  if (!o.screenshots.empty()) {
-    Log::Error("--screenshot needs the renderer, which headless runs do not have");
+  // Screenshots: frames are drawn offscreen, only those a screenshot is due in, so drawing
+  // costs nothing in between and the run stays the run it would be without them.
+  ScreenshotPlan plan(o.screenshots);
+  std::unique_ptr<gl::OffscreenContext> context;
+  std::unique_ptr<gl::Renderer> renderer;
+  if (!plan.empty()) {
+    std::string error;
+    context = gl::OffscreenContext::Create(Input::screenWidth(), Input::screenHeight(), error);
+    if (context) renderer = gl::Renderer::Create(error);
+    if (!renderer) {
+      Log::Error("--screenshot: cannot draw offscreen: " + error);
+      return kExitFailure;
+    }
+    engine.hooks.draw = [&] {
+      if (!plan.Due(Time::frameTime())) return;
+      context->Bind();
+      const Vec2 screen(static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
+      renderer->Draw(engine.world(), context->viewport(), screen);
+      plan.SaveDue(Time::frameTime(), gl::Screenshot::Read(context->viewport()));
+    };
   }
 
   const float fixedDt = static_cast<float>(1.0 / o.fps);
@@ -98,8 +125,10 @@ int RunHeadless(const Options& o, Engine& engine) {
     if (recorder) recorder->BeginFrame(dt);
     engine.RunFrame(dt);
   }
+  engine.hooks.draw = nullptr;
+  renderer.reset();  // before its context
   Input::SetSource(nullptr);
-  return o.screenshots.empty() ? kExitOk : kExitFailure;
+  return plan.Finish(Time::frameTime()) == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -116,16 +145,20 @@ int Run(const Options& options) {
     std::fprintf(stderr, "dudeforge: --trace: cannot create %s\n", o.traceFile.c_str());
     return kExitBadInput;
   }
+  std::unique_ptr<gl::Window> window;
   if (!o.headless && !o.dumpPrefs) {
-    if (!DisplayAvailable()) {
+    std::string error;
+    if (DisplayAvailable()) {
+      window = gl::Window::Open(kWindowWidth, kWindowHeight, error);
+      if (!window) Log::Error("cannot open the game window: " + error);
+    }
+    if (!window) {
       Log::Info("no display found: running headless with the autopilot");
       o.autoplay = true;
       // Nobody is watching: stop after the default stretch unless told how long to play.
       if (!o.frames && !o.seconds && o.levels == 0) o.seconds = kDefaultHeadlessSeconds;
-    } else {
-      Log::Info("this build has no desktop window yet: running headless");
+      o.headless = true;
     }
-    o.headless = true;
   }
   Application::SetHeadless(o.headless);
 
@@ -161,12 +194,14 @@ int Run(const Options& options) {
     PhysicsWorld physics;
     physics.Attach(engine);
     SceneManager::Install(engine);
-    SceneManager::SetBackgroundLoads(!o.headless);
+    // A recorded run must not depend on how fast a loader thread was, or its replay would
+    // switch scenes in another frame.
+    SceneManager::SetBackgroundLoads(!o.headless && o.recordFile.empty());
     engine.hooks.endOfFrame = [&store] { store->EndFrame(); };
     try {
       SceneManager::LoadScene(0);
       SceneManager::ApplyPending();
-      code = RunHeadless(o, engine);
+      code = window ? RunDesktop(o, engine, *window) : RunHeadless(o, engine);
       engine.Quit();
     } catch (const LoadError& e) {
       if (!e.logged) Log::Error(e.what());

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -37,9 +39,145 @@ std::optional<PngSize> ReadPngSize(std::istream& in) {
   return PngSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
+// Generated textures: pixels made in code, RGBA8, the top row first.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height), pixels_(4u * width * height, 0) {}
+  void Set(int x, int y, std::array<std::uint8_t, 4> rgba) {
+    std::copy(rgba.begin(), rgba.end(), pixels_.begin() + 4 * (static_cast<std::size_t>(y) * width_ + x));
+  }
+  [[nodiscard]] int width() const { return width_; }
+  [[nodiscard]] int height() const { return height_; }
+  std::vector<std::uint8_t> Take() { return std::move(pixels_); }
+
+ private:
+  int width_, height_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+using Rgba = std::array<std::uint8_t, 4>;
+
+// Capital letters on a 5 × 7 grid, top row first; '#' is ink.
+const std::array<const char*, 7>& LetterRows(char letter) {
+  static const std::array<const char*, 7> kA = {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"};
+  static const std::array<const char*, 7> kB = {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."};
+  static const std::array<const char*, 7> kC = {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."};
+  return letter == 'A' ? kA : letter == 'B' ? kB : kC;
+}
+
+// The pattern under each letter: stripes, dots or checks, each in its own colours.
+Rgba LetterBackground(char letter, int x, int y) {
+  switch (letter) {
+    case 'A':  // warm orange, diagonal stripes
+      return ((x + y) / 16) % 2 ? Rgba{255, 196, 96, 255} : Rgba{232, 112, 24, 255};
+    case 'B': {  // blue, light dots on a grid
+      const int dx = x % 24 - 12, dy = y % 24 - 12;
+      return dx * dx + dy * dy <= 36 ? Rgba{160, 208, 255, 255} : Rgba{36, 84, 196, 255};
+    }
+    default:  // green and white checks
+      return ((x / 16) + (y / 16)) % 2 ? Rgba{236, 246, 236, 255} : Rgba{36, 150, 64, 255};
+  }
+}
+
+std::vector<std::uint8_t> MakeLetter(char letter, int size) {
+  Canvas c(size, size);
+  const auto& rows = LetterRows(letter);
+  const int cell = size * 3 / 32;  // the letter fills about half the width
+  const int left = (size - 5 * cell) / 2, top = (size - 7 * cell) / 2;
+  auto ink = [&](int x, int y) {
+    if (x < left || y < top) return false;
+    const int gx = (x - left) / cell, gy = (y - top) / cell;
+    return gx < 5 && gy < 7 && rows[gy][gx] == '#';
+  };
+  const int outline = std::max(2, cell / 3);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      if (ink(x, y)) {
+        c.Set(x, y, {255, 255, 255, 255});
+        continue;
+      }
+      bool near = false;
+      for (int dy = -outline; dy <= outline && !near; ++dy) {
+        for (int dx = -outline; dx <= outline && !near; ++dx) near = ink(x + dx, y + dy);
+      }
+      c.Set(x, y, near ? Rgba{28, 28, 40, 255} : LetterBackground(letter, x, y));
+    }
+  }
+  return c.Take();
+}
+
+// White with an alpha made from the distance to the centre (0 there, 1 at the edge midpoints).
+template <class Alpha>
+std::vector<std::uint8_t> MakeRadial(int size, Alpha alpha) {
+  Canvas c(size, size);
+  const float half = 0.5f * static_cast<float>(size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+      const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+      const float a = std::clamp(alpha(std::sqrt(dx * dx + dy * dy), half), 0.0f, 1.0f);
+      c.Set(x, y, {255, 255, 255, static_cast<std::uint8_t>(std::lround(a * 255.0f))});
+    }
+  }
+  return c.Take();
+}
+
+struct GeneratedSpec {
+  std::string name;
+  int size;
+  std::function<std::vector<std::uint8_t>(int)> make;
+};
+
+const std::vector<GeneratedSpec>& GeneratedSpecs() {
+  static const std::vector<GeneratedSpec> specs = {
+      {"gen:letter_A", 128, [](int s) { return MakeLetter('A', s); }},
+      {"gen:letter_B", 128, [](int s) { return MakeLetter('B', s); }},
+      {"gen:letter_C", 128, [](int s) { return MakeLetter('C', s); }},
+      {"gen:white", 4, [](int s) { return std::vector<std::uint8_t>(4u * s * s, 255); }},
+      {"gen:glow", 64,
+       [](int s) {
+         return MakeRadial(s, [](float r, float) {
+           const float t = std::max(0.0f, 1.0f - r);
+           return t * t * (3.0f - 2.0f * t);
+         });
+       }},
+      {"gen:circle", 64, [](int s) { return MakeRadial(s, [](float r, float half) { return (1.0f - r) * half + 0.5f; }); }},
+  };
+  return specs;
+}
+
 }  // namespace
 
+std::shared_ptr<const Texture> Texture::Generated(std::string_view name) {
+  // Made once, on first use, under the guarantee of static initialisation.
+  static const std::map<std::string, std::shared_ptr<const Texture>, std::less<>> all = [] {
+    std::map<std::string, std::shared_ptr<const Texture>, std::less<>> out;
+    for (const GeneratedSpec& spec : GeneratedSpecs()) {
+      out.emplace(spec.name, std::shared_ptr<const Texture>(new Texture("", spec.name, spec.size, spec.size,
+                                                                        Vec4(1.0f), spec.make(spec.size))));
+    }
+    return out;
+  }();
+  const auto it = all.find(name);
+  return it == all.end() ? nullptr : it->second;
+}
+
+const std::vector<std::string>& Texture::GeneratedNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const GeneratedSpec& spec : GeneratedSpecs()) out.push_back(spec.name);
+    return out;
+  }();
+  return names;
+}
+
 std::shared_ptr<const Texture> Texture::Load(const std::string& assetPath) {
+  if (assetPath.starts_with(kGeneratedPrefix)) {
+    if (auto texture = Generated(assetPath)) return texture;
+    std::string known;
+    for (const std::string& n : GeneratedNames()) known += (known.empty() ? "" : ", ") + n;
+    throw LoadError(assetPath, "", "", "no generated texture has this name (known: " + known + ")");
+  }
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const Texture>> cache;  // by file on disk
   const std::string file = Assets::Path(assetPath).string();
@@ -59,13 +197,23 @@ std::shared_ptr<const Texture> Texture::Load(const std::string& assetPath) {
   }
   const auto size = ReadPngSize(in);
   if (!size) throw LoadError(assetPath, "", "", "not a PNG image");
-  std::shared_ptr<const Texture> texture(new Texture(assetPath, size->width, size->height, Vec4(1.0f)));
+  std::shared_ptr<const Texture> texture(new Texture(assetPath, assetPath, size->width, size->height, Vec4(1.0f)));
   const std::lock_guard lock(mutex);
   return cache.emplace(file, std::move(texture)).first->second;  // a racing load keeps the first
 }
 
 std::shared_ptr<const Texture> Texture::Solid(Vec4 color, int width, int height) {
-  return std::shared_ptr<const Texture>(new Texture("", std::max(width, 1), std::max(height, 1), color));
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  std::vector<std::uint8_t> pixels(4u * static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = byte(color.r);
+    pixels[i + 1] = byte(color.g);
+    pixels[i + 2] = byte(color.b);
+    pixels[i + 3] = byte(color.a);
+  }
+  return std::shared_ptr<const Texture>(new Texture("", "", width, height, color, std::move(pixels)));
 }
 
 }  // namespace df

@@ -1,11 +1,23 @@
 #pragma once
-// A texture as the renderer will use it: either an image file (PNG) by asset path, or a
-// generated block of one colour. Textures are shared and immutable; hold them by shared
-// pointer. The pixels of a file are decoded by the renderer when it uploads the texture; here
-// only the file's header is read, for its size, so a bad file fails at load and not at draw.
+// A texture as the renderer will use it: an image file (PNG) by asset path, or a generated one
+// whose pixels are made here. Textures are shared and immutable; hold them by shared pointer.
+// The pixels of a file are decoded by the renderer when it uploads the texture; here only the
+// file's header is read, for its size, so a bad file fails at load and not at draw.
+//
+// Generated textures are addressed from scene files by reserved names that start with "gen:":
+//   gen:letter_A  warm orange with diagonal stripes and a large "A"
+//   gen:letter_B  blue with dots and a large "B"
+//   gen:letter_C  green and white checks and a large "C"
+//   gen:white     plain white (a sprite that only carries its colour)
+//   gen:glow      a soft white radial glow fading to transparent
+//   gen:circle    a white disc with a smooth edge, transparent outside
+// The three letters differ in hue, brightness and pattern, so they read apart without colour.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -13,26 +25,44 @@ namespace df {
 
 class Texture {
  public:
+  // Names starting with this are generated textures, never files.
+  static constexpr std::string_view kGeneratedPrefix = "gen:";
+
   // The image at `assetPath` under the asset folder, loaded once and shared (safe from any
-  // thread). Throws LoadError naming the file when it is missing or not a PNG image.
+  // thread), or the generated texture of a "gen:" name. Throws LoadError naming the file when
+  // it is missing or not a PNG image, or naming an unknown generated texture.
   [[nodiscard]] static std::shared_ptr<const Texture> Load(const std::string& assetPath);
   // A generated texture of `width` × `height` pixels all of `color` (RGBA in [0, 1]).
   [[nodiscard]] static std::shared_ptr<const Texture> Solid(Vec4 color, int width = 1, int height = 1);
+  // The shared generated texture of a reserved name ("gen:letter_A"), or nullptr when no
+  // texture has that name. Safe from any thread.
+  [[nodiscard]] static std::shared_ptr<const Texture> Generated(std::string_view name);
+  // Every reserved name, in the order listed above.
+  [[nodiscard]] static const std::vector<std::string>& GeneratedNames();
 
   [[nodiscard]] const std::string& assetPath() const noexcept { return assetPath_; }  // "" if generated
   [[nodiscard]] bool generated() const noexcept { return assetPath_.empty(); }
+  // What a scene file calls it: the asset path, the reserved "gen:" name, or "" for Solid.
+  [[nodiscard]] const std::string& name() const noexcept { return name_; }
   [[nodiscard]] int width() const noexcept { return width_; }    // pixels
   [[nodiscard]] int height() const noexcept { return height_; }  // pixels
-  [[nodiscard]] Vec4 color() const noexcept { return color_; }   // a generated texture's colour
+  [[nodiscard]] Vec4 color() const noexcept { return color_; }   // a Solid texture's colour
+  // A generated texture's pixels: RGBA, 8 bits each, width × height, the top row first (as in
+  // an image file). Empty for a file texture.
+  [[nodiscard]] const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
 
  private:
-  Texture(std::string assetPath, int width, int height, Vec4 color)
-      : assetPath_(std::move(assetPath)), width_(width), height_(height), color_(color) {}
+  Texture(std::string assetPath, std::string name, int width, int height, Vec4 color,
+          std::vector<std::uint8_t> pixels = {})
+      : assetPath_(std::move(assetPath)), name_(std::move(name)), width_(width), height_(height),
+        color_(color), pixels_(std::move(pixels)) {}
 
   std::string assetPath_;
+  std::string name_;
   int width_ = 0;
   int height_ = 0;
   Vec4 color_{1, 1, 1, 1};
+  std::vector<std::uint8_t> pixels_;
 };
 
 }  // namespace df

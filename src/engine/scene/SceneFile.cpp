@@ -415,9 +415,27 @@ class FileParser final : public ParseContext {
   std::string field_;
 };
 
+std::map<std::string, TemplateExpander>& expanders() {
+  static std::map<std::string, TemplateExpander> e;
+  return e;
+}
+
+// The expander for a document written in another registered format, or nullptr.
+const TemplateExpander* ExpanderFor(const json& doc) {
+  if (!doc.is_object() || doc.contains("object")) return nullptr;
+  for (const auto& [key, expand] : expanders()) {
+    if (doc.contains(key)) return &expand;
+  }
+  return nullptr;
+}
+
 Template ParseTemplateDocument(const json& doc, const std::string& fileName,
                                const Inclusion& inclusion) {
   FileParser parser(fileName, inclusion);
+  if (const TemplateExpander* expand = ExpanderFor(doc)) {
+    auto root = std::make_shared<ObjectDef>(parser.ParseTemplateRoot((*expand)(doc, fileName)));
+    return Template(std::move(root), fileName);
+  }
   auto root = std::make_shared<ObjectDef>(parser.ParseTemplateRoot(doc));
   return Template(std::move(root), fileName);
 }
@@ -459,6 +477,10 @@ std::shared_ptr<const SceneDef> LoadSceneFile(const std::string& assetPath,
   auto scene = ParseSceneFile(Assets::ReadText(assetPath), assetPath, progress);
   std::lock_guard lock(c.mutex);
   return c.scenes.emplace(key, std::move(scene)).first->second;
+}
+
+void RegisterTemplateFormat(const std::string& key, TemplateExpander expand) {
+  expanders()[key] = std::move(expand);
 }
 
 Template LoadTemplate(const std::string& assetPath) {

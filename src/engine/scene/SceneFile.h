@@ -102,6 +102,15 @@ using ParseProgress = std::function<void(float fraction)>;
 [[nodiscard]] Template ParseTemplateJson(const nlohmann::json& document,
                                          const std::string& fileName);
 
+// Other formats a template file may be written in. A template file whose top level is a JSON
+// object with the key `key` (and not "object") is handed to `expand`, which returns the
+// equivalent template document {"object": ...}; that is then parsed as if it were the file, so
+// its faults name the original file. `expand` throws LoadError for faults of its own format.
+// Register at start-up on the main thread, before any load; `expand` may run on any thread.
+using TemplateExpander =
+    std::function<nlohmann::json(const nlohmann::json& document, const std::string& fileName)>;
+void RegisterTemplateFormat(const std::string& key, TemplateExpander expand);
+
 // Read (Assets) and parse, or return the copy parsed before.
 [[nodiscard]] std::shared_ptr<const SceneDef> LoadSceneFile(const std::string& assetPath,
                                                             const ParseProgress& progress = {});

@@ -4,6 +4,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/services/DollyCart.h"
 #include "engine/services/PathFile.h"
+#include "engine/services/PathLayout.h"
 #include "engine/services/PathPoints.h"
 #include "engine/services/SplinePath.h"
 
@@ -19,6 +20,7 @@ void RegisterServiceComponents() {
       .Field("path", &DollyCart::path)
       .Field("speed", &DollyCart::speed)
       .Field("position", &DollyCart::position);
+  PathLayout::Register();
 }
 
 }  // namespace df

@@ -1,0 +1,281 @@
+#include "engine/services/PathLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/FieldCodecs.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/services/PathFile.h"
+#include "engine/services/SplineCurve.h"
+
+namespace df {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::string_view kLayoutKeys[] = {"path", "name", "components", "strips", "items"};
+constexpr std::string_view kStripKeys[] = {"template", "from",   "to",    "width", "thickness",
+                                           "offset",   "height", "piece", "name",  "tag"};
+constexpr std::string_view kItemKeys[] = {"template", "at",   "offset", "height", "rotation",
+                                          "scale",    "name", "tag",    "active", "fields"};
+// The id the expanded root's SplinePath takes, for references from the root's components.
+constexpr int kPathId = 1;
+// How much longer than its share of the stretch each strip piece is, so bends leave no seams.
+constexpr float kStripOverlap = 0.05f;
+constexpr float kDefaultPiece = 5.0f;
+
+bool Allowed(std::string_view key, std::span<const std::string_view> keys) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Reads one entry of the layout, naming it in every error.
+class Entry {
+ public:
+  Entry(const std::string& file, std::string where, const json& value)
+      : file_(file), where_(std::move(where)), value_(value) {}
+
+  [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
+    throw LoadError(file_, where_, field, message);
+  }
+
+  void CheckKeys(std::span<const std::string_view> keys) const {
+    if (!value_.is_object()) Fail("", "expected an object, got " + codec::Describe(value_));
+    for (const auto& [key, v] : value_.items()) {
+      if (!Allowed(key, keys)) Fail(key, "unknown key");
+    }
+  }
+
+  [[nodiscard]] bool Has(const char* key) const { return value_.contains(key); }
+  [[nodiscard]] const json& operator[](const char* key) const { return value_[key]; }
+
+  [[nodiscard]] float Number(const char* key, float fallback) const {
+    if (!Has(key)) return fallback;
+    const json& v = value_[key];
+    if (!v.is_number()) Fail(key, "expected a number, got " + codec::Describe(v));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 1e7) Fail(key, "number out of range");
+    return static_cast<float>(d);
+  }
+  [[nodiscard]] float RequiredNumber(const char* key) const {
+    if (!Has(key)) Fail(key, "missing");
+    return Number(key, 0.0f);
+  }
+  [[nodiscard]] Vec3 Vector(const char* key, Vec3 fallback) const {
+    if (!Has(key)) return fallback;
+    const json& v = value_[key];
+    const bool triple = v.is_array() && v.size() == 3 && v[0].is_number() &&
+                        v[1].is_number() && v[2].is_number();
+    if (!triple) Fail(key, "expected [x, y, z] numbers, got " + codec::Describe(v));
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  }
+  [[nodiscard]] std::string Text(const char* key) const {
+    const json& v = value_[key];
+    if (!v.is_string()) Fail(key, "expected a string, got " + codec::Describe(v));
+    return v.get<std::string>();
+  }
+  // The asset path of a template that must exist.
+  [[nodiscard]] std::string TemplatePath() const {
+    if (!Has("template")) Fail("template", "missing");
+    const std::string path = Text("template");
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(Assets::Path(path), ec)) {
+      Fail("template", "no template file " + codec::Quote(path));
+    }
+    return path;
+  }
+  // A distance along the path, from 0 to its length.
+  [[nodiscard]] float Distance(const char* key, float length, float fallback, bool required) const {
+    const float d = required ? RequiredNumber(key) : Number(key, fallback);
+    if (d < 0.0f) Fail(key, "negative distance " + Show(d));
+    // A little slack so a distance written as the path's rounded length still fits.
+    if (d > length + 0.01f) {
+      Fail(key, "distance " + Show(d) + " is past the end of the path (length " + Show(length) +
+                    ")");
+    }
+    return std::min(d, length);
+  }
+  // Copies the keys an instance takes as they are, after checking their types.
+  void CopyInstanceKeys(json& out) const {
+    for (const char* key : {"name", "tag"}) {
+      if (Has(key)) out[key] = Text(key);
+    }
+    if (Has("active")) {
+      if (!value_["active"].is_boolean()) {
+        Fail("active", "expected true or false, got " + codec::Describe(value_["active"]));
+      }
+      out["active"] = value_["active"];
+    }
+  }
+
+  static std::string Show(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+  }
+
+ private:
+  const std::string& file_;
+  std::string where_;
+  const json& value_;
+};
+
+json Array(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// Euler degrees of a rotation, with tiny values written as 0 so files stay readable.
+json EulerJson(Quat q) {
+  Vec3 e = math::EulerAngles(q);
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(e[i]) < 1e-4f || std::abs(e[i] - 360.0f) < 1e-4f) e[i] = 0.0f;
+  }
+  return Array(e);
+}
+
+// The path's frame at a distance: its point, its rotation and its right.
+struct Frame {
+  Vec3 point;
+  Quat rotation;
+};
+Frame FrameAt(const SplineCurve& curve, Vec3 up, float distance) {
+  const SplineCurve::Sample s = curve.SampleAt(distance);
+  return {s.point, math::LookRotation(s.tangent, up)};
+}
+
+PathFile ReadPath(const json& doc, const std::string& file) {
+  const json& path = doc["path"];
+  if (path.is_string()) {
+    const std::string asset = path.get<std::string>();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Assets::Path(asset), ec)) {
+      throw LoadError(file, "path", "", "no path file " + codec::Quote(asset));
+    }
+    return PathFile::Load(asset);  // faults inside name the path file
+  }
+  if (!path.is_object()) {
+    throw LoadError(file, "path", "",
+                    "expected {\"points\": [...]} or a path file, got " + codec::Describe(path));
+  }
+  try {
+    return PathFile::Parse(path, file);
+  } catch (const LoadError& e) {
+    throw LoadError(file, "path", e.field.empty() ? e.objectPath : e.field, e.message);
+  }
+}
+
+void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& children) {
+  e.CheckKeys(kStripKeys);
+  const std::string tmpl = e.TemplatePath();
+  const float length = curve.length();
+  const float from = e.Distance("from", length, 0.0f, false);
+  const float to = e.Distance("to", length, length, false);
+  if (to <= from) e.Fail("to", "must be past \"from\" (" + Entry::Show(from) + ")");
+  const float width = e.Number("width", 1.0f);
+  const float thickness = e.Number("thickness", 1.0f);
+  const float piece = e.Number("piece", kDefaultPiece);
+  if (width <= 0.0f) e.Fail("width", "must be above 0");
+  if (thickness <= 0.0f) e.Fail("thickness", "must be above 0");
+  if (piece <= 0.0f) e.Fail("piece", "must be above 0");
+  const float offset = e.Number("offset", 0.0f);
+  const float height = e.Number("height", 0.0f);
+
+  const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / piece - 1e-4f)));
+  const float share = (to - from) / static_cast<float>(pieces);
+  for (int i = 0; i < pieces; ++i) {
+    const Frame f = FrameAt(curve, up, from + share * (static_cast<float>(i) + 0.5f));
+    const Vec3 right = f.rotation * math::kRight;
+    const Vec3 pathUp = f.rotation * math::kUp;
+    json copy = {{"template", tmpl}};
+    e.CopyInstanceKeys(copy);
+    copy["position"] = Array(f.point + right * offset + pathUp * (height - thickness * 0.5f));
+    copy["rotation"] = EulerJson(f.rotation);
+    copy["scale"] = Array({width, thickness, share + kStripOverlap});
+    children.push_back(std::move(copy));
+  }
+}
+
+void ExpandItem(const Entry& e, const SplineCurve& curve, Vec3 up, json& children) {
+  e.CheckKeys(kItemKeys);
+  const std::string tmpl = e.TemplatePath();
+  const float at = e.Distance("at", curve.length(), 0.0f, true);
+  const Frame f = FrameAt(curve, up, at);
+  const Vec3 right = f.rotation * math::kRight;
+  const Vec3 pathUp = f.rotation * math::kUp;
+  const Vec3 turn = e.Vector("rotation", {0, 0, 0});
+  json copy = {{"template", tmpl}};
+  e.CopyInstanceKeys(copy);
+  copy["position"] =
+      Array(f.point + right * e.Number("offset", 0.0f) + pathUp * e.Number("height", 0.0f));
+  copy["rotation"] = EulerJson(f.rotation * math::Euler(turn));
+  if (e.Has("scale")) copy["scale"] = Array(e.Vector("scale", {1, 1, 1}));
+  if (e.Has("fields")) {
+    if (!e["fields"].is_object()) {
+      e.Fail("fields", "expected {\"Class\": {...}}, got " + codec::Describe(e["fields"]));
+    }
+    copy["fields"] = e["fields"];
+  }
+  children.push_back(std::move(copy));
+}
+
+// Runs `expand` on each element of the list `key` of the layout.
+template <class Fn>
+void EachEntry(const json& doc, const std::string& file, const char* key, Fn&& expand) {
+  if (!doc.contains(key)) return;
+  const json& list = doc[key];
+  if (!list.is_array()) {
+    throw LoadError(file, "", key, "expected an array, got " + codec::Describe(list));
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    expand(Entry(file, std::string(key) + "[" + std::to_string(i) + "]", list[i]));
+  }
+}
+
+}  // namespace
+
+json PathLayout::Expand(const json& doc, const std::string& file) {
+  if (!doc.is_object()) {
+    throw LoadError(file, "", "", "expected a path layout {\"path\": ...}, got " +
+                                      codec::Describe(doc));
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (!Allowed(key, kLayoutKeys)) throw LoadError(file, "", key, "unknown key");
+  }
+  const PathFile path = ReadPath(doc, file);
+  const SplineCurve curve(path.points, path.closed);
+
+  std::string name = std::filesystem::path(file).stem().string();
+  if (doc.contains("name")) {
+    if (!doc["name"].is_string()) {
+      throw LoadError(file, "", "name", "expected a string, got " + codec::Describe(doc["name"]));
+    }
+    name = doc["name"].get<std::string>();
+  }
+
+  json components = json::array();
+  json points = json::array();
+  for (const Vec3& p : path.points) points.push_back(Array(p));
+  components.push_back({{"class", "SplinePath"},
+                        {"id", kPathId},
+                        {"fields", {{"points", points}, {"closed", path.closed}, {"up", Array(path.up)}}}});
+  if (doc.contains("components")) {
+    const json& extra = doc["components"];
+    if (!extra.is_array()) {
+      throw LoadError(file, "", "components", "expected an array, got " + codec::Describe(extra));
+    }
+    for (const json& c : extra) components.push_back(c);
+  }
+
+  json children = json::array();
+  EachEntry(doc, file, "strips", [&](const Entry& e) { ExpandStrip(e, curve, path.up, children); });
+  EachEntry(doc, file, "items", [&](const Entry& e) { ExpandItem(e, curve, path.up, children); });
+
+  return {{"object", {{"name", name}, {"components", components}, {"children", children}}}};
+}
+
+void PathLayout::Register() { RegisterTemplateFormat(kKey, &PathLayout::Expand); }
+
+}  // namespace df

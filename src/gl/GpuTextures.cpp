@@ -1,0 +1,123 @@
+#include "gl/GpuTextures.h"
+
+#include <GL/glcorearb.h>
+#include <stb_image.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
+
+namespace df::gl {
+namespace {
+
+// RGBA8 pixels, the top row first, into a new texture (GL's first row is the bottom one, where
+// v = 0 samples, so the rows go in reversed).
+GLuint MakeTexture(int width, int height, const unsigned char* topFirst, bool smooth) {
+  std::vector<unsigned char> bottomFirst(static_cast<std::size_t>(width) * height * 4);
+  const std::size_t row = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(bottomFirst.data() + row * (height - 1 - y), topFirst + row * y, row);
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (smooth) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  return name;
+}
+
+}  // namespace
+
+GpuTextures::GpuTextures() {
+  const unsigned char white[4] = {255, 255, 255, 255};
+  white_ = MakeTexture(1, 1, white, false);
+  // A 2 × 2 check of two magentas: plainly wrong on screen, whatever the lighting.
+  const unsigned char magenta[16] = {255, 0, 255, 255, 200, 0, 200, 255, 200, 0, 200, 255, 255, 0, 255, 255};
+  magenta_ = MakeTexture(2, 2, magenta, false);
+}
+
+GpuTextures::~GpuTextures() {
+  for (auto& [texture, e] : entries_) {
+    if (!e.fallback) glDeleteTextures(1, &e.name);
+  }
+  for (auto& [key, c] : coverage_) glDeleteTextures(1, &c.name);
+  glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &magenta_);
+}
+
+unsigned GpuTextures::Upload(const Texture& texture, bool& fallback) {
+  fallback = false;
+  if (texture.generated()) {
+    const auto& px = texture.pixels();
+    if (px.size() == static_cast<std::size_t>(texture.width()) * texture.height() * 4) {
+      return MakeTexture(texture.width(), texture.height(), px.data(), true);
+    }
+    Log::Error("texture " + texture.name() + ": generated without pixels; drawn magenta");
+    fallback = true;
+    return magenta_;
+  }
+  const std::string file = Assets::Path(texture.assetPath()).string();
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  if (!pixels) {
+    Log::Error("texture " + texture.assetPath() + " (" + file + "): cannot decode: " +
+               (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason") + "; drawn magenta");
+    fallback = true;
+    return magenta_;
+  }
+  const GLuint name = MakeTexture(width, height, pixels, true);
+  stbi_image_free(pixels);
+  return name;
+}
+
+unsigned GpuTextures::Get(const std::shared_ptr<const Texture>& texture) {
+  if (!texture) return white_;
+  Entry& e = entries_[texture.get()];
+  if (e.name && e.source.lock() == texture) return e.name;
+  if (e.name && !e.fallback) glDeleteTextures(1, &e.name);
+  e.source = texture;
+  e.name = Upload(*texture, e.fallback);
+  return e.name;
+}
+
+unsigned GpuTextures::GetCoverage(const void* key, int version, int width, int height, const unsigned char* pixels) {
+  Coverage& c = coverage_[key];
+  if (c.name && c.version == version) return c.name;
+  if (!c.name) glGenTextures(1, &c.name);
+  c.version = version;
+  glBindTexture(GL_TEXTURE_2D, c.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return c.name;
+}
+
+void GpuTextures::Sweep() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.source.expired()) {
+      if (!it->second.fallback) glDeleteTextures(1, &it->second.name);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace df::gl

@@ -1,0 +1,32 @@
+#pragma once
+// The game area of a window: the largest 9:16 rectangle centred in it (bars on the sides or
+// at the top and bottom), and the mapping of window points onto the game's screen space.
+// Pure arithmetic, no window or GL, so it is shared by drawing, input and tests.
+
+#include "engine/core/Math.h"
+
+namespace df::gl {
+
+// A rectangle of pixels, origin bottom-left (OpenGL's viewport convention).
+struct Viewport {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
+// The portrait aspect the game is laid out for.
+inline constexpr int kAspectWidth = 9;
+inline constexpr int kAspectHeight = 16;
+
+// The centred 9:16 area of an `outerWidth` × `outerHeight` surface, at least 1 × 1.
+[[nodiscard]] Viewport Letterbox(int outerWidth, int outerHeight);
+
+// Where a window point (`x`, `y` in the same units as `area`, y down from the window's top)
+// lands in a game screen of `screenSize` pixels (y up), given the window's height. Points on
+// the bars are clamped to the area's edge; `inside` says whether the point was in the area.
+[[nodiscard]] Vec2 WindowToScreen(Vec2 windowPoint, int windowHeight, const Viewport& area, Vec2 screenSize,
+                                  bool* inside = nullptr);
+
+}  // namespace df::gl

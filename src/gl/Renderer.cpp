@@ -1,0 +1,319 @@
+#include "gl/Renderer.h"
+
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "gl/UiRenderer.h"
+
+namespace df::gl {
+namespace {
+
+constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// uMode 0: a lit surface. uMode 1: a blob shadow, dark in the middle and clear at the rim.
+constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uMode;
+uniform float uAlphaCut;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  if (uMode == 1) {
+    float r = length(vUv - vec2(0.5)) * 2.0;
+    float a = 1.0 - smoothstep(0.0, 1.0, r);
+    fragColor = vec4(0.0, 0.0, 0.0, uColor.a * a * a);
+    return;
+  }
+  vec4 base = texture(uTexture, vUv) * uColor;
+  if (base.a < uAlphaCut) discard;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toLight = -uLightDirection;
+  float diffuse = max(dot(n, toLight), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18 * step(0.0, dot(n, toLight));
+  vec3 rgb = base.rgb * (ambient + uLightColor * diffuse * 0.75) + uLightColor * specular;
+  float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
+  fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
+}
+)";
+
+// A triangle over the whole viewport; the colour follows the height of the view ray.
+constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uBelow;
+out vec4 fragColor;
+void main() {
+  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  float h = dir.y;
+  vec3 up = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
+  vec3 down = mix(uHorizon, uBelow, clamp(-h * 4.0, 0.0, 1.0));
+  fragColor = vec4(h >= 0.0 ? up : down, 1.0);
+}
+)";
+
+struct Bounds {
+  Vec3 min{std::numeric_limits<float>::max()};
+  Vec3 max{std::numeric_limits<float>::lowest()};
+};
+
+Bounds WorldBounds(const Mesh& mesh, const Mat4& model) {
+  Bounds b;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 corner((i & 1) ? mesh.boundsMax.x : mesh.boundsMin.x, (i & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                      (i & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+    const Vec3 p(model * Vec4(corner, 1.0f));
+    b.min = glm::min(b.min, p);
+    b.max = glm::max(b.max, p);
+  }
+  return b;
+}
+
+}  // namespace
+
+struct Renderer::Item {
+  const MeshRenderer* renderer;
+  Mat4 model;
+  Bounds bounds;
+  float viewDepth;
+  bool moving;
+};
+
+struct Renderer::Caster {
+  Vec3 centre;
+  float bottom;
+  float radius;
+};
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  ui_.reset();
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  if (!r->mesh_.Build(kMeshVertex, kMeshFragment, error)) return nullptr;
+  if (!r->sky_.Build(kSkyVertex, kSkyFragment, error)) return nullptr;
+  r->ui_ = UiRenderer::Create(r->textures_, error);
+  if (!r->ui_) return nullptr;
+  glGenVertexArrays(1, &r->emptyVao_);
+  return r;
+}
+
+void Renderer::DrawSky(const Mat4& inverseViewProjection) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  sky_.Use();
+  sky_.Set("uInverseViewProjection", inverseViewProjection);
+  sky_.Set("uZenith", lighting.zenithColor);
+  sky_.Set("uHorizon", lighting.horizonColor);
+  sky_.Set("uBelow", lighting.belowHorizonColor);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+}
+
+void Renderer::DrawItem(const Item& item) {
+  const Material& material = item.renderer->renderedMaterial();
+  const GpuMeshes::Entry& gpu = meshes_.Get(item.renderer->mesh);
+  mesh_.Set("uModel", item.model);
+  mesh_.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
+  mesh_.Set("uColor", material.color);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, textures_.Get(material.mainTexture));
+  // A mirrored object (an odd number of negative scales) turns its triangles inside out.
+  glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
+  glBindVertexArray(gpu.vao);
+  glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+}
+
+void Renderer::DrawShadows(const std::vector<Caster>& casters, const std::vector<Item>& items) {
+  if (casters.empty()) return;
+  const auto plane = Mesh::Primitive(MeshKind::Plane);
+  const GpuMeshes::Entry& gpu = meshes_.Get(plane);
+  mesh_.Set("uMode", 1);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
+  glBindVertexArray(gpu.vao);
+  for (const Caster& c : casters) {
+    // The ground is the highest top of a resting surface under the body's centre.
+    float ground = std::numeric_limits<float>::lowest();
+    for (const Item& item : items) {
+      if (item.moving) continue;
+      const Bounds& b = item.bounds;
+      if (c.centre.x < b.min.x || c.centre.x > b.max.x || c.centre.z < b.min.z || c.centre.z > b.max.z) continue;
+      if (b.max.y <= c.bottom + 0.05f) ground = std::max(ground, b.max.y);
+    }
+    if (ground == std::numeric_limits<float>::lowest()) continue;
+    const float height = std::max(0.0f, c.bottom - ground);
+    const float fade = std::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
+    if (fade <= 0.0f) continue;
+    const float size = 2.2f * c.radius * (1.0f + 0.25f * height);
+    const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(c.centre.x, ground + 0.01f, c.centre.z)),
+                                  Vec3(size, 1.0f, size));
+    mesh_.Set("uModel", model);
+    mesh_.Set("uColor", Vec4(0, 0, 0, 0.5f * fade));
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    ++stats_.shadows;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  mesh_.Set("uMode", 0);
+}
+
+void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
+  stats_ = {};
+  if (++frame_ % 600 == 0) {  // let go of what dead meshes and textures held, now and then
+    meshes_.Sweep();
+    textures_.Sweep();
+  }
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+  glClearColor(lighting.horizonColor.r, lighting.horizonColor.g, lighting.horizonColor.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const Camera* camera = Camera::main();
+  if (camera) {
+    const float aspect = static_cast<float>(viewport.width) / static_cast<float>(std::max(viewport.height, 1));
+    const Mat4 view = camera->ViewMatrix();
+    const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * view;
+    DrawSky(glm::inverse(viewProjection));
+
+    std::vector<Item> items;
+    std::vector<Caster> casters;
+    for (const auto& go : world.objects()) {
+      if (!go->activeInHierarchy() || World::IsDying(*go)) continue;
+      const MeshRenderer* renderer = nullptr;
+      bool moving = false;
+      for (const auto& c : go->components()) {
+        if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+          if (!renderer && mr->enabled() && mr->mesh) renderer = mr;
+        } else if (auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
+          moving = moving || (body->enabled() && !body->isKinematic);
+        }
+      }
+      if (!renderer) continue;
+      const Mat4 model = go->transform().localToWorldMatrix();
+      const Bounds bounds = WorldBounds(*renderer->mesh, model);
+      const Vec3 centre = 0.5f * (bounds.min + bounds.max);
+      items.push_back({renderer, model, bounds, (view * Vec4(centre, 1.0f)).z, moving});
+      if (moving) {
+        const Vec3 extent = bounds.max - bounds.min;
+        casters.push_back({centre, bounds.min.y, 0.5f * std::max(extent.x, extent.z)});
+      }
+    }
+    std::vector<const Item*> transparent;
+    mesh_.Use();
+    mesh_.Set("uViewProjection", viewProjection);
+    mesh_.Set("uTexture", 0);
+    mesh_.Set("uMode", 0);
+    mesh_.Set("uLightDirection", glm::normalize(lighting.lightDirection));
+    mesh_.Set("uLightColor", lighting.lightColor);
+    mesh_.Set("uSkyAmbient", lighting.skyAmbient);
+    mesh_.Set("uGroundAmbient", lighting.groundAmbient);
+    mesh_.Set("uCameraPosition", camera->transform().position());
+    mesh_.Set("uFogColor", lighting.horizonColor);
+    mesh_.Set("uFogRange", Vec2(lighting.fogStart, lighting.fogEnd));
+
+    // Opaque surfaces, with depth, cutting out texels that are mostly clear.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    mesh_.Set("uAlphaCut", 0.5f);
+    for (const Item& item : items) {
+      if (item.renderer->renderedMaterial().color.a < 1.0f) {
+        transparent.push_back(&item);
+        continue;
+      }
+      DrawItem(item);
+      ++stats_.opaque;
+    }
+
+    // Shadows and see-through surfaces blend over what is drawn and leave the depth alone.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawShadows(casters, items);
+    glEnable(GL_CULL_FACE);
+    mesh_.Set("uAlphaCut", 0.0f);
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item* a, const Item* b) { return a->viewDepth > b->viewDepth; });
+    for (const Item* item : transparent) {
+      DrawItem(*item);
+      ++stats_.transparent;
+    }
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+  }
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  stats_.drawCalls += ui_->Draw(world, screenSize);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+}  // namespace df::gl

@@ -1,0 +1,87 @@
+#pragma once
+// Draws a World as the engine describes it: the sky, every enabled MeshRenderer of an active
+// object as seen by Camera::main() (opaque ones first, then see-through ones back to front),
+// soft blob shadows under moving bodies, and then the UI canvases on top.
+//
+// Lighting: one directional light with a sky/ground ambient and a little specular; distance fog
+// fades into the sky's horizon colour. A material's colour multiplies its main texture; a
+// colour alpha below 1 draws the surface see-through; texels with alpha below one half are cut
+// out of opaque surfaces. A body casts a blob shadow when its object has a Rigidbody that
+// is not kinematic: on the top of the highest non-moving renderer under it, fading with height.
+//
+// The renderer only reads the World; it never changes game state, so drawing or not drawing a
+// frame does not change a run. Needs a current OpenGL 3.3 core context for its whole life.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "gl/GpuMeshes.h"
+#include "gl/GpuTextures.h"
+#include "gl/Letterbox.h"
+#include "gl/Shader.h"
+
+namespace df {
+class World;
+}
+
+namespace df::gl {
+
+class UiRenderer;
+
+// What the light and the sky look like.
+struct Lighting {
+  Vec3 lightDirection = glm::normalize(Vec3(0.55f, -0.8f, 0.35f));  // the way the light travels
+  Vec3 lightColor{1.0f, 0.97f, 0.9f};
+  Vec3 skyAmbient{0.52f, 0.58f, 0.68f};
+  Vec3 groundAmbient{0.32f, 0.3f, 0.28f};
+  Vec3 zenithColor{0.33f, 0.56f, 0.9f};
+  Vec3 horizonColor{0.82f, 0.9f, 0.98f};
+  Vec3 belowHorizonColor{0.72f, 0.78f, 0.84f};
+  float fogStart = 35.0f;  // world units from the camera
+  float fogEnd = 140.0f;
+};
+
+class Renderer {
+ public:
+  struct Stats {
+    int drawCalls = 0;
+    int opaque = 0;
+    int transparent = 0;
+    int shadows = 0;
+  };
+
+  // Null, with `error` saying why, when the shaders do not build.
+  [[nodiscard]] static std::unique_ptr<Renderer> Create(std::string& error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws `world` into `viewport` of the bound framebuffer. The game's screen space
+  // (`screenSize` pixels, as Input reports it) is stretched over the viewport, so UI laid out
+  // in screen pixels lands where the pointer sees it.
+  void Draw(World& world, const Viewport& viewport, Vec2 screenSize);
+
+  [[nodiscard]] const Stats& lastStats() const noexcept { return stats_; }
+  Lighting lighting;
+
+ private:
+  struct Item;
+  struct Caster;
+  Renderer();
+  void DrawSky(const Mat4& inverseViewProjection);
+  void DrawItem(const Item& item);
+  void DrawShadows(const std::vector<Caster>& casters, const std::vector<Item>& items);
+
+  Shader mesh_;
+  Shader sky_;
+  GpuMeshes meshes_;
+  GpuTextures textures_;
+  std::unique_ptr<UiRenderer> ui_;
+  unsigned emptyVao_ = 0;
+  Stats stats_;
+  int frame_ = 0;
+};
+
+}  // namespace df::gl

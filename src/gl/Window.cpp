@@ -1,0 +1,184 @@
+#include "gl/Window.h"
+
+#include <SDL.h>
+#include <GL/glcorearb.h>
+
+#include "engine/core/Input.h"
+
+namespace df::gl {
+
+std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
+  // Touches are handled as touches; without this hint SDL would also send each as a mouse
+  // press, and the pointer would see every tap twice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start the video system: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  w->window_ = SDL_CreateWindow("dudeforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, 90, 160);
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->SetVsync(true);
+  w->UpdateScreenSize();
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Viewport Window::gameArea() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return Letterbox(w, h);
+}
+
+Vec2 Window::screenSize() const {
+  if (pinned_) return *pinned_;
+  const Viewport area = gameArea();
+  return {static_cast<float>(area.width), static_cast<float>(area.height)};
+}
+
+void Window::PinScreenSize(std::optional<Vec2> size) {
+  pinned_ = size;
+  UpdateScreenSize();
+}
+
+void Window::UpdateScreenSize() {
+  const Vec2 size = screenSize();
+  Input::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+Vec2 Window::ToScreen(float windowX, float windowY, bool* inside) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return WindowToScreen({windowX, windowY}, h, Letterbox(w, h), screenSize(), inside);
+}
+
+Window::Requests Window::PollEvents() {
+  Requests requests;
+  SDL_Event e;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  auto push = [&](PointerEvent::Kind kind, float x, float y) {
+    bool inside = false;
+    const Vec2 p = ToScreen(x, y, &inside);
+    if (kind == PointerEvent::Kind::Down) {
+      if (!inside || pointerDown_) return false;  // a press on the bars is not a touch
+      pointerDown_ = true;
+    } else if (!pointerDown_) {
+      if (kind == PointerEvent::Kind::Up) return false;
+    } else if (kind == PointerEvent::Kind::Up) {
+      pointerDown_ = false;
+    }
+    Input::Push({kind, p});
+    return true;
+  };
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        requests.quit = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE) requests.quit = true;
+        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+        if (e.key.keysym.sym == SDLK_F12) requests.screenshot = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && finger_ < 0) {
+          push(PointerEvent::Kind::Down, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && finger_ < 0) {
+          push(PointerEvent::Kind::Up, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && finger_ < 0 && pointerDown_) {
+          push(PointerEvent::Kind::Move, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        }
+        break;
+      case SDL_FINGERDOWN:
+        // The first finger down is the pointer until it lifts; other fingers are ignored.
+        if (finger_ < 0 && !pointerDown_ &&
+            push(PointerEvent::Kind::Down, e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h))) {
+          finger_ = static_cast<long long>(e.tfinger.fingerId);
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (static_cast<long long>(e.tfinger.fingerId) == finger_) {
+          push(PointerEvent::Kind::Move, e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (static_cast<long long>(e.tfinger.fingerId) == finger_) {
+          push(PointerEvent::Kind::Up, e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+          finger_ = -1;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return requests;
+}
+
+void Window::BeginFrame() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void Window::SetVsync(bool on) {
+  // Adaptive vsync first (a late frame tears rather than waits a whole refresh), then plain.
+  if (on) {
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+    vsync_ = false;
+  }
+}
+
+int Window::refreshRate() const {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+void Window::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateScreenSize();
+}
+
+}  // namespace df::gl

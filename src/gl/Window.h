@@ -1,0 +1,73 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, portrait 9:16, resizable
+// with black bars that keep the game area's aspect (Letterbox), and its events turned into the
+// game's input. The mouse's left button and the first finger on a touch screen are the one
+// pointer; their positions are converted to the game's screen space (pixels, y up, origin at
+// the game area's bottom-left) and pushed to Input. Input's screen size follows the game area.
+//
+// Keys: Esc (or closing the window) asks to quit, F11 toggles fullscreen, F12 asks for a
+// screenshot. Lifetime: one window at a time; its context is current on the creating thread
+// until the window goes.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "gl/Letterbox.h"
+
+struct SDL_Window;
+
+namespace df::gl {
+
+class Window {
+ public:
+  // What the player asked for during a PollEvents.
+  struct Requests {
+    bool quit = false;
+    bool screenshot = false;
+  };
+
+  // Opens a window of `width` × `height` points. Null, with `error` saying why, when there is
+  // no usable display or no OpenGL 3.3.
+  [[nodiscard]] static std::unique_ptr<Window> Open(int width, int height, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Handles every pending event; pointer events go to Input::Push.
+  Requests PollEvents();
+  // Binds the window's framebuffer and clears it, bars included.
+  void BeginFrame();
+  // Shows the frame drawn since BeginFrame.
+  void Present();
+  void ToggleFullscreen();
+
+  // The letterboxed game area in drawable pixels (what the renderer draws into).
+  [[nodiscard]] Viewport gameArea() const;
+  // The game's screen space in pixels, as Input reports it.
+  [[nodiscard]] Vec2 screenSize() const;
+  // Keeps the game's screen space at `size` whatever the window's size (the pointer is scaled
+  // into it); nullopt follows the game area again. A recorded run uses this, so that its replay
+  // sees the screen size it saw.
+  void PinScreenSize(std::optional<Vec2> size);
+  // True when presenting waits for the display's refresh.
+  [[nodiscard]] bool vsync() const noexcept { return vsync_; }
+  void SetVsync(bool on);
+  // The refresh rate of the window's display in Hz, 0 when unknown.
+  [[nodiscard]] int refreshRate() const;
+
+ private:
+  Window() = default;
+  void UpdateScreenSize();
+  [[nodiscard]] Vec2 ToScreen(float windowX, float windowY, bool* inside) const;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  bool vsync_ = false;
+  bool pointerDown_ = false;
+  long long finger_ = -1;        // the touch that is the pointer, -1 for none
+  std::optional<Vec2> pinned_;
+};
+
+}  // namespace df::gl
