@@ -1,0 +1,53 @@
+#pragma once
+// The haptics service: plays one pulse of a kind. Desktop and headless builds have no motor,
+// so a pulse is counted, remembered (its kind and the game time it played at) and written to
+// the trace as a `haptic` {kind} event; the desktop renderer reads lastKind() and
+// lastPulseTime() to draw a brief on-screen cue after each pulse. There is no fallback to a
+// plain vibration.
+//
+// Threads: main thread only. The state is process-wide; Reset() clears it (tests, a new run).
+
+#include <cstdint>
+#include <string_view>
+
+namespace df {
+
+// The kinds of pulse the service plays. None plays nothing but is still counted and traced,
+// as a request.
+enum class HapticKind : std::int32_t {
+  Selection = 0,
+  Success = 1,
+  Warning = 2,
+  Failure = 3,
+  LightImpact = 4,
+  MediumImpact = 5,
+  HeavyImpact = 6,
+  RigidImpact = 7,
+  SoftImpact = 8,
+  None = 9,
+};
+
+class Haptics {
+ public:
+  // Plays one pulse of `kind` now.
+  static void Play(HapticKind kind);
+
+  // Pulses played since start (or the last Reset).
+  [[nodiscard]] static std::int64_t pulseCount() noexcept { return count_; }
+  // The kind of the last pulse; None before the first.
+  [[nodiscard]] static HapticKind lastKind() noexcept { return lastKind_; }
+  // Game seconds (Time::time()) at which the last pulse played; negative before the first.
+  [[nodiscard]] static double lastPulseTime() noexcept { return lastTime_; }
+
+  // The kind's name ("MediumImpact"); "" for a value outside the enumeration.
+  [[nodiscard]] static std::string_view KindName(HapticKind kind) noexcept;
+
+  static void Reset() noexcept;
+
+ private:
+  static inline std::int64_t count_ = 0;
+  static inline HapticKind lastKind_ = HapticKind::None;
+  static inline double lastTime_ = -1.0;
+};
+
+}  // namespace df

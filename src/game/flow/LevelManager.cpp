@@ -1,0 +1,115 @@
+#include "game/flow/LevelManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/core/Trace.h"
+#include "engine/store/Prefs.h"
+
+namespace df::game {
+
+namespace {
+constexpr const char* kLevelKey = "Level";
+constexpr const char* kLevelIndexKey = "LevelIndex";
+constexpr const char* kSessionKey = "Session";
+constexpr const char* kLevelUpKey = "LevelUp";
+
+int Count(const std::vector<Template>& list) { return static_cast<int>(list.size()); }
+}  // namespace
+
+void LevelManager::Start() { SpawnLevel(); }
+
+GameObject* LevelManager::SpawnLevel() {
+  if (levels.empty()) {
+    Log::Error("LevelManager: no regular levels are listed; no level is spawned");
+    return nullptr;
+  }
+  CheckBonusLevel();
+  const int index = FindLevelIndex();
+  const Template& level = isBonusLevel ? bonusLevels[static_cast<std::size_t>(index)]
+                                       : levels[static_cast<std::size_t>(index)];
+  Trace::Emit("level", {{"index", index}, {"bonus", isBonusLevel}});
+  return Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
+}
+
+void LevelManager::CheckBonusLevel() {
+  isBonusLevel = false;
+  if (!hasBonusLevel) return;
+  if (bonusLevelStep < 1) {
+    Log::Error("LevelManager: bonusLevelStep is " + std::to_string(bonusLevelStep) +
+               ", below 1; playing the regular level");
+    return;
+  }
+  if (GetSession() % bonusLevelStep != 0) return;
+  if (bonusLevels.empty()) {
+    Log::Error("LevelManager: a bonus level is due but no bonus levels are listed; playing the "
+               "regular level");
+    return;
+  }
+  isBonusLevel = true;
+}
+
+int LevelManager::FindLevelIndex() const {
+  if (isBonusLevel) return Random::Range(0, Count(bonusLevels));
+  const int stored = GetLevelIndex();
+  const int last = std::max(Count(levels) - 1, 0);
+  if (stored < 0 || stored > last) {
+    const int clamped = std::clamp(stored, 0, last);
+    Log::Error("LevelManager: stored LevelIndex " + std::to_string(stored) + " is outside the " +
+               std::to_string(Count(levels)) + " regular levels; playing index " +
+               std::to_string(clamped));
+    return clamped;
+  }
+  return stored;
+}
+
+int LevelManager::GenerateRandomIndex() const {
+  const int count = Count(levels);
+  if (count == 0) {
+    Log::Error("LevelManager: no regular levels to draw a random index from");
+    return 0;
+  }
+  const int stored = GetLevelIndex();
+  int low = randomIndex;
+  if (low < 0 || low >= count) {
+    low = std::clamp(low, 0, count - 1);
+    Log::Error("LevelManager: randomIndex " + std::to_string(randomIndex) +
+               " is outside the regular levels; drawing from " + std::to_string(low));
+  }
+  const bool canDiffer = count - low >= 2 || stored < low || stored >= count;
+  if (!canDiffer) {
+    // One index only, and it is the stored one: drawing again could never end.
+    Log::Error("LevelManager: the random draw from index " + std::to_string(low) + " of " +
+               std::to_string(count) + " cannot differ from the stored index; it repeats");
+    return low;
+  }
+  int index = Random::Range(low, count);
+  while (index == stored) index = Random::Range(low, count);
+  return index;
+}
+
+void LevelManager::SaveLevel() {
+  if (!isBonusLevel) {
+    const int level = GetLevel() + 1;
+    Prefs::SetInt(kLevelKey, level);
+    Prefs::SetInt(kLevelIndexKey,
+                  level > Count(levels) ? GenerateRandomIndex() : GetLevelIndex() + 1);
+  }
+  Prefs::SetInt(kSessionKey, GetSession() + 1);
+  LevelUp(true);
+}
+
+int LevelManager::GetLevel() const { return Prefs::GetInt(kLevelKey, 1); }
+
+void LevelManager::LevelUp(bool state) { Prefs::SetInt(kLevelUpKey, state ? 1 : 0); }
+
+bool LevelManager::IsLevelUp() const { return Prefs::GetInt(kLevelUpKey, 0) == 1; }
+
+int LevelManager::GetSession() const { return Prefs::GetInt(kSessionKey, 1); }
+
+int LevelManager::GetLevelIndex() const { return Prefs::GetInt(kLevelIndexKey, 0); }
+
+}  // namespace df::game
