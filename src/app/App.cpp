@@ -28,6 +28,7 @@
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/ServiceRegistration.h"
+#include "engine/ui/UiRegistration.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
@@ -53,6 +54,7 @@ void RegisterComponents() {
   RegisterAnimComponents();
   RegisterRenderComponents();
   RegisterServiceComponents();
+  RegisterUiComponents();
   RegisterDemoComponents();
   game::RegisterGameComponents();
 }
