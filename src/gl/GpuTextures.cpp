@@ -72,8 +72,9 @@ unsigned GpuTextures::Upload(const Texture& texture, bool& fallback) {
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
   if (!pixels) {
-    Log::Error("texture " + texture.assetPath() + " (" + file + "): cannot decode: " +
-               (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason") + "; drawn magenta");
+    const char* reason = stbi_failure_reason();
+    Log::Error("texture " + texture.assetPath() + " (" + file + "): cannot decode the image" +
+               (reason && *reason ? std::string(": ") + reason : std::string()) + "; drawn magenta");
     fallback = true;
     return magenta_;
   }

@@ -69,7 +69,7 @@ void main() {
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 toEye = normalize(uCameraPosition - vWorld);
   float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18 * step(0.0, dot(n, toLight));
-  vec3 rgb = base.rgb * (ambient + uLightColor * diffuse * 0.75) + uLightColor * specular;
+  vec3 rgb = base.rgb * (ambient + uLightColor * diffuse * 0.62) + uLightColor * specular;
   float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
   fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
 }

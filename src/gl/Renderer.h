@@ -34,8 +34,8 @@ class UiRenderer;
 struct Lighting {
   Vec3 lightDirection = glm::normalize(Vec3(0.55f, -0.8f, 0.35f));  // the way the light travels
   Vec3 lightColor{1.0f, 0.97f, 0.9f};
-  Vec3 skyAmbient{0.52f, 0.58f, 0.68f};
-  Vec3 groundAmbient{0.32f, 0.3f, 0.28f};
+  Vec3 skyAmbient{0.46f, 0.5f, 0.6f};
+  Vec3 groundAmbient{0.3f, 0.28f, 0.26f};
   Vec3 zenithColor{0.33f, 0.56f, 0.9f};
   Vec3 horizonColor{0.82f, 0.9f, 0.98f};
   Vec3 belowHorizonColor{0.72f, 0.78f, 0.84f};

@@ -69,7 +69,7 @@ const std::array<const char*, 7>& LetterRows(char letter) {
 Rgba LetterBackground(char letter, int x, int y) {
   switch (letter) {
     case 'A':  // warm orange, diagonal stripes
-      return ((x + y) / 16) % 2 ? Rgba{255, 196, 96, 255} : Rgba{232, 112, 24, 255};
+      return ((x + y) / 16) % 2 ? Rgba{246, 150, 54, 255} : Rgba{214, 86, 14, 255};
     case 'B': {  // blue, light dots on a grid
       const int dx = x % 24 - 12, dy = y % 24 - 12;
       return dx * dx + dy * dy <= 36 ? Rgba{160, 208, 255, 255} : Rgba{36, 84, 196, 255};

@@ -1,0 +1,164 @@
+// Screenshots of real frames (drawn offscreen in headless runs) and recorded runs replayed
+// headless. The showcase scene is judged at known points: where its objects land on screen is
+// worked out from the scene file with the engine's own camera maths.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "gl/Screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using df::Vec2;
+using df::Vec3;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+class ScreenshotRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("df_shot_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Result Run(const std::string& args, const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY") {
+    const fs::path out = dir / "out.txt", err = dir / "err.txt";
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " '" DF_APP_BINARY "' " + args + " --data-dir '" +
+                            (dir / "data").string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  }
+  std::string Showcase() const { return std::string(DF_ASSETS_DIR) + "/showcase"; }
+
+  fs::path dir;
+};
+
+// Where the centre of a showcase object appears on a 540 x 960 screen, y from the top.
+class ShowcaseView {
+ public:
+  ShowcaseView() {
+    std::ifstream in(std::string(DF_ASSETS_DIR) + "/showcase/scenes/game.json");
+    scene_ = nlohmann::json::parse(in);
+    const auto& cam = Object("Main Camera");
+    camera_ = world_.CreateObject("Main Camera")->AddComponent<df::Camera>();
+    camera_->fieldOfView = cam["components"][0]["fields"]["fieldOfView"].get<float>();
+    camera_->transform().SetPositionAndRotation(Read(cam["position"]), df::math::Euler(Read(cam["rotation"])));
+  }
+  [[nodiscard]] Vec3 Position(const std::string& name) const { return Read(Object(name)["position"]); }
+  [[nodiscard]] Vec3 Scale(const std::string& name) const { return Read(Object(name)["scale"]); }
+  [[nodiscard]] Vec2 OnScreen(Vec3 world) const {
+    const Vec3 p = camera_->WorldToScreenPoint(world, 540, 960);
+    return {p.x, 960.0f - p.y};
+  }
+
+ private:
+  static Vec3 Read(const nlohmann::json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+  const nlohmann::json& Object(const std::string& name) const {
+    for (const auto& o : scene_["objects"]) {
+      if (o["name"] == name) return o;
+    }
+    throw std::runtime_error("no object " + name + " in the showcase");
+  }
+  nlohmann::json scene_;
+  df::World world_;
+  df::Engine engine_{world_};
+  df::Camera* camera_ = nullptr;
+};
+
+int Brightness(const std::array<std::uint8_t, 4>& p) { return p[0] + p[1] + p[2]; }
+
+TEST_F(ScreenshotRun, ShowcaseFrameShowsLightAndSeeThroughSurfaces) {
+  const fs::path shot = dir / "frame.png";
+  const Result r = Run("--headless --assets '" + Showcase() + "' --seconds 1.2 --screenshot 1:'" + shot.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const df::gl::Image image = df::gl::Screenshot::LoadPng(shot);
+  ASSERT_EQ(image.width, 540);
+  ASSERT_EQ(image.height, 960);
+
+  const ShowcaseView view;
+  // The lit sphere: its left side faces the light, its right side turns away from it.
+  const Vec3 centre = view.Position("Lit Sphere");
+  const float radius = 0.5f * view.Scale("Lit Sphere").x;
+  const Vec2 lit = view.OnScreen(centre + Vec3(-0.6f * radius, 0, 0));
+  const Vec2 dark = view.OnScreen(centre + Vec3(0.6f * radius, 0, -0.3f * radius));
+  EXPECT_GT(Brightness(image.At(int(lit.x), int(lit.y))), Brightness(image.At(int(dark.x), int(dark.y))) + 60);
+
+  // The glass sphere is blue, and the warm path behind it shows through.
+  const Vec3 glass = view.Position("Glass");
+  const Vec2 g = view.OnScreen(glass + Vec3(0, -0.3f * view.Scale("Glass").y, 0));
+  const auto seen = image.At(int(g.x), int(g.y));
+  EXPECT_GT(seen[2], seen[0] + 10) << "blue tint";
+  EXPECT_GT(seen[0], 110) << "the path through the glass";
+
+  // The same run gives the same picture.
+  const fs::path again = dir / "again.png";
+  ASSERT_EQ(Run("--headless --assets '" + Showcase() + "' --seconds 1.2 --screenshot 1:'" + again.string() + "'").code, 0);
+  EXPECT_EQ(df::gl::Screenshot::LoadPng(again).rgba, image.rgba);
+}
+
+TEST_F(ScreenshotRun, AShotTheRunNeverReachesOrCannotWriteIsAnError) {
+  const Result late = Run("--headless --assets '" + Showcase() + "' --seconds 0.5 --screenshot 3:'" +
+                          (dir / "late.png").string() + "'");
+  EXPECT_EQ(late.code, 1);
+  EXPECT_NE(late.err.find("late.png at 3.000 s was not taken"), std::string::npos) << late.err;
+  EXPECT_FALSE(fs::exists(dir / "late.png"));
+
+  fs::create_directories(dir / "taken");
+  const Result blocked = Run("--headless --assets '" + Showcase() + "' --seconds 0.5 --screenshot 0:'" +
+                             (dir / "taken").string() + "'");
+  EXPECT_EQ(blocked.code, 1);
+  EXPECT_NE(blocked.err.find("cannot write the screenshot"), std::string::npos) << blocked.err;
+}
+
+// A recording replays to the same trace, frame for frame: headless, and from a desktop window
+// (under a virtual X server, when one is installed) whose frame times are real.
+TEST_F(ScreenshotRun, RecordedRunsReplayHeadlessToTheSameTrace) {
+  std::ofstream(dir / "script.jsonl") << "{\"t\": 0.1, \"down\": [270, 300]}\n"
+                                         "{\"t\": 0.3, \"move\": [330, 310]}\n"
+                                         "{\"t\": 0.5, \"up\": [330, 310]}\n";
+  auto replay = [&](const fs::path& recording) {
+    const Result r = Run("--headless --frames 60 --trace - --input '" + recording.string() + "'");
+    EXPECT_EQ(r.code, 0) << r.err;
+    return r.out;
+  };
+  const Result recorded = Run("--headless --frames 60 --trace - --input '" + (dir / "script.jsonl").string() +
+                              "' --record '" + (dir / "headless.jsonl").string() + "'");
+  ASSERT_EQ(recorded.code, 0) << recorded.err;
+  EXPECT_EQ(replay(dir / "headless.jsonl"), recorded.out);
+  EXPECT_NE(Slurp(dir / "headless.jsonl").find("\"move\""), std::string::npos);
+
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const Result desktop = Run("--frames 60 --trace - --input '" + (dir / "script.jsonl").string() + "' --record '" +
+                                 (dir / "desktop.jsonl").string() + "'",
+                             "xvfb-run -a -s '-screen 0 1080x1920x24'");
+  ASSERT_EQ(desktop.code, 0) << desktop.err;
+  EXPECT_EQ(desktop.err.find("headless"), std::string::npos) << "no window opened: " << desktop.err;
+  EXPECT_EQ(replay(dir / "desktop.jsonl"), desktop.out);
+}
+
+}  // namespace

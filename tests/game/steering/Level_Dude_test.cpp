@@ -1,0 +1,87 @@
+// Level files: every shipped level loads, hands its path to the hub when spawned, and stands on
+// ground along the whole of its path; a bad level file is a load error naming file and field.
+#include "game/steering/Level_Dude.h"
+
+#include <filesystem>
+#include <set>
+
+#include "engine/anim/AnimRegistration.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/services/SplinePath.h"
+#include "game/GameRegistration.h"
+#include "game/steering/SteeringTestKit.h"
+
+namespace df::game::test {
+namespace {
+
+// The default run speed of the game scene, in world units per second.
+constexpr float kRunSpeed = 6.0f;
+
+class LevelFileTest : public SteeringTest {
+ protected:
+  LevelFileTest() {
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterGameComponents();
+    Assets::SetRoot(DF_ASSETS_DIR);
+    ClearLoadedFiles();
+  }
+};
+
+TEST_F(LevelFileTest, EveryShippedLevelLoadsAndHandsItsPathToTheHub) {
+  int levels = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Assets::Path("levels"))) {
+    const std::string asset = "levels/" + entry.path().filename().string();
+    SCOPED_TRACE(asset);
+    world.Clear();
+    BuildHub(GameState::Start);
+    const Template level = LoadTemplate(asset);
+    GameObject* root = Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
+    ASSERT_NE(root, nullptr);
+    auto* path = root->GetComponent<SplinePath>();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(gm->path.Get(), path) << "Level_Dude registers the path at creation";
+    const float seconds = path->length() / kRunSpeed;
+    EXPECT_GE(seconds, 20.0f);
+    EXPECT_LE(seconds, 40.0f);
+
+    // Hazards of more than one kind, and the finish place near the end.
+    std::set<std::string> tags;
+    bool finish = false;
+    for (Transform* c : root->transform().children()) {
+      tags.insert(c->gameObject().tag);
+      if (c->gameObject().name == "Finish") {
+        finish = glm::distance(c->position(), path->PointAt(path->length() - 5)) < 1.0f;
+      }
+    }
+    EXPECT_TRUE(tags.count("Ground"));
+    EXPECT_GE(tags.size(), 3u);
+    EXPECT_TRUE(finish);
+    ++levels;
+  }
+  EXPECT_GE(levels, 7);
+}
+
+TEST_F(LevelFileTest, ALevelFileWithAnUnknownTemplateNamesItsFileAndField) {
+  try {
+    (void)ParseTemplateFile(R"({"path": {"points": [[0, 0, 0], [0, 0, 40]]},
+      "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+      "items": [{"template": "templates/level/sawz.json", "at": 10}]})",
+                            "levels/typo.json");
+    FAIL();
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.file, "levels/typo.json");
+    EXPECT_EQ(e.objectPath, "items[0]");
+    EXPECT_EQ(e.field, "template");
+  }
+}
+
+}  // namespace
+}  // namespace df::game::test

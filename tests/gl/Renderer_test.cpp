@@ -1,0 +1,141 @@
+// Real drawing into an offscreen framebuffer (EGL without a display, software rendering): the
+// light, see-through surfaces and their order, textures and the fallback for a broken one.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Assets.h"
+#include "gl/OffscreenContext.h"
+#include "gl/Renderer.h"
+#include "gl/Screenshot.h"
+
+namespace df::gl {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kW = 90, kH = 160;
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    context = OffscreenContext::Create(kW, kH, error).release();
+    ASSERT_NE(context, nullptr) << error;
+    renderer = Renderer::Create(error).release();
+    ASSERT_NE(renderer, nullptr) << error;
+  }
+  static void TearDownTestSuite() {
+    delete renderer;
+    delete context;
+  }
+  void SetUp() override {
+    ASSERT_NE(renderer, nullptr);
+    Time::Reset();
+    auto* cam = world.CreateObject("Main Camera");
+    cam->AddComponent<Camera>();
+  }
+
+  MeshRenderer* Add(const char* name, MeshKind kind, Vec3 position, Vec3 scale, Vec4 color,
+                    std::shared_ptr<const Texture> texture = nullptr) {
+    GameObject* go = world.CreateObject(name);
+    go->transform().SetPositionAndRotation(position, Quat(1, 0, 0, 0));
+    go->transform().SetLocalScale(scale);
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = Mesh::Primitive(kind);
+    mr->material().color = color;
+    mr->material().mainTexture = std::move(texture);
+    return mr;
+  }
+  Image Draw() {
+    context->Bind();
+    renderer->Draw(world, context->viewport(), Vec2(kW, kH));
+    return Screenshot::Read(context->viewport());
+  }
+  Pixel Centre(const Image& image) { return image.At(kW / 2, kH / 2); }
+
+  static inline OffscreenContext* context = nullptr;
+  static inline Renderer* renderer = nullptr;
+  World world;
+  Engine engine{world};
+};
+
+int Brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
+
+TEST_F(RendererTest, TheLitSideIsBrighterAndNothingDrawsWhereThereIsNothing) {
+  // The light travels to +X, so the sphere's -X half (the left of the picture) faces it.
+  renderer->lighting.lightDirection = glm::normalize(Vec3(1, -0.3f, 0.2f));
+  Add("Ball", MeshKind::Sphere, {0, 0, 5}, Vec3(2.5f), {0.8f, 0.8f, 0.8f, 1});
+  const Image image = Draw();
+  const Pixel left = image.At(kW / 2 - 25, kH / 2), right = image.At(kW / 2 + 25, kH / 2);
+  EXPECT_GT(Brightness(left), Brightness(right) + 120);
+  // The corner shows the sky, bluer than it is red.
+  const Pixel sky = image.At(2, 2);
+  EXPECT_GT(sky[2], sky[0]);
+  EXPECT_EQ(renderer->lastStats().opaque, 1);
+  renderer->lighting = Lighting{};
+}
+
+TEST_F(RendererTest, SeeThroughSurfacesBlendBackToFront) {
+  Add("Wall", MeshKind::Box, {0, 0, 20}, {30, 30, 1}, {1, 1, 1, 1});
+  // Listed near first: the renderer must still draw the far one first.
+  Add("Near green", MeshKind::Box, {0, 0, 5}, {2, 2, 0.1f}, {0, 1, 0, 0.5f});
+  Add("Far blue", MeshKind::Box, {0, 0, 8}, {4, 4, 0.1f}, {0, 0, 1, 0.5f});
+  const Pixel both = Centre(Draw());
+  EXPECT_EQ(renderer->lastStats().transparent, 2);
+  // Green over (blue over white): green ends up the strongest, and the wall shows through.
+  EXPECT_GT(both[1], both[2]);
+  EXPECT_GT(both[2], both[0] + 20);
+  EXPECT_GT(both[0], 30);
+}
+
+TEST_F(RendererTest, TexturesShowTheirPixelsAndABrokenFileShowsMagentaWithAnError) {
+  const fs::path root = fs::temp_directory_path() / ("df_gl_" + std::to_string(::getpid()));
+  fs::create_directories(root / "textures");
+  // A PNG header with nothing decodable behind it: it loads (its size is read) but cannot be
+  // decoded when it is uploaded.
+  const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0,    0,   0,   4,   0,    0,    0,    4,    8, 6, 0, 0,  0,   1,   2,   3};
+  std::ofstream(root / "textures/broken.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(header), sizeof header);
+  Assets::SetRoot(root);
+  auto* card = Add("Card", MeshKind::Box, {0, 0, 3}, {6, 6, 0.1f}, {1, 1, 1, 1}, Texture::Load("textures/broken.png"));
+  const int errors = Log::ErrorCount();
+  const Pixel broken = Centre(Draw());
+  EXPECT_EQ(Log::ErrorCount(), errors + 1);
+  EXPECT_GT(broken[0], 3 * broken[1] + 30);
+  EXPECT_GT(broken[2], 3 * broken[1] + 30);
+  (void)Draw();
+  EXPECT_EQ(Log::ErrorCount(), errors + 1) << "the broken file is reported once";
+
+  card->material().mainTexture = Texture::Solid({0, 0, 1, 1});
+  const Pixel blue = Centre(Draw());
+  EXPECT_GT(blue[2], blue[0] + 60);
+  EXPECT_GT(blue[2], blue[1] + 60);
+  fs::remove_all(root);
+}
+
+TEST_F(RendererTest, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
+  auto* a = Add("Off", MeshKind::Box, {0, 0, 3}, {6, 6, 0.1f}, {1, 0, 0, 1});
+  auto* b = Add("Inactive", MeshKind::Box, {0, 0, 3.5f}, {6, 6, 0.1f}, {0, 1, 0, 1});
+  a->SetEnabled(false);
+  b->gameObject().SetActive(false);
+  (void)Draw();
+  EXPECT_EQ(renderer->lastStats().opaque, 0);
+  a->SetEnabled(true);
+  const Pixel red = Centre(Draw());
+  EXPECT_GT(red[0], red[1] + 60);
+}
+
+}  // namespace
+}  // namespace df::gl
