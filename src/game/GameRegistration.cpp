@@ -1,6 +1,8 @@
 #include "game/GameRegistration.h"
 
+#include "game/dude/DudeRegistration.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/obstacles/ObstacleRegistration.h"
 #include "game/steering/SteeringRegistration.h"
 
 namespace df::game {
@@ -9,6 +11,8 @@ void RegisterGameComponents() {
   // Each subsystem registers its own classes; they are listed here in layout order.
   RegisterFlowComponents();
   RegisterSteeringComponents();
+  RegisterObstacleComponents();
+  RegisterDudeComponents();
 }
 
 }  // namespace df::game

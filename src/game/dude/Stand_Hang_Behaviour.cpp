@@ -1,0 +1,1 @@
+#include "game/dude/Stand_Hang_Behaviour.h"
