@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Autopilot.h"
 #include "app/Demo.h"
 #include "app/DesktopRun.h"
 #include "app/ScreenshotPlan.h"
@@ -26,12 +28,16 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
 #include "game/GameRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "gl/OffscreenContext.h"
 #include "gl/Renderer.h"
 #include "gl/Screenshot.h"
@@ -42,6 +48,12 @@ namespace {
 
 // Game time a headless run lasts when no limit is given.
 constexpr double kDefaultHeadlessSeconds = 60.0;
+// With --levels N and no other limit, a run gives up after this much game time per level: a
+// run that cannot finish its levels ends as a failure instead of running for ever.
+constexpr double kMostSecondsPerLevel = 180.0;
+// Game time a run goes on after its last counted level, for the level's records to be written,
+// unless the scene reloads (a replay) before.
+constexpr double kAfterLastLevel = 5.0;
 // The desktop window's size at start, in points (portrait 9:16).
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
@@ -72,16 +84,49 @@ std::unique_ptr<Store> OpenStore(const Options& options) {
 // How long the run lasts, in frames, for a fixed frame time (nullopt: until quit).
 std::optional<long long> FrameLimit(const Options& o) {
   if (o.frames) return *o.frames;
-  const double seconds = o.seconds ? *o.seconds : (o.autoplay ? -1.0 : kDefaultHeadlessSeconds);
+  double seconds = o.seconds ? *o.seconds : (o.autoplay ? -1.0 : kDefaultHeadlessSeconds);
+  if (!o.seconds && o.levels > 0) seconds = kMostSecondsPerLevel * o.levels;
   if (seconds < 0) return std::nullopt;
   return static_cast<long long>(std::ceil(seconds * o.fps - 1e-9));
 }
 
+// Counts finished levels (a GameManager reaching Completed, once per scene) for --levels.
+class LevelCounter {
+ public:
+  explicit LevelCounter(int wanted) : wanted_(wanted) {}
+
+  // After each frame. True when the run should end: the wanted levels are finished and the
+  // scene has reloaded since, or the grace time after the last one has passed.
+  bool Done() {
+    if (wanted_ <= 0) return false;
+    game::GameManager* gm = game::GameManager::Instance();
+    const ObjectId id = gm ? gm->objectId() : ObjectId{};
+    if (finished_ >= wanted_) return id != lastCounted_ || Time::frameTime() >= endAt_;
+    if (gm && gm->CheckState(game::GameState::Completed) && id != lastCounted_) {
+      lastCounted_ = id;
+      if (++finished_ == wanted_) endAt_ = Time::frameTime() + kAfterLastLevel;
+    }
+    return false;
+  }
+  [[nodiscard]] bool Short() const { return wanted_ > 0 && finished_ < wanted_; }
+  [[nodiscard]] int finished() const { return finished_; }
+
+ private:
+  int wanted_;
+  int finished_ = 0;
+  ObjectId lastCounted_{};
+  double endAt_ = 0.0;
+};
+
 int RunHeadless(const Options& o, Engine& engine) {
   std::optional<ScriptedInput> script;
+  Autopilot autopilot;
   if (!o.inputFile.empty()) {
     script = ScriptedInput::FromFile(o.inputFile);  // a LoadError ends the run with code 2
     Input::SetSource(&*script);
+    if (o.autoplay) Log::Info("--input given: the autopilot stays off");
+  } else if (o.autoplay) {
+    Input::SetSource(&autopilot);
   }
   std::unique_ptr<InputRecorder> recorder;
   if (!o.recordFile.empty()) {
@@ -129,6 +174,32 @@ int RunHeadless(const Options& o, Engine& engine) {
   renderer.reset();  // before its context
   Input::SetSource(nullptr);
   return plan.Finish(Time::frameTime()) == 0 ? kExitOk : kExitFailure;
+}
+
+// --level FILE: the file is loaded (and checked) before the run; every load of the game scene
+// then plays it in place of the levels its LevelManager lists. The list is filled with copies
+// of it up to the stored level index, so the progression still finds its index in the list.
+Template LevelOverride(const Options& o) {
+  if (o.levelFile.empty()) return {};
+  std::error_code ec;
+  const auto file = std::filesystem::absolute(o.levelFile, ec);
+  return LoadTemplate(ec ? o.levelFile : file.string());  // a LoadError exits with code 2
+}
+
+// Applies the override to the level manager of a newly loaded game scene (found through its
+// hub); `done` remembers the hub already served, so later frames cost one comparison.
+void PlayOnly(const Template& level, ObjectId& done) {
+  game::GameManager* gm = game::GameManager::Instance();
+  if (!level || !gm || gm->objectId() == done) return;
+  done = gm->objectId();
+  game::LevelManager* manager = gm->levelManager.Get();
+  if (!manager) return;
+  constexpr int kMostCopies = 1000;
+  const int index = std::clamp(manager->GetLevelIndex(), 0, kMostCopies - 1);
+  manager->levels.assign(static_cast<std::size_t>(index + 1), level);
+  manager->bonusLevels.clear();
+  manager->hasBonusLevel = false;
+  manager->randomIndex = 0;
 }
 
 }  // namespace
@@ -199,8 +270,18 @@ int Run(const Options& options) {
     SceneManager::SetBackgroundLoads(!o.headless && o.recordFile.empty());
     engine.hooks.endOfFrame = [&store] { store->EndFrame(); };
     try {
+      const Template level = LevelOverride(o);
+      ObjectId served{};
+      if (level) {
+        // A loaded scene's Starts run at the next frame, so the lists are replaced in time.
+        engine.hooks.sceneChange = [level, &served] {
+          SceneManager::ApplyPending();
+          PlayOnly(level, served);
+        };
+      }
       SceneManager::LoadScene(0);
       SceneManager::ApplyPending();
+      PlayOnly(level, served);
       code = window ? RunDesktop(o, engine, *window) : RunHeadless(o, engine);
       engine.Quit();
     } catch (const LoadError& e) {

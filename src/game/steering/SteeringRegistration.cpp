@@ -4,12 +4,20 @@
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
 #include "game/steering/Level_Dude.h"
+#include "game/steering/Movement.h"
 
 namespace df::game {
 
 void RegisterSteeringComponents() {
   Registry::Class<GameManager>("GameManager")
+      .Field("movement", &GameManager::movement)
       .Field("horder", &GameManager::horder);
+  Registry::Class<Movement>("Movement")
+      .Field("pathCreator", &Movement::pathCreator)
+      .Field("speed", &Movement::speed)
+      .Field("crawl_speed", &Movement::crawl_speed)
+      .Field("stop", &Movement::stop)
+      .Field("distanceTravelled", &Movement::distanceTravelled);
   Registry::Class<Level_Dude>("Level_Dude").Field("path_dude", &Level_Dude::path_dude);
   using Finger = ControllerFollowFinger;
   Registry::Class<Finger>("ControllerFollowFinger")

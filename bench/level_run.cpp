@@ -1,0 +1,126 @@
+// A whole level played headless by the autopilot: the frames of one run along a level file's
+// path (level_01, about 29 s at the run speed), with physics, the dude's reactions, steering
+// and the autopilot's decisions; the scene is built before the clock starts. Reported as wall
+// time per run and per frame.
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "app/Autopilot.h"
+#include "engine/anim/AnimRegistration.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/Template.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/Prefs.h"
+#include "game/GameRegistration.h"
+#include "game/dude/Player.h"
+#include "game/flow/GameManager.h"
+#include "game/steering/ControllerFollowFinger.h"
+#include "game/steering/Movement.h"
+
+namespace {
+
+using namespace df;
+using namespace df::game;
+
+constexpr int kFrames = 1800;  // 30 s at 60 frames per second
+constexpr float kFrame = 1.0f / 60;
+
+struct Setup {
+  Setup() {
+    Log::SetStderrLevel(LogLevel::Error);
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterGameComponents();
+    Assets::SetRoot(DF_ASSETS_DIR);
+    Prefs::Use(nullptr);
+  }
+};
+
+// The run's scene: the hub in Play with the run released, the runner chain and the level.
+void BuildRun(World& world, const Template& level) {
+  World::ActivationBatch batch(world);
+  auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
+  GameObject* runner = world.CreateObject("Runner");
+  auto* movement = runner->AddComponent<Movement>();
+  movement->speed = 6.0f;
+  movement->crawl_speed = 3.0f;
+  GameObject* holder = world.CreateObject("HolderPlayer", &runner->transform());
+  GameObject* dude = world.CreateObject("Dude", &holder->transform());
+  dude->tag = "Player";
+  dude->transform().SetLocalPosition({0, 0.05f, 0});
+  auto* body = dude->AddComponent<Rigidbody>();
+  body->freezeRotation = true;
+  body->useGravity = false;
+  auto* capsule = dude->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.35f;
+  capsule->height = 1.6f;
+  capsule->center = {0, 0.8f, 0};
+  auto* player = dude->AddComponent<Player>();
+  player->jump_force = 600.0f;
+  GameObject* indicator = world.CreateObject("Indicator", &holder->transform());
+  indicator->transform().SetLocalPosition({0, 0, 2});
+  auto* steering = dude->AddComponent<ControllerFollowFinger>();
+  steering->moveStepUnit = {7, 10};
+  steering->indicatorChild = indicator;
+  gm->movement = movement;
+  gm->horder = steering;
+  gm->player = player;
+  batch.Close();
+  (void)Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
+  gm->allow_move = true;
+  gm->SetState(GameState::Play);
+}
+
+void BM_LevelRun(benchmark::State& state) {
+  static Setup setup;
+  const Template level = LoadTemplate("levels/level_01.json");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Time::Reset();
+    Input::Reset();
+    app::Autopilot autopilot;
+    Input::SetSource(&autopilot);
+    auto world = std::make_unique<World>();
+    auto engine = std::make_unique<Engine>(*world);
+    auto physics = std::make_unique<PhysicsWorld>();
+    physics->Attach(*engine);
+    BuildRun(*world, level);
+    state.ResumeTiming();
+    for (int f = 0; f < kFrames; ++f) engine->RunFrame(kFrame);
+    state.PauseTiming();
+    auto* gm = GameManager::Instance();
+    state.counters["distance"] = gm && gm->movement ? gm->movement->distanceTravelled : 0.0;
+    // 1 while the dude still runs with its legs: the autopilot passed every saw.
+    state.counters["unhurt"] = gm && gm->CheckState(GameState::Play) && gm->player &&
+                               !gm->player->no_leg;
+    world->Clear();
+    physics.reset();
+    engine.reset();
+    world.reset();
+    Input::SetSource(nullptr);
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = kFrames;
+  state.counters["us_per_frame"] = benchmark::Counter(
+      static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cores"] = std::thread::hardware_concurrency();
+}
+BENCHMARK(BM_LevelRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "app/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AutopilotButtons.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/services/SplinePath.h"
+#include "game/flow/GameManager.h"
+#include "game/steering/ControllerFollowFinger.h"
+#include "game/steering/Movement.h"
+
+namespace df::app {
+namespace {
+
+using game::GameManager;
+using game::GameState;
+
+// Spacing of the path samples used to find where a hazard stands along the path.
+constexpr float kMapStep = 0.5f;
+// Candidate lanes are this far apart.
+constexpr float kLaneStep = 0.25f;
+// A press to start the run that nothing took is lifted after this long and tried again.
+constexpr double kPressRetry = 1.0;
+// Where on the screen the run is started, as fractions of its size.
+constexpr float kPressX = 0.5f;
+constexpr float kPressY = 0.3f;
+
+float Width() { return static_cast<float>(std::max(1, Input::screenWidth())); }
+float Height() { return static_cast<float>(std::max(1, Input::screenHeight())); }
+
+}  // namespace
+
+void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
+  World* world = World::Current();
+  if (!world) return;
+  if (tap_) {  // finish a tap before anything else: press, one frame held, release
+    if (++tapFrames_ >= 2) {
+      out.push_back({PointerEvent::Kind::Up, *tap_});
+      tap_.reset();
+      held_ = false;
+    }
+    return;
+  }
+  GameManager* gm = GameManager::Instance();
+  const bool play = gm && gm->CheckState(GameState::Play);
+  // Buttons are for between runs; during a run the finger belongs to the dude.
+  if (!play && TapButton(*world, time, out)) return;
+  if (!gm) {
+    Release(out);
+    return;
+  }
+  if (gm->CheckState(GameState::Start)) {
+    if (!gm->allow_move) {
+      Release(out);
+      return;
+    }
+    if (held_ && time - pressedAt_ > kPressRetry) {
+      Release(out);  // the press was not taken; the next frame presses again
+      return;
+    }
+    if (!held_) {
+      pointer_ = Vec2{Width() * kPressX, Height() * kPressY};
+      out.push_back({PointerEvent::Kind::Down, pointer_});
+      held_ = true;
+      pressedAt_ = time;
+    }
+    return;
+  }
+  if (!play) {
+    Release(out);
+    return;
+  }
+  Steer(*world, time, out);
+}
+
+void Autopilot::Release(std::vector<PointerEvent>& out) {
+  if (!held_) return;
+  out.push_back({PointerEvent::Kind::Up, pointer_});
+  held_ = false;
+}
+
+bool Autopilot::TapButton(World& world, double time, std::vector<PointerEvent>& out) {
+  const std::optional<ShownButton> button = FindShownButton(world);
+  if (!button) {
+    lookedAt_ = {};
+    return false;
+  }
+  if (button->id != lookedAt_) {
+    lookedAt_ = button->id;
+    lookSince_ = time;
+  }
+  Release(out);
+  if (time - lookSince_ < kButtonLook) return true;
+  pointer_ = button->centre;
+  out.push_back({PointerEvent::Kind::Down, pointer_});
+  held_ = true;
+  tap_ = pointer_;
+  tapFrames_ = 0;
+  lookedAt_ = {};
+  return true;
+}
+
+void Autopilot::Steer(World& world, double /*time*/, std::vector<PointerEvent>& out) {
+  GameManager* gm = GameManager::Instance();
+  game::Movement* runner = gm->movement.Get();
+  game::ControllerFollowFinger* steering = gm->horder.Get();
+  SplinePath* path = runner ? runner->pathCreator.Get() : nullptr;
+  if (path && runner->distanceTravelled >= path->length() - kStopBeforeEnd) {
+    Release(out);  // the dude stands at the finish place
+    return;
+  }
+  if (!held_) {
+    pointer_ = Vec2{Width() * kPressX, Height() * kPressY};
+    out.push_back({PointerEvent::Kind::Down, pointer_});
+    held_ = true;
+    return;
+  }
+  GameObject* indicator = steering ? steering->indicatorChild.Get() : nullptr;
+  if (!path || !indicator) return;  // nothing to steer yet: keep running
+  if (path->objectId() != mappedPath_) MapLevel(world, *path);
+
+  const float current = steering->transform().localPosition().x;
+  const float lane = ChooseLane(runner->distanceTravelled, current);
+  const float unitsPerPixel = steering->moveStepUnit.x / Width();
+  if (unitsPerPixel <= 0.0f) return;
+  const float needPx = (lane - indicator->transform().localPosition().x) / unitsPerPixel;
+  const float step = std::clamp(needPx, -kMaxDragPerFrame, kMaxDragPerFrame);
+  const float x = std::clamp(pointer_.x + step, 1.0f, Width() - 1.0f);
+  if (std::abs(x - pointer_.x) < 0.5f) return;
+  pointer_.x = x;
+  out.push_back({PointerEvent::Kind::Move, pointer_});
+}
+
+float Autopilot::ChooseLane(float distance, float current) const {
+  float best = current;
+  float bestCost = INFINITY;
+  for (float lane = -kLaneHalfWidth; lane <= kLaneHalfWidth + 1e-4f; lane += kLaneStep) {
+    // Stay put and near the middle unless something ahead says otherwise.
+    float cost = 0.05f * std::abs(lane - current) + 0.02f * std::abs(lane);
+    for (const Mark& m : marks_) {
+      if (m.distance < distance - 1.0f) continue;
+      if (m.distance > distance + kLookAhead) break;
+      const float ahead = std::max(0.0f, m.distance - distance);
+      const float weight = 1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead;
+      const float gap = std::abs(lane - m.offset);
+      if (m.wanted) {
+        cost += weight * 0.5f * gap;
+      } else if (gap < kSawClearance) {
+        cost += weight * 10.0f * (kSawClearance - gap + 1.0f);
+      }
+    }
+    if (cost < bestCost - 1e-6f) {
+      bestCost = cost;
+      best = lane;
+    }
+  }
+  return best;
+}
+
+void Autopilot::MapLevel(World& world, const SplinePath& path) {
+  mappedPath_ = path.objectId();
+  marks_.clear();
+  const float length = path.length();
+  if (length <= 0.0f) return;
+  std::vector<Vec3> samples;
+  for (float d = 0.0f; d <= length; d += kMapStep) samples.push_back(path.PointAt(d));
+  for (const auto& go : world.objects()) {
+    const bool saw = go->CompareTag("Saw");
+    const bool pad = go->CompareTag("Jump");
+    if (!(saw || pad) || !go->activeInHierarchy()) continue;
+    const Vec3 p = go->transform().position();
+    std::size_t nearest = 0;
+    float nearestSq = INFINITY;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const Vec3 v = p - samples[i];
+      const float sq = glm::dot(v, v);
+      if (sq < nearestSq) {
+        nearestSq = sq;
+        nearest = i;
+      }
+    }
+    const float d = static_cast<float>(nearest) * kMapStep;
+    const Vec3 right = path.RotationAt(d) * math::kRight;
+    // Pads reach across the whole path; only their middle is aimed at.
+    marks_.push_back({d, glm::dot(p - samples[nearest], right), pad});
+  }
+  std::sort(marks_.begin(), marks_.end(),
+            [](const Mark& a, const Mark& b) { return a.distance < b.distance; });
+}
+
+}  // namespace df::app

@@ -1,0 +1,81 @@
+#pragma once
+// The autopilot: a player that plays only through the pointer, as a person would. It reads the
+// scene to decide (which buttons are shown, where the hazards stand, where the dude is) but
+// never moves or changes anything itself; every effect it has goes through the pointer events
+// it produces.
+//
+// What it does, frame by frame:
+//   - a button shown and reachable (the home panel's play, an end panel's replay) is tapped at
+//     its centre after a short look, a press and a release over it;
+//   - once the run is released (GameManager::allow_move) it presses the screen away from any
+//     button and keeps the finger down; in Play it drags sideways so that the dude passes
+//     beside the saws ahead and through the things it wants (jump pads), choosing among lanes
+//     across the path by how close the coming hazards are;
+//   - near the end of the path it lifts the finger, so the dude stands at the finish place;
+//   - it lifts the finger whenever the run is not in Play.
+// Its choices depend only on the scene and the game time, so the same run gives the same
+// events. Units: screen pixels (x right, y up) for the pointer, world units along the path.
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace df {
+class GameObject;
+class SplinePath;
+class World;
+}  // namespace df
+
+namespace df::app {
+
+class Autopilot final : public InputSource {
+ public:
+  // Seconds a newly shown button is looked at before it is tapped.
+  static constexpr double kButtonLook = 0.4;
+  // The dude's lane is chosen among offsets from the centre line within this half width.
+  static constexpr float kLaneHalfWidth = 2.75f;
+  // How far ahead along the path hazards count, in world units.
+  static constexpr float kLookAhead = 16.0f;
+  // Sideways clearance wanted from a saw's centre (its half width, the dude's and a margin).
+  static constexpr float kSawClearance = 1.6f;
+  // The finger is lifted this far before the end of the path.
+  static constexpr float kStopBeforeEnd = 5.0f;
+  // At most this many pixels of finger travel per frame.
+  static constexpr float kMaxDragPerFrame = 30.0f;
+
+  void Poll(double time, std::vector<PointerEvent>& out) override;
+
+ private:
+  // A thing along the path, by its distance and its offset to the right of the centre line.
+  struct Mark {
+    float distance;
+    float offset;
+    bool wanted;  // steer through it (a jump pad) rather than around it (a saw)
+  };
+
+  void Release(std::vector<PointerEvent>& out);
+  bool TapButton(World& world, double time, std::vector<PointerEvent>& out);
+  void Steer(World& world, double time, std::vector<PointerEvent>& out);
+  // Where the dude should be across the path now, from the marks ahead of `distance`.
+  [[nodiscard]] float ChooseLane(float distance, float current) const;
+  void MapLevel(World& world, const SplinePath& path);
+
+  bool held_ = false;
+  Vec2 pointer_{0, 0};
+  // A tap under way: pressed at `tapAt`, released two frames later.
+  std::optional<Vec2> tap_;
+  int tapFrames_ = 0;
+  // The button being looked at before a tap, and since when.
+  ObjectId lookedAt_{};
+  double lookSince_ = 0.0;
+  // When the finger went down to start the run (to retry a press nobody took).
+  double pressedAt_ = -1.0;
+  // The path the marks were taken from, and the marks, sorted by distance.
+  ObjectId mappedPath_{};
+  std::vector<Mark> marks_;
+};
+
+}  // namespace df::app

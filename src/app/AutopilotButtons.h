@@ -1,0 +1,24 @@
+#pragma once
+// What the autopilot sees of the UI: the button a tap would reach, and where to tap it.
+
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace df {
+class World;
+}
+
+namespace df::app {
+
+struct ShownButton {
+  ObjectId id;  // the button's object, to tell one button from the next
+  Vec2 centre;  // screen pixels, y up
+};
+
+// A button that is shown and would take a tap at its centre (active, interactable, not
+// covered), or nothing. When several are, the one drawn on top is taken.
+[[nodiscard]] std::optional<ShownButton> FindShownButton(World& world);
+
+}  // namespace df::app
