@@ -23,10 +23,12 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/FollowCamera.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/ServiceRegistration.h"
+#include "engine/services/SplinePath.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -141,13 +143,18 @@ TEST_F(GameScene, FromAnEmptyStorePlayButtonHudMachineAndTheFirstTouch) {
   EXPECT_FALSE(Active(panels->hudPanel));
   EXPECT_TRUE(gm->path) << "the spawned level handed its path to the hub";
 
-  // The play button shows at 0.8 s; a press before then reaches nothing.
-  const Vec2 play = CentreOf("PlayButton");
+  // The play button shows at 0.8 s; a press before then reaches nothing. On a 540 × 960
+  // screen it is centred at (270, 235): reference (540, 470) at half scale.
+  const Vec2 play{270, 235};
   RunUntil(0.5);
   EXPECT_EQ(UiHitTest::ButtonAt(world, play), nullptr);
   Tap(play);
   const double shown = TimeWhen([] { return Find("PlayButton") != nullptr; });
   EXPECT_NEAR(shown, 0.8, 1.5 * kFrame);
+  EXPECT_TRUE(Active(panels->homePanel)) << "the early press did nothing";
+  const Vec2 centre = CentreOf("PlayButton");
+  EXPECT_NEAR(centre.x, play.x, 1.0);
+  EXPECT_NEAR(centre.y, play.y, 1.0);
   ASSERT_NE(UiHitTest::ButtonAt(world, play), nullptr);
   Tap(play);
   const double pressedAt = Time::frameTime() - loadedAt;
@@ -167,7 +174,8 @@ TEST_F(GameScene, FromAnEmptyStorePlayButtonHudMachineAndTheFirstTouch) {
     ASSERT_GT(at, last) << step;
     last = at;
   }
-  const double handOver = TimeWhen([&] { return !Active(gm->startCamera ? Ref<GameObject>(&gm->startCamera->gameObject()) : nullptr); });
+  const double handOver =
+      TimeWhen([&] { return !gm->startCamera->gameObject().activeInHierarchy(); });
   ASSERT_GT(handOver, last);
   EXPECT_TRUE(gm->followCamera && gm->followCamera->gameObject().activeInHierarchy());
   EXPECT_FALSE(gm->allow_move);
@@ -256,7 +264,7 @@ TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
     }
   }
   EXPECT_EQ(flow, (std::vector<std::string>{"Start", "HomePanel-", "HUDPanel+", "Play"}));
-  EXPECT_NEAR(homeHidden, 2.0, 0.1) << "1 s after the click";
+  EXPECT_NEAR(homeHidden, 2.1, 0.05) << "1 s after the click (the release at 1.1 s)";
   EXPECT_NEAR(hudShown, homeHidden, 1e-9);
   // The opening lasts 3 s to the camera hand-over, and the run is released 2 s after it.
   EXPECT_NEAR(play, hudShown + 5.0, 0.1);

@@ -6,8 +6,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Input.h"
 #include "engine/render/FollowCamera.h"
+#include "engine/scene/Assets.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/GameRegistration.h"
 #include "game/finish/computer.h"
 #include "game/flow/FlowTestKit.h"
 #include "game/ui/HUDPanel.h"
@@ -29,6 +31,9 @@ class MenuTest : public FlowTest {
  protected:
   MenuTest() {
     Input::Reset();
+    Assets::SetRoot(DF_ASSETS_DIR);
+    static const bool registered = (RegisterGameComponents(), true);  // the clips' operations
+    (void)registered;
     // Built as a scene load builds: every reference set before any Awake or OnEnable.
     World::ActivationBatch batch(world);
     gm = BuildHub();
@@ -59,6 +64,7 @@ class MenuTest : public FlowTest {
 
     GameObject* machine = world.CreateObject("Machine");
     machineAnimator = machine->AddComponent<Animator>();
+    machineAnimator->controller = AnimatorController::Load("anim/computer.json");
     gm->machin_dude = machineAnimator;
     machineComputer = machine->AddComponent<computer>();
     for (auto [field, name] : {std::pair{&computer::head, "head"}, {&computer::hand, "hand"},
