@@ -38,6 +38,13 @@ GLuint MakeTexture(int width, int height, const unsigned char* topFirst, bool sm
   return name;
 }
 
+bool HasClearTexels(const unsigned char* rgba, std::size_t count) {
+  for (std::size_t i = 3; i < count * 4; i += 4) {
+    if (rgba[i] < 128) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 GpuTextures::GpuTextures() {
@@ -57,11 +64,14 @@ GpuTextures::~GpuTextures() {
   glDeleteTextures(1, &magenta_);
 }
 
-unsigned GpuTextures::Upload(const Texture& texture, bool& fallback) {
+unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
+  bool& fallback = entry.fallback;
   fallback = false;
+  entry.clear = false;
   if (texture.generated()) {
     const auto& px = texture.pixels();
     if (px.size() == static_cast<std::size_t>(texture.width()) * texture.height() * 4) {
+      entry.clear = HasClearTexels(px.data(), px.size() / 4);
       return MakeTexture(texture.width(), texture.height(), px.data(), true);
     }
     Log::Error("texture " + texture.name() + ": generated without pixels; drawn magenta");
@@ -78,18 +88,22 @@ unsigned GpuTextures::Upload(const Texture& texture, bool& fallback) {
     fallback = true;
     return magenta_;
   }
+  entry.clear = HasClearTexels(pixels, static_cast<std::size_t>(width) * height);
   const GLuint name = MakeTexture(width, height, pixels, true);
   stbi_image_free(pixels);
   return name;
 }
 
-unsigned GpuTextures::Get(const std::shared_ptr<const Texture>& texture) {
+unsigned GpuTextures::Get(const std::shared_ptr<const Texture>& texture, bool* clear) {
+  if (clear) *clear = false;
   if (!texture) return white_;
   Entry& e = entries_[texture.get()];
-  if (e.name && e.source.lock() == texture) return e.name;
-  if (e.name && !e.fallback) glDeleteTextures(1, &e.name);
-  e.source = texture;
-  e.name = Upload(*texture, e.fallback);
+  if (!e.name || e.source.lock() != texture) {
+    if (e.name && !e.fallback) glDeleteTextures(1, &e.name);
+    e.source = texture;
+    e.name = Upload(*texture, e);
+  }
+  if (clear) *clear = e.clear;
   return e.name;
 }
 

@@ -20,7 +20,8 @@ class GpuTextures {
   GpuTextures& operator=(const GpuTextures&) = delete;
 
   // The GL texture name of `texture` (uploading it now if needed); null gives plain white.
-  unsigned Get(const std::shared_ptr<const Texture>& texture);
+  // `clear`, when given, says whether some of its texels are mostly see-through.
+  unsigned Get(const std::shared_ptr<const Texture>& texture, bool* clear = nullptr);
   // A texture for an 8-bit single-channel coverage image (a glyph atlas), drawn as white with
   // that coverage as alpha; `key` identifies the image, `version` replaces it when it changes.
   unsigned GetCoverage(const void* key, int version, int width, int height, const unsigned char* pixels);
@@ -35,12 +36,13 @@ class GpuTextures {
     std::weak_ptr<const Texture> source;
     unsigned name = 0;
     bool fallback = false;  // the shared magenta texture, not owned
+    bool clear = false;     // some texel has alpha below one half
   };
   struct Coverage {
     unsigned name = 0;
     int version = -1;
   };
-  unsigned Upload(const Texture& texture, bool& fallback);
+  unsigned Upload(const Texture& texture, Entry& entry);
 
   std::unordered_map<const Texture*, Entry> entries_;
   std::unordered_map<const void*, Coverage> coverage_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/GameObject.h"
@@ -37,14 +38,15 @@ void main() {
 )";
 
 // uMode 0: a lit surface. uMode 1: a blob shadow, dark in the middle and clear at the rim.
-constexpr const char* kMeshFragment = R"(#version 330 core
+// Built twice: with CUTOUT defined, texels below half alpha are cut out (only for textures that
+// have such texels: a shader that may discard loses the early depth test).
+constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uMode;
-uniform float uAlphaCut;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
@@ -61,7 +63,9 @@ void main() {
     return;
   }
   vec4 base = texture(uTexture, vUv) * uColor;
-  if (base.a < uAlphaCut) discard;
+#ifdef CUTOUT
+  if (base.a < 0.5) discard;
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toLight = -uLightDirection;
@@ -124,10 +128,13 @@ Bounds WorldBounds(const Mesh& mesh, const Mat4& model) {
 
 struct Renderer::Item {
   const MeshRenderer* renderer;
+  const std::shared_ptr<const Mesh>* mesh;  // the renderer's, or a coarser cut of it
   Mat4 model;
   Bounds bounds;
   float viewDepth;
   bool moving;
+  unsigned texture;  // the main texture as uploaded
+  bool clear;        // it has cut-out texels
 };
 
 struct Renderer::Caster {
@@ -136,7 +143,12 @@ struct Renderer::Caster {
   float radius;
 };
 
-Renderer::Renderer() = default;
+// A round shape whose on-screen radius is below this many pixels is drawn from its coarse cut.
+constexpr float kCoarseBelowPixels = 40.0f;
+
+Renderer::Renderer() {
+  for (std::size_t k = 0; k < coarse_.size(); ++k) coarse_[k] = Mesh::CoarsePrimitive(static_cast<MeshKind>(k));
+}
 
 Renderer::~Renderer() {
   ui_.reset();
@@ -145,8 +157,9 @@ Renderer::~Renderer() {
 
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   std::unique_ptr<Renderer> r(new Renderer());
-  if (!r->mesh_.Build(kMeshVertex, kMeshFragment, error)) return nullptr;
-  if (!r->sky_.Build(kSkyVertex, kSkyFragment, error)) return nullptr;
+  if (!r->solid_.Build(kMeshVertex, "#version 330 core\n", kMeshFragment, error)) return nullptr;
+  if (!r->cutout_.Build(kMeshVertex, "#version 330 core\n#define CUTOUT\n", kMeshFragment, error)) return nullptr;
+  if (!r->sky_.Build(kSkyVertex, "", kSkyFragment, error)) return nullptr;
   r->ui_ = UiRenderer::Create(r->textures_, error);
   if (!r->ui_) return nullptr;
   glGenVertexArrays(1, &r->emptyVao_);
@@ -154,8 +167,10 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
 }
 
 void Renderer::DrawSky(const Mat4& inverseViewProjection) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   sky_.Use();
   sky_.Set("uInverseViewProjection", inverseViewProjection);
   sky_.Set("uZenith", lighting.zenithColor);
@@ -166,17 +181,28 @@ void Renderer::DrawSky(const Mat4& inverseViewProjection) {
   ++stats_.drawCalls;
 }
 
-void Renderer::DrawItem(const Item& item) {
+void Renderer::DrawItem(Shader& shader, const Item& item) {
   const Material& material = item.renderer->renderedMaterial();
-  const GpuMeshes::Entry& gpu = meshes_.Get(item.renderer->mesh);
-  mesh_.Set("uModel", item.model);
-  mesh_.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-  mesh_.Set("uColor", material.color);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, textures_.Get(material.mainTexture));
+  const GpuMeshes::Entry& gpu = meshes_.Get(*item.mesh);
+  shader.Set("uModel", item.model);
+  shader.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
+  shader.Set("uColor", material.color);
+  // State changes cost a software rasteriser more than the draw itself: skip the repeated ones.
+  const unsigned texture = item.texture;
+  if (texture != boundTexture_) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    boundTexture_ = texture;
+  }
   // A mirrored object (an odd number of negative scales) turns its triangles inside out.
-  glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CW : GL_CCW);
-  glBindVertexArray(gpu.vao);
+  const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+  if (mirrored != mirrored_) {
+    glFrontFace(mirrored ? GL_CW : GL_CCW);
+    mirrored_ = mirrored;
+  }
+  if (gpu.vao != boundVao_) {
+    glBindVertexArray(gpu.vao);
+    boundVao_ = gpu.vao;
+  }
   glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
 }
@@ -185,12 +211,14 @@ void Renderer::DrawShadows(const std::vector<Caster>& casters, const std::vector
   if (casters.empty()) return;
   const auto plane = Mesh::Primitive(MeshKind::Plane);
   const GpuMeshes::Entry& gpu = meshes_.Get(plane);
-  mesh_.Set("uMode", 1);
+  solid_.Set("uMode", 1);
   glDisable(GL_CULL_FACE);
   glFrontFace(GL_CCW);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-2.0f, -4.0f);
   glBindVertexArray(gpu.vao);
+  boundVao_ = gpu.vao;
+  mirrored_ = false;
   for (const Caster& c : casters) {
     // The ground is the highest top of a resting surface under the body's centre.
     float ground = std::numeric_limits<float>::lowest();
@@ -207,14 +235,14 @@ void Renderer::DrawShadows(const std::vector<Caster>& casters, const std::vector
     const float size = 2.2f * c.radius * (1.0f + 0.25f * height);
     const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(c.centre.x, ground + 0.01f, c.centre.z)),
                                   Vec3(size, 1.0f, size));
-    mesh_.Set("uModel", model);
-    mesh_.Set("uColor", Vec4(0, 0, 0, 0.5f * fade));
+    solid_.Set("uModel", model);
+    solid_.Set("uColor", Vec4(0, 0, 0, 0.5f * fade));
     glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     ++stats_.shadows;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  mesh_.Set("uMode", 0);
+  solid_.Set("uMode", 0);
 }
 
 void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
@@ -234,8 +262,9 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
     const float aspect = static_cast<float>(viewport.width) / static_cast<float>(std::max(viewport.height, 1));
     const Mat4 view = camera->ViewMatrix();
     const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * view;
-    DrawSky(glm::inverse(viewProjection));
-
+    // Pixels that one world unit covers at a depth of one unit.
+    const float pixelsPerUnitAtOne = static_cast<float>(viewport.height) /
+                                     (2.0f * std::tan(0.5f * camera->fieldOfView * math::kDeg2Rad));
     std::vector<Item> items;
     std::vector<Caster> casters;
     for (const auto& go : world.objects()) {
@@ -253,55 +282,85 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
       const Mat4 model = go->transform().localToWorldMatrix();
       const Bounds bounds = WorldBounds(*renderer->mesh, model);
       const Vec3 centre = 0.5f * (bounds.min + bounds.max);
-      items.push_back({renderer, model, bounds, (view * Vec4(centre, 1.0f)).z, moving});
+      const float depth = (view * Vec4(centre, 1.0f)).z;
+      // Round shapes that cover few pixels are drawn from a coarser cut: the difference does
+      // not show, and a software rasteriser pays for every triangle.
+      const std::shared_ptr<const Mesh>* mesh = &renderer->mesh;
+      if (const auto kind = Mesh::PrimitiveKind(renderer->mesh.get()); kind && *kind != MeshKind::Box) {
+        const float radius = 0.5f * glm::length(bounds.max - bounds.min);
+        if (radius * pixelsPerUnitAtOne < kCoarseBelowPixels * std::max(depth, camera->nearClipPlane)) {
+          mesh = &coarse_[static_cast<std::size_t>(*kind)];
+        }
+      }
+      bool clear = false;
+      const unsigned texture = textures_.Get(renderer->renderedMaterial().mainTexture, &clear);
+      items.push_back({renderer, mesh, model, bounds, depth, moving, texture, clear});
       if (moving) {
         const Vec3 extent = bounds.max - bounds.min;
         casters.push_back({centre, bounds.min.y, 0.5f * std::max(extent.x, extent.z)});
       }
     }
-    std::vector<const Item*> transparent;
-    mesh_.Use();
-    mesh_.Set("uViewProjection", viewProjection);
-    mesh_.Set("uTexture", 0);
-    mesh_.Set("uMode", 0);
-    mesh_.Set("uLightDirection", glm::normalize(lighting.lightDirection));
-    mesh_.Set("uLightColor", lighting.lightColor);
-    mesh_.Set("uSkyAmbient", lighting.skyAmbient);
-    mesh_.Set("uGroundAmbient", lighting.groundAmbient);
-    mesh_.Set("uCameraPosition", camera->transform().position());
-    mesh_.Set("uFogColor", lighting.horizonColor);
-    mesh_.Set("uFogRange", Vec2(lighting.fogStart, lighting.fogEnd));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+    boundTexture_ = boundVao_ = 0;
+    mirrored_ = false;
+    for (Shader* shader : {&cutout_, &solid_}) {
+      shader->Use();
+      shader->Set("uViewProjection", viewProjection);
+      shader->Set("uTexture", 0);
+      shader->Set("uMode", 0);
+      shader->Set("uLightDirection", glm::normalize(lighting.lightDirection));
+      shader->Set("uLightColor", lighting.lightColor);
+      shader->Set("uSkyAmbient", lighting.skyAmbient);
+      shader->Set("uGroundAmbient", lighting.groundAmbient);
+      shader->Set("uCameraPosition", camera->transform().position());
+      shader->Set("uFogColor", lighting.horizonColor);
+      shader->Set("uFogRange", Vec2(lighting.fogStart, lighting.fogEnd));
+    }
 
-    // Opaque surfaces, with depth, cutting out texels that are mostly clear.
+    // Opaque surfaces near to far, so hidden pixels fail the depth test before any shading;
+    // those with cut-out texels after the rest.
+    std::vector<const Item*> solid, cutout, transparent;
+    for (const Item& item : items) {
+      if (item.renderer->renderedMaterial().color.a < 1.0f) {
+        transparent.push_back(&item);
+      } else {
+        (item.clear ? cutout : solid).push_back(&item);
+      }
+    }
+    auto nearFirst = [](const Item* a, const Item* b) { return a->viewDepth < b->viewDepth; };
+    std::sort(solid.begin(), solid.end(), nearFirst);
+    std::sort(cutout.begin(), cutout.end(), nearFirst);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    mesh_.Set("uAlphaCut", 0.5f);
-    for (const Item& item : items) {
-      if (item.renderer->renderedMaterial().color.a < 1.0f) {
-        transparent.push_back(&item);
-        continue;
-      }
-      DrawItem(item);
-      ++stats_.opaque;
+    for (const Item* item : solid) DrawItem(solid_, *item);
+    if (!cutout.empty()) {
+      cutout_.Use();
+      for (const Item* item : cutout) DrawItem(cutout_, *item);
     }
+    stats_.opaque = static_cast<int>(solid.size() + cutout.size());
+    // The sky fills only what no surface covered.
+    DrawSky(glm::inverse(viewProjection));
+    boundVao_ = emptyVao_;
 
     // Shadows and see-through surfaces blend over what is drawn and leave the depth alone.
+    solid_.Use();
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawShadows(casters, items);
     glEnable(GL_CULL_FACE);
-    mesh_.Set("uAlphaCut", 0.0f);
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item* a, const Item* b) { return a->viewDepth > b->viewDepth; });
-    for (const Item* item : transparent) {
-      DrawItem(*item);
-      ++stats_.transparent;
-    }
+    for (const Item* item : transparent) DrawItem(solid_, *item);
+    stats_.transparent = static_cast<int>(transparent.size());
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
   }

@@ -12,6 +12,7 @@
 // The renderer only reads the World; it never changes game state, so drawing or not drawing a
 // frame does not change a run. Needs a current OpenGL 3.3 core context for its whole life.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,10 +72,12 @@ class Renderer {
   struct Caster;
   Renderer();
   void DrawSky(const Mat4& inverseViewProjection);
-  void DrawItem(const Item& item);
+  void DrawItem(Shader& shader, const Item& item);
   void DrawShadows(const std::vector<Caster>& casters, const std::vector<Item>& items);
 
-  Shader mesh_;
+  std::array<std::shared_ptr<const Mesh>, 5> coarse_;  // by MeshKind
+  Shader solid_;   // lit surfaces, and blob shadows
+  Shader cutout_;  // lit surfaces whose clear texels are cut out
   Shader sky_;
   GpuMeshes meshes_;
   GpuTextures textures_;
@@ -82,6 +85,10 @@ class Renderer {
   unsigned emptyVao_ = 0;
   Stats stats_;
   int frame_ = 0;
+  // What is bound while a frame's meshes are drawn.
+  unsigned boundTexture_ = 0;
+  unsigned boundVao_ = 0;
+  bool mirrored_ = false;
 };
 
 }  // namespace df::gl

@@ -7,11 +7,11 @@
 namespace df::gl {
 namespace {
 
-GLuint Compile(GLenum kind, std::string_view source, std::string& error) {
+GLuint Compile(GLenum kind, std::string_view head, std::string_view source, std::string& error) {
   const GLuint shader = glCreateShader(kind);
-  const char* text = source.data();
-  const GLint length = static_cast<GLint>(source.size());
-  glShaderSource(shader, 1, &text, &length);
+  const char* texts[2] = {head.data(), source.data()};
+  const GLint lengths[2] = {static_cast<GLint>(head.size()), static_cast<GLint>(source.size())};
+  glShaderSource(shader, 2, texts, lengths);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -31,10 +31,11 @@ Shader::~Shader() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool Shader::Build(std::string_view vertexSource, std::string_view fragmentSource, std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+bool Shader::Build(std::string_view vertexSource, std::string_view fragmentHead, std::string_view fragmentSource,
+                   std::string& error) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, "", vertexSource, error);
   if (!vs) return false;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentHead, fragmentSource, error);
   if (!fs) {
     glDeleteShader(vs);
     return false;

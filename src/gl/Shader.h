@@ -18,8 +18,10 @@ class Shader {
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
 
-  // Compiles and links; false with `error` holding the compiler's log on failure.
-  bool Build(std::string_view vertexSource, std::string_view fragmentSource, std::string& error);
+  // Compiles and links; false with `error` holding the compiler's log on failure. The fragment
+  // source is `fragmentHead` (its #version line and any #defines) followed by `fragmentSource`.
+  bool Build(std::string_view vertexSource, std::string_view fragmentHead, std::string_view fragmentSource,
+             std::string& error);
   void Use() const;
 
   void Set(const char* name, int value);

@@ -6,8 +6,13 @@
 namespace df {
 namespace {
 
-constexpr int kSegments = 32;  // around the Y axis
-constexpr int kRings = 16;     // pole to pole on a sphere
+// How finely round shapes are cut: around the Y axis, and pole to pole on a sphere.
+struct Detail {
+  int segments;
+  int rings;
+};
+constexpr Detail kFine{32, 16};
+constexpr Detail kCoarse{12, 6};
 
 class Builder {
  public:
@@ -68,7 +73,8 @@ Mesh MakeBox() {
 
 // A sphere of radius 0.5 whose upper half is raised by `stretch` and lower half lowered by it:
 // 0 gives the sphere, 0.5 the capsule (the two halves joined by a tube 1 tall).
-Mesh MakeRoundedShape(float stretch) {
+Mesh MakeRoundedShape(float stretch, Detail detail) {
+  const int kSegments = detail.segments, kRings = detail.rings;
   Builder b;
   const float r = 0.5f;
   const float height = 2.0f * (r + stretch);
@@ -96,7 +102,8 @@ Mesh MakeRoundedShape(float stretch) {
   return b.Finish();
 }
 
-Mesh MakeCylinder() {
+Mesh MakeCylinder(Detail detail) {
+  const int kSegments = detail.segments;
   Builder b;
   const float r = 0.5f, half = 1.0f;
   std::vector<std::uint32_t> top, bottom;
@@ -133,12 +140,12 @@ Mesh MakePlane() {
   return b.Finish();
 }
 
-Mesh Make(MeshKind kind) {
+Mesh Make(MeshKind kind, Detail detail) {
   switch (kind) {
     case MeshKind::Box: return MakeBox();
-    case MeshKind::Sphere: return MakeRoundedShape(0.0f);
-    case MeshKind::Capsule: return MakeRoundedShape(0.5f);
-    case MeshKind::Cylinder: return MakeCylinder();
+    case MeshKind::Sphere: return MakeRoundedShape(0.0f, detail);
+    case MeshKind::Capsule: return MakeRoundedShape(0.5f, detail);
+    case MeshKind::Cylinder: return MakeCylinder(detail);
     case MeshKind::Plane: return MakePlane();
   }
   return {};
@@ -166,16 +173,34 @@ void Mesh::ComputeBounds() {
   }
 }
 
+namespace {
+
+using PrimitiveSet = std::array<std::shared_ptr<const Mesh>, 5>;
+
+PrimitiveSet MakeAll(Detail detail) {
+  PrimitiveSet all;
+  for (const auto& [k, name] : kNames) all[static_cast<std::size_t>(k)] = std::make_shared<const Mesh>(Make(k, detail));
+  return all;
+}
+
+}  // namespace
+
 std::shared_ptr<const Mesh> Mesh::Primitive(MeshKind kind) {
   // Built on first use, once, under the guarantee of static initialisation.
-  static const std::array<std::shared_ptr<const Mesh>, 5> meshes = [] {
-    std::array<std::shared_ptr<const Mesh>, 5> all;
-    for (const auto& [k, name] : kNames) {
-      all[static_cast<std::size_t>(k)] = std::make_shared<const Mesh>(Make(k));
-    }
-    return all;
-  }();
+  static const PrimitiveSet meshes = MakeAll(kFine);
   return meshes[static_cast<std::size_t>(kind)];
+}
+
+std::shared_ptr<const Mesh> Mesh::CoarsePrimitive(MeshKind kind) {
+  static const PrimitiveSet meshes = MakeAll(kCoarse);
+  return meshes[static_cast<std::size_t>(kind)];
+}
+
+std::optional<MeshKind> Mesh::PrimitiveKind(const Mesh* mesh) {
+  for (const auto& [k, name] : kNames) {
+    if (Primitive(k).get() == mesh) return k;
+  }
+  return std::nullopt;
 }
 
 std::string_view MeshKindName(MeshKind kind) { return kNames[static_cast<std::size_t>(kind)].second; }

@@ -37,6 +37,11 @@ struct Mesh {
 
   // The shared mesh of a built-in shape. Safe to call from any thread.
   [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(MeshKind kind);
+  // The same shape cut into fewer triangles, for drawing copies that are small on screen
+  // (a software rasteriser pays for every triangle). Safe to call from any thread.
+  [[nodiscard]] static std::shared_ptr<const Mesh> CoarsePrimitive(MeshKind kind);
+  // Which built-in shape `mesh` is (its fine version), or nullopt for any other mesh.
+  [[nodiscard]] static std::optional<MeshKind> PrimitiveKind(const Mesh* mesh);
 };
 
 // Names in data files: "box", "sphere", "capsule", "cylinder", "plane".

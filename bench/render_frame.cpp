@@ -1,0 +1,150 @@
+// Desktop frame cost under software rendering, drawn offscreen at 540 x 960: the showcase scene
+// (a whole frame: game update, drawing, and waiting for the pixels), and the drawing alone of a
+// busy scene of 300 objects (boxes, spheres, capsules and cylinders, some textured, some
+// see-through, some moving bodies with shadows). Each reports the median and the 99th
+// percentile frame in milliseconds. The target is 60 FPS on 2 cores:
+//   taskset -c 0,1 ./build/bench/bench_render_frame
+
+#include <algorithm>
+#include <vector>
+
+#include <GL/glcorearb.h>
+#include <benchmark/benchmark.h>
+
+#include "app/Demo.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneManager.h"
+#include "gl/OffscreenContext.h"
+#include "gl/Renderer.h"
+
+namespace {
+
+using namespace df;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 540, kHeight = 960;
+
+struct Gpu {
+  std::unique_ptr<gl::OffscreenContext> context;
+  std::unique_ptr<gl::Renderer> renderer;
+  Gpu() {
+    std::string error;
+    context = gl::OffscreenContext::Create(kWidth, kHeight, error);
+    if (context) renderer = gl::Renderer::Create(error);
+    if (!renderer) std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
+  }
+  void Draw(World& world) {
+    context->Bind();
+    renderer->Draw(world, context->viewport(), Vec2(kWidth, kHeight));
+    glFinish();  // software rendering: the frame is done when the pixels are
+  }
+};
+
+Gpu& SharedGpu() {
+  static Gpu gpu;
+  return gpu;
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters["max_ms"] = ms.back();
+}
+
+void BM_ShowcaseFrame(benchmark::State& state) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
+  static const bool registered = [] {
+    RegisterPhysicsComponents();
+    RegisterRenderComponents();
+    app::RegisterDemoComponents();
+    return true;
+  }();
+  (void)registered;
+  Log::SetStderrLevel(LogLevel::Error);
+  Assets::SetRoot(std::filesystem::path(DF_ASSETS_DIR) / "showcase");
+  Time::Reset();
+  World world;
+  Engine engine(world);
+  PhysicsWorld physics;
+  physics.Attach(engine);
+  SceneManager::Install(engine);
+  SceneManager::SetBackgroundLoads(false);
+  SceneManager::LoadScene(1);
+  SceneManager::ApplyPending();
+  engine.hooks.draw = [&] { gpu.Draw(world); };
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    engine.RunFrame(1.0f / 60.0f);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  Report(state, ms);
+  engine.hooks.draw = nullptr;
+  world.Clear();
+  SceneManager::Reset();
+}
+BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+void BM_Draw300Objects(benchmark::State& state) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
+  Time::Reset();
+  World world;
+  Engine engine(world);
+  PhysicsWorld physics;
+  physics.Attach(engine);
+  Random::Seed(3);
+  auto* cam = world.CreateObject("Main Camera");
+  cam->AddComponent<Camera>();
+  cam->transform().SetPositionAndRotation({0, 6, -8}, math::Euler({22, 0, 0}));
+  auto* ground = world.CreateObject("Ground");
+  ground->transform().SetPositionAndRotation({0, -0.5f, 40}, Quat(1, 0, 0, 0));
+  ground->transform().SetLocalScale({12, 1, 100});
+  ground->AddComponent<MeshRenderer>()->mesh = Mesh::Primitive(MeshKind::Box);
+  const MeshKind kinds[] = {MeshKind::Box, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder};
+  const char* letters[] = {"gen:letter_A", "gen:letter_B", "gen:letter_C"};
+  for (int i = 0; i < 300; ++i) {
+    auto* go = world.CreateObject("Object " + std::to_string(i));
+    const float z = 2.0f + static_cast<float>(i) * 0.3f;
+    go->transform().SetPositionAndRotation({Random::Range(-5.0f, 5.0f), 0.5f, z},
+                                           math::Euler({0, Random::Range(0.0f, 360.0f), 0}));
+    go->transform().SetLocalScale(Vec3(Random::Range(0.4f, 1.0f)));
+    auto* mr = go->AddComponent<MeshRenderer>();
+    mr->mesh = Mesh::Primitive(kinds[i % 4]);
+    mr->material().color = Vec4(Random::Range(0.3f, 1.0f), Random::Range(0.3f, 1.0f), Random::Range(0.3f, 1.0f),
+                                i % 10 == 0 ? 0.5f : 1.0f);
+    if (i % 3 == 0) mr->material().mainTexture = Texture::Load(letters[i % 9 / 3]);
+    if (i % 10 == 5) {
+      go->AddComponent<SphereCollider>();
+      go->AddComponent<Rigidbody>()->useGravity = false;
+    }
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    gpu.Draw(world);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  Report(state, ms);
+  state.counters["draw_calls"] = gpu.renderer->lastStats().drawCalls;
+  world.Clear();
+}
+BENCHMARK(BM_Draw300Objects)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
