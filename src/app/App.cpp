@@ -32,6 +32,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
 #include "engine/services/ServiceRegistration.h"
+#include "engine/ui/UiRegistration.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
@@ -65,6 +66,7 @@ void RegisterComponents() {
   RegisterAnimComponents();
   RegisterRenderComponents();
   RegisterServiceComponents();
+  RegisterUiComponents();
   RegisterDemoComponents();
   game::RegisterGameComponents();
 }

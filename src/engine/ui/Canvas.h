@@ -1,0 +1,64 @@
+#pragma once
+// The root of a UI tree. The canvas covers the whole screen (Input::screenWidth × screenHeight
+// pixels) and lays out the RectTransform objects below it in reference units scaled to pixels.
+//
+// The scale factor is min(screenWidth / referenceResolution.x, screenHeight /
+// referenceResolution.y): reference units keep their aspect, and a screen of another aspect
+// gives the canvas more reference units along its longer side (stretched anchors still reach
+// the screen's edges; fixed-size widgets keep their shape). A 540×960 screen has scale 0.5 for
+// the default 1080×1920.
+//
+// Each frame, in Update, the first canvas to update lays out every canvas and routes the
+// pointer to the buttons (UiPointer::Route), so clicks are dispatched once per frame, in the
+// Update phase, however many canvases there are. Canvases draw in ascending sortOrder (equal
+// orders: the order they were enabled in); the highest is hit first.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/UiNode.h"
+#include "engine/ui/UiRect.h"
+
+namespace df {
+
+class World;
+
+class Canvas : public Component {
+ public:
+  Vec2 referenceResolution{1080.0f, 1920.0f};  // reference units
+  int sortOrder = 0;                            // higher draws on top and is hit first
+
+  Canvas() = default;
+  Canvas(const Canvas& other);
+  ~Canvas() override;
+
+  // Pixels per reference unit at the current screen size (as of the last layout pass).
+  [[nodiscard]] float scaleFactor() const noexcept { return scaleFactor_; }
+  // The screen rectangle this canvas covers, in pixels (as of the last layout pass).
+  [[nodiscard]] const UiRect& screenRect() const noexcept { return screenRect_; }
+  // The scale factor for a screen of `width` × `height` pixels (non-positive sizes or
+  // reference resolution give 1).
+  [[nodiscard]] float ScaleFor(float width, float height) const noexcept;
+  // The laid-out objects below this canvas in draw order, as of the last layout pass.
+  [[nodiscard]] const std::vector<UiNode>& nodes() const noexcept { return nodes_; }
+
+  // The enabled canvases of `world` that are active in the hierarchy, in draw order (ascending
+  // sortOrder; the top one last).
+  [[nodiscard]] static std::vector<Canvas*> Sorted(const World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  friend class UiLayout;
+  float scaleFactor_ = 1.0f;
+  UiRect screenRect_;
+  std::vector<UiNode> nodes_;
+  std::int64_t routedFrame_ = -1;  // the frame whose pointer this canvas's world has routed
+  std::uint64_t enableOrder_ = 0;
+};
+
+}  // namespace df

@@ -1,0 +1,186 @@
+#include "engine/ui/Font.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+#include <stb/stb_rect_pack.h>
+#include <stb/stb_truetype.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
+
+namespace df {
+
+struct Font::Face {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  float scale = 1.0f;  // font units to atlas pixels
+};
+
+namespace {
+
+// The characters every atlas holds (those the font has): see Font.h.
+std::vector<int> BakedCodepoints() {
+  std::vector<int> cps;
+  auto range = [&](int first, int last) {
+    for (int c = first; c <= last; ++c) cps.push_back(c);
+  };
+  range(0x20, 0x7E);      // Basic Latin
+  range(0xA0, 0x17F);     // Latin-1 Supplement, Latin Extended-A
+  range(0x391, 0x3C9);    // Greek
+  range(0x410, 0x44F);    // Cyrillic (basic)
+  range(0x401, 0x401);
+  range(0x451, 0x451);
+  range(0x2010, 0x2027);  // general punctuation: dashes, quotes, bullet, ellipsis
+  for (int c : {0x2030, 0x2039, 0x203A, 0x20AC, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
+                0x2606, 0x2665, 0x2713, 0x2714, 0x2715, 0x2716, 0x25CF, 0x25CB, 0xFFFD}) {
+    cps.push_back(c);
+  }
+  return cps;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return in.good() || in.eof();
+}
+
+}  // namespace
+
+Font::Font() = default;
+Font::~Font() = default;
+
+std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string& error) {
+  auto face = std::make_unique<Face>();
+  if (!ReadFile(path, face->data) || face->data.empty()) {
+    error = "cannot read font \"" + path + "\"";
+    return nullptr;
+  }
+  const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
+    error = "font \"" + path + "\" is not a TrueType font";
+    return nullptr;
+  }
+  face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBakePixelSize);
+
+  std::vector<int> cps;
+  for (int c : BakedCodepoints()) {
+    if (stbtt_FindGlyphIndex(&face->info, c) != 0) cps.push_back(c);
+  }
+  if (cps.empty()) {
+    error = "font \"" + path + "\" has none of the characters the game shows";
+    return nullptr;
+  }
+
+  std::shared_ptr<Font> font(new Font());
+  std::vector<stbtt_packedchar> packed(cps.size());
+  stbtt_pack_range range{};
+  range.font_size = STBTT_POINT_SIZE(kBakePixelSize);
+  range.array_of_unicode_codepoints = cps.data();
+  range.num_chars = static_cast<int>(cps.size());
+  range.chardata_for_range = packed.data();
+  // The smallest of these that holds every glyph.
+  bool done = false;
+  for (auto [w, h] : {std::pair{1024, 1024}, std::pair{2048, 1024}, std::pair{2048, 2048}}) {
+    font->atlas_.assign(static_cast<std::size_t>(w) * h, 0);
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, font->atlas_.data(), w, h, 0, 2, nullptr)) break;
+    stbtt_PackSetOversampling(&pc, 1, 1);
+    const int ok = stbtt_PackFontRanges(&pc, face->data.data(), 0, &range, 1);
+    stbtt_PackEnd(&pc);
+    if (ok) {
+      font->atlasWidth_ = w;
+      font->atlasHeight_ = h;
+      done = true;
+      break;
+    }
+  }
+  if (!done) {
+    error = "font \"" + path + "\": the glyphs do not fit an atlas";
+    return nullptr;
+  }
+
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &gap);
+  font->ascent_ = static_cast<float>(ascent) * face->scale;
+  font->descent_ = static_cast<float>(descent) * face->scale;
+  font->lineGap_ = static_cast<float>(gap) * face->scale;
+  font->glyphs_.reserve(cps.size());
+  for (std::size_t i = 0; i < cps.size(); ++i) {
+    const stbtt_packedchar& p = packed[i];
+    Glyph g;
+    g.x0 = p.xoff;
+    g.x1 = p.xoff2;
+    g.y0 = -p.yoff2;  // stb measures down from the baseline
+    g.y1 = -p.yoff;
+    g.atlasX = p.x0;
+    g.atlasY = p.y0;
+    g.atlasW = p.x1 - p.x0;
+    g.atlasH = p.y1 - p.y0;
+    g.advance = p.xadvance;
+    font->glyphs_.emplace(static_cast<char32_t>(cps[i]), g);
+  }
+  if (auto it = font->glyphs_.find(0xFFFD); it != font->glyphs_.end()) {
+    font->replacement_ = it->second;
+  } else if (auto q = font->glyphs_.find(U'?'); q != font->glyphs_.end()) {
+    font->replacement_ = q->second;
+  }
+  font->path_ = path;
+  font->face_ = std::move(face);
+  return font;
+}
+
+std::shared_ptr<const Font> Font::Default(bool bold) {
+  static std::mutex mutex;
+  static std::shared_ptr<const Font> fonts[2];
+  static bool tried[2] = {false, false};
+  std::lock_guard lock(mutex);
+  const int i = bold ? 1 : 0;
+  if (!tried[i]) {
+    tried[i] = true;
+    std::string error;
+    fonts[i] = FromFile(std::string(bold ? kDefaultBoldPath : kDefaultPath), error);
+    if (!fonts[i]) Log::Error(error + "; texts are not shown (install fonts-dejavu-core)");
+  }
+  return fonts[i];
+}
+
+std::shared_ptr<const Font> Font::Resolve(const std::string& font, bool bold) {
+  if (font.empty()) return Default(bold);
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Font>, std::less<>> loaded;
+  // The fallback depends on the bold flag, so the flag is part of the key.
+  const std::string key = (bold ? "b:" : "r:") + font;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = loaded.find(key); it != loaded.end()) return it->second;
+  }
+  std::string error;
+  std::shared_ptr<const Font> result = FromFile(Assets::Path(font).string(), error);
+  if (!result) {
+    Log::Error("font \"" + font + "\": " + error + "; using the default font \"" +
+               std::string(bold ? kDefaultBoldPath : kDefaultPath) + "\" instead");
+    result = Default(bold);
+  }
+  std::lock_guard lock(mutex);
+  return loaded.emplace(key, std::move(result)).first->second;
+}
+
+const Font::Glyph& Font::GlyphFor(char32_t codepoint) const noexcept {
+  auto it = glyphs_.find(codepoint);
+  return it != glyphs_.end() ? it->second : replacement_;
+}
+
+bool Font::HasGlyph(char32_t codepoint) const noexcept { return glyphs_.contains(codepoint); }
+
+float Font::Kerning(char32_t left, char32_t right) const noexcept {
+  if (!face_) return 0.0f;
+  const int k = stbtt_GetCodepointKernAdvance(&face_->info, static_cast<int>(left),
+                                              static_cast<int>(right));
+  return static_cast<float>(k) * face_->scale;
+}
+
+}  // namespace df

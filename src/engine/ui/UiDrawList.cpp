@@ -1,0 +1,54 @@
+#include "engine/ui/UiDrawList.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+
+namespace df {
+
+void UiDrawList::Collect(World& world, std::vector<UiDrawItem>& out) {
+  out.clear();
+  UiLayout::Update(world);
+  for (Canvas* canvas : Canvas::Sorted(world)) {
+    const float scale = canvas->scaleFactor();
+    for (const UiNode& n : canvas->nodes()) {
+      if (n.image) {
+        UiDrawItem item;
+        item.kind = UiDrawItem::Kind::Image;
+        item.color = n.image->color;
+        if (n.button) item.color *= n.button->TintColor();
+        item.color.a *= n.alpha;
+        if (item.color.a > 0.0f) {
+          const Image::Filled filled = n.image->FilledPart(n.screenRect);
+          item.rect = n.screenRect;
+          item.fillRect = filled.rect;
+          item.u0 = filled.u0;
+          item.v0 = filled.v0;
+          item.u1 = filled.u1;
+          item.v1 = filled.v1;
+          item.cornerRadius = n.image->cornerRadius * scale;
+          item.sprite = n.image->sprite;
+          item.image = n.image;
+          out.push_back(std::move(item));
+        }
+      }
+      if (n.text && !n.text->text.empty()) {
+        UiDrawItem item;
+        item.kind = UiDrawItem::Kind::Text;
+        item.color = n.text->color;
+        item.color.a *= n.alpha;
+        if (item.color.a <= 0.0f) continue;
+        item.rect = n.screenRect;
+        item.fillRect = n.screenRect;
+        item.layout = &n.text->Layout();
+        item.text = n.text;
+        if (item.layout->quads.empty()) continue;
+        out.push_back(std::move(item));
+      }
+    }
+  }
+}
+
+}  // namespace df

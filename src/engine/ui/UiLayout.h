@@ -1,0 +1,25 @@
+#pragma once
+// The layout pass: places every RectTransform under every enabled, active canvas in screen
+// pixels, and records each canvas's nodes in draw order with their fade alpha and gates.
+// Objects under a canvas without a RectTransform are skipped with their subtree, and so are
+// inactive objects. The canvas runs a pass each frame in Update; call Update yourself after
+// changing widgets when you need rectangles before then (the renderer does before drawing).
+// Main thread only. Cost: linear in the number of UI objects, no allocation once warm.
+
+namespace df {
+
+class World;
+class Canvas;
+
+class UiLayout {
+ public:
+  // Lays out every canvas of `world` for the current screen size (Input::screenWidth/Height).
+  static void Update(World& world);
+  // Lays out one canvas for a screen of `width` × `height` pixels.
+  static void Update(Canvas& canvas, float width, float height);
+
+ private:
+  struct Walk;
+};
+
+}  // namespace df
