@@ -54,7 +54,7 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
     script = ScriptedInput::FromFile(o.inputFile);  // a LoadError ends the run with code 2
     Input::SetSource(&*script);
   } else if (o.autoplay) {
-    Input::SetSource(&autopilot);  // the bot plays in the window; the mouse still counts too
+    Input::SetSource(&autopilot);  // the window's own pointer events still count
   }
   std::unique_ptr<InputRecorder> recorder;
   if (!o.recordFile.empty()) {
