@@ -271,6 +271,8 @@ def build_dude():
         {"class": "Rigidbody", "fields": {"mass": 1, "useGravity": False, "freezeRotation": True}},
         {"class": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.35, "height": 1.8}},
         {"class": "Player", "fields": fields},
+        # The dude is the object the finger steers; the scene points it at its indicator.
+        {"class": "ControllerFollowFinger"},
     ], children=[obj("Model", children=[body_rig])] + attach)
     return {"object": root}
 
