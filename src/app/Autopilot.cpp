@@ -31,6 +31,16 @@ constexpr float kPressY = 0.3f;
 float Width() { return static_cast<float>(std::max(1, Input::screenWidth())); }
 float Height() { return static_cast<float>(std::max(1, Input::screenHeight())); }
 
+// A place to press that reaches no button: the usual one, else the first free one found
+// higher up the screen's middle.
+Vec2 FreeSpot(World& world) {
+  for (float y = kPressY; y < 0.95f; y += 0.1f) {
+    const Vec2 spot{Width() * kPressX, Height() * y};
+    if (!ButtonUnder(world, spot)) return spot;
+  }
+  return Vec2{Width() * kPressX, Height() * kPressY};
+}
+
 }  // namespace
 
 void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
@@ -46,8 +56,9 @@ void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
   }
   GameManager* gm = GameManager::Instance();
   const bool play = gm && gm->CheckState(GameState::Play);
-  // Buttons are for between runs; during a run the finger belongs to the dude.
-  if (!play && TapButton(*world, time, out)) return;
+  const bool released = gm && gm->CheckState(GameState::Start) && gm->allow_move;
+  // Buttons are for between runs; once the run is released the finger belongs to the dude.
+  if (!play && !released && TapButton(*world, time, out)) return;
   if (!gm) {
     Release(out);
     return;
@@ -62,7 +73,7 @@ void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
       return;
     }
     if (!held_) {
-      pointer_ = Vec2{Width() * kPressX, Height() * kPressY};
+      pointer_ = FreeSpot(*world);
       out.push_back({PointerEvent::Kind::Down, pointer_});
       held_ = true;
       pressedAt_ = time;
@@ -113,7 +124,7 @@ void Autopilot::Steer(World& world, double /*time*/, std::vector<PointerEvent>& 
     return;
   }
   if (!held_) {
-    pointer_ = Vec2{Width() * kPressX, Height() * kPressY};
+    pointer_ = FreeSpot(world);
     out.push_back({PointerEvent::Kind::Down, pointer_});
     held_ = true;
     return;

@@ -1,8 +1,34 @@
 #include "app/AutopilotButtons.h"
 
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiHitTest.h"
+#include "engine/ui/UiLayout.h"
+
 namespace df::app {
 
-// The UI widgets are not part of the build yet, so no button is ever shown.
-std::optional<ShownButton> FindShownButton(World& /*world*/) { return std::nullopt; }
+std::optional<ShownButton> FindShownButton(World& world) {
+  const auto buttons = world.FindObjectsOfType<Button>();
+  if (buttons.empty()) return std::nullopt;
+  UiLayout::Update(world);
+  const UiRect screen{0, 0, static_cast<float>(Input::screenWidth()),
+                      static_cast<float>(Input::screenHeight())};
+  for (Button* button : buttons) {
+    if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+    const auto* rect = button->GetComponent<RectTransform>();
+    if (!rect) continue;
+    const Vec2 centre = rect->ScreenRect().center();
+    if (!screen.Contains(centre)) continue;
+    if (UiHitTest::ButtonAt(world, centre, /*layoutFirst=*/false) != button) continue;
+    return ShownButton{button->gameObject().objectId(), centre};
+  }
+  return std::nullopt;
+}
+
+bool ButtonUnder(World& world, Vec2 screenPx) {
+  return UiHitTest::ButtonAt(world, screenPx, /*layoutFirst=*/false) != nullptr;
+}
 
 }  // namespace df::app

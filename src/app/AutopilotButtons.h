@@ -17,8 +17,12 @@ struct ShownButton {
   Vec2 centre;  // screen pixels, y up
 };
 
-// A button that is shown and would take a tap at its centre (active, interactable, not
-// covered), or nothing. When several are, the one drawn on top is taken.
+// A button that is shown and would take a tap at its centre (active, interactable, on screen,
+// not covered), or nothing. When several are, the first in scene order is taken. Lays the UI
+// out first.
 [[nodiscard]] std::optional<ShownButton> FindShownButton(World& world);
+
+// Whether a press at `screenPx` would reach a button (the UI laid out as it is).
+[[nodiscard]] bool ButtonUnder(World& world, Vec2 screenPx);
 
 }  // namespace df::app

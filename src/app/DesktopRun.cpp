@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/Autopilot.h"
 #include "app/ScreenshotPlan.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -48,9 +49,12 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
     return kExitFailure;
   }
   std::optional<ScriptedInput> script;
+  Autopilot autopilot;
   if (!o.inputFile.empty()) {
     script = ScriptedInput::FromFile(o.inputFile);  // a LoadError ends the run with code 2
     Input::SetSource(&*script);
+  } else if (o.autoplay) {
+    Input::SetSource(&autopilot);  // the window's own pointer events still count
   }
   std::unique_ptr<InputRecorder> recorder;
   if (!o.recordFile.empty()) {
@@ -72,7 +76,7 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
     renderer->Draw(engine.world(), area, window.screenSize());
     const bool due = plan.Due(Time::frameTime());
     if (!due && !keyScreenshot) return;
-    const gl::Image image = gl::Screenshot::Read(area);
+    const gl::PixelImage image = gl::Screenshot::Read(area);
     if (due) plan.SaveDue(Time::frameTime(), image);
     if (keyScreenshot) {
       keyScreenshot = false;

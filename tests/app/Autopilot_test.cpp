@@ -1,0 +1,141 @@
+// The autopilot on a small level: it starts the run once it is released, steers the dude past
+// the saws only by dragging the pointer, and lifts the finger at the end of the path.
+#include "app/Autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimRegistration.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/Prefs.h"
+#include "game/GameRegistration.h"
+#include "game/dude/Player.h"
+#include "game/flow/GameManager.h"
+#include "game/steering/ControllerFollowFinger.h"
+#include "game/steering/Movement.h"
+
+namespace df::app {
+namespace {
+
+using namespace df::game;
+
+constexpr float kFrame = 1.0f / 60;
+
+// Saws in the middle, on the left and on the right, with a jump pad between: no lane stays
+// free all the way, so passing needs steering both ways.
+constexpr const char* kLevel = R"({
+  "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 60]]},
+  "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+  "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 60, "width": 8}],
+  "items": [
+    {"template": "templates/level/saw.json", "at": 10},
+    {"template": "templates/level/saw.json", "at": 20, "offset": -2.5},
+    {"template": "templates/level/saw.json", "at": 20, "offset": 0.5},
+    {"template": "templates/level/jump_pad.json", "at": 30, "scale": [3, 1, 1]},
+    {"template": "templates/level/saw.json", "at": 42, "offset": 2.5},
+    {"template": "templates/level/saw.json", "at": 42, "offset": -0.5}]})";
+
+class AutopilotTest : public ::testing::Test {
+ protected:
+  AutopilotTest() {
+    Time::Reset();
+    Input::Reset();
+    Input::SetScreenSize(540, 960);
+    Log::SetStderrLevel(LogLevel::Silent);
+    Prefs::Use(nullptr);
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterGameComponents();
+    Assets::SetRoot(DF_ASSETS_DIR);
+    physics.Attach(engine);
+    Input::SetSource(&autopilot);
+  }
+  ~AutopilotTest() override {
+    Input::SetSource(nullptr);
+    world.Clear();
+    Input::Reset();
+  }
+
+  void Build() {
+    World::ActivationBatch batch(world);
+    gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
+    GameObject* runner = world.CreateObject("Runner");
+    movement = runner->AddComponent<Movement>();
+    movement->speed = 6.0f;
+    movement->crawl_speed = 3.0f;
+    GameObject* holder = world.CreateObject("HolderPlayer", &runner->transform());
+    dude = world.CreateObject("Dude", &holder->transform());
+    dude->tag = "Player";
+    auto* body = dude->AddComponent<Rigidbody>();
+    body->freezeRotation = true;
+    body->useGravity = false;
+    auto* capsule = dude->AddComponent<CapsuleCollider>();
+    capsule->radius = 0.35f;
+    capsule->height = 1.6f;
+    capsule->center = {0, 0.8f, 0};
+    player = dude->AddComponent<Player>();
+    player->jump_force = 600.0f;
+    GameObject* indicator = world.CreateObject("Indicator", &holder->transform());
+    indicator->transform().SetLocalPosition({0, 0, 2});
+    steering = dude->AddComponent<ControllerFollowFinger>();
+    steering->moveStepUnit = {7, 10};
+    steering->indicatorChild = indicator;
+    gm->movement = movement;
+    gm->horder = steering;
+    gm->player = player;
+    batch.Close();
+    (void)Instantiate(ParseTemplateJson(nlohmann::json::parse(kLevel), "levels/test.json"));
+  }
+
+  World world;
+  Engine engine{world};
+  PhysicsWorld physics;
+  Autopilot autopilot;
+  GameManager* gm = nullptr;
+  Movement* movement = nullptr;
+  ControllerFollowFinger* steering = nullptr;
+  Player* player = nullptr;
+  GameObject* dude = nullptr;
+};
+
+TEST_F(AutopilotTest, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
+  Build();
+  for (int i = 0; i < 30; ++i) engine.RunFrame(kFrame);
+  EXPECT_FALSE(Input::PointerHeld()) << "no press before the run is released";
+
+  gm->allow_move = true;
+  engine.RunFrame(kFrame);
+  EXPECT_TRUE(Input::PointerDown()) << "the press that starts the run";
+  gm->SetState(GameState::Play);  // what the HUD does with that press
+
+  bool jumped = false;
+  for (int i = 0; i < 60 * 14; ++i) {
+    engine.RunFrame(kFrame);
+    jumped = jumped || player->jump;
+    ASSERT_FALSE(player->no_leg) << "cut by a saw at " << movement->distanceTravelled
+                                 << " units, " << dude->transform().localPosition().x
+                                 << " across";
+  }
+  EXPECT_TRUE(jumped) << "the jump pad was met";
+  EXPECT_TRUE(gm->CheckState(GameState::Play));
+  EXPECT_FALSE(Input::PointerHeld()) << "the finger is lifted at the end";
+  const float length = movement->pathCreator->length();
+  EXPECT_GE(movement->distanceTravelled, length - Autopilot::kStopBeforeEnd - 0.5f);
+  EXPECT_LT(movement->distanceTravelled, length);
+}
+
+}  // namespace
+}  // namespace df::app
