@@ -1,9 +1,11 @@
 #include "game/GameRegistration.h"
 
 #include "game/dude/DudeRegistration.h"
+#include "game/finish/FinishRegistration.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/obstacles/ObstacleRegistration.h"
 #include "game/steering/SteeringRegistration.h"
+#include "game/ui/MenuRegistration.h"
 
 namespace df::game {
 
@@ -13,6 +15,8 @@ void RegisterGameComponents() {
   RegisterSteeringComponents();
   RegisterObstacleComponents();
   RegisterDudeComponents();
+  RegisterMenuComponents();
+  RegisterFinishComponents();
 }
 
 }  // namespace df::game

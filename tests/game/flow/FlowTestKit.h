@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/store/Prefs.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/FileManager.h"
@@ -22,6 +23,13 @@
 namespace df::game::test {
 
 constexpr float kFrame = 1.0f / 60;
+
+// A template of one empty object called `name`.
+inline Template NamedTemplate(const std::string& name) {
+  ObjectDef def;
+  def.name = name;
+  return Template(std::make_shared<const ObjectDef>(std::move(def)), "templates/" + name + ".json");
+}
 
 class FlowTest : public ::testing::Test {
  protected:
@@ -55,6 +63,7 @@ class FlowTest : public ::testing::Test {
     panels->gameOverPanel = over;
     panels->chestPanel = chest;
     levels = hub->AddComponent<LevelManager>();
+    levels->levels = {NamedTemplate("level0")};
     hub->AddComponent<ScoreManager>();
     coins = hub->AddComponent<CoinManager>();
     taptic = hub->AddComponent<TapticManager>();

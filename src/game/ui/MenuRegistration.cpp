@@ -1,0 +1,36 @@
+#include "game/ui/MenuRegistration.h"
+
+#include "engine/scene/Registry.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/HUDPanel.h"
+#include "game/ui/HomePanel.h"
+#include "game/ui/LevelSlider.h"
+#include "game/ui/PanelFade.h"
+
+namespace df::game {
+
+void RegisterMenuComponents() {
+  Registry::Class<HomePanel>("HomePanel")
+      .Field("title", &HomePanel::title)
+      .Field("button", &HomePanel::button)
+      .Op("Play", &HomePanel::Play);
+  Registry::Class<HUDPanel>("HUDPanel")
+      .Field("coinText", &HUDPanel::coinText)
+      .Field("currentLevelText", &HUDPanel::currentLevelText)
+      .Field("nextLevelText", &HUDPanel::nextLevelText)
+      .Field("tip", &HUDPanel::tip)
+      .Field("hideTip", &HUDPanel::hideTip)
+      .Field("Player_pos", &HUDPanel::Player_pos);
+  Registry::Class<LevelSlider>("LevelSlider")
+      .Field("player", &LevelSlider::player)
+      .Field("target", &LevelSlider::target)
+      .Field("fill", &LevelSlider::fill)
+      .Field("totalDistance", &LevelSlider::totalDistance)
+      .Field("once", &LevelSlider::once);
+  Registry::Class<PanelFade>("PanelFade").Op("Fade", &PanelFade::Fade);
+  Registry::Class<GameManager>("GameManager").Field("levelSlider", &GameManager::levelSlider);
+}
+
+}  // namespace df::game
