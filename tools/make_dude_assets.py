@@ -251,7 +251,7 @@ def build_dude():
         "muscle_feet_animator": {"ref": anim_ids["muscle_feet_animator"]},
         "fat_hand_animator": {"ref": anim_ids["fat_hand_animator"]},
         "muscle_hand_animator": {"ref": anim_ids["muscle_hand_animator"]},
-        "jump_force": 350,
+        "jump_force": 600,
         "head_d": True,
         "A_texture": "gen:letter_A",
         "B_texture": "gen:letter_B",
@@ -271,8 +271,6 @@ def build_dude():
         {"class": "Rigidbody", "fields": {"mass": 1, "useGravity": False, "freezeRotation": True}},
         {"class": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.35, "height": 1.8}},
         {"class": "Player", "fields": fields},
-        # The dude is the object the finger steers; the scene points it at its indicator.
-        {"class": "ControllerFollowFinger"},
     ], children=[obj("Model", children=[body_rig])] + attach)
     return {"object": root}
 

@@ -76,7 +76,7 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
     renderer->Draw(engine.world(), area, window.screenSize());
     const bool due = plan.Due(Time::frameTime());
     if (!due && !keyScreenshot) return;
-    const gl::Image image = gl::Screenshot::Read(area);
+    const gl::PixelImage image = gl::Screenshot::Read(area);
     if (due) plan.SaveDue(Time::frameTime(), image);
     if (keyScreenshot) {
       keyScreenshot = false;

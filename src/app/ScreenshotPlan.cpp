@@ -22,7 +22,7 @@ bool ScreenshotPlan::Due(double frameTime) const {
   return next_ < shots_.size() && shots_[next_].time <= frameTime + kTolerance;
 }
 
-void ScreenshotPlan::SaveDue(double frameTime, const gl::Image& image) {
+void ScreenshotPlan::SaveDue(double frameTime, const gl::PixelImage& image) {
   while (Due(frameTime)) {
     const Screenshot& shot = shots_[next_++];
     std::string error;

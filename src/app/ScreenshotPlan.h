@@ -19,7 +19,7 @@ class ScreenshotPlan {
   // True when a screenshot not yet taken is due in the frame that starts at `frameTime`.
   [[nodiscard]] bool Due(double frameTime) const;
   // Saves `image` into every file due at `frameTime` and marks those taken.
-  void SaveDue(double frameTime, const gl::Image& image);
+  void SaveDue(double frameTime, const gl::PixelImage& image);
   // Logs each screenshot not taken (the run ended first) and returns how many failed or were
   // not taken.
   int Finish(double endTime) const;

@@ -9,13 +9,13 @@
 
 namespace df::gl {
 
-std::array<std::uint8_t, 4> Image::At(int x, int y) const {
+std::array<std::uint8_t, 4> PixelImage::At(int x, int y) const {
   const std::size_t i = 4 * (static_cast<std::size_t>(y) * width + x);
   return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-Image Screenshot::Read(const Viewport& region) {
-  Image image{region.width, region.height, {}};
+PixelImage Screenshot::Read(const Viewport& region) {
+  PixelImage image{region.width, region.height, {}};
   std::vector<std::uint8_t> bottomFirst(static_cast<std::size_t>(region.width) * region.height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(region.x, region.y, region.width, region.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
@@ -29,7 +29,7 @@ Image Screenshot::Read(const Viewport& region) {
   return image;
 }
 
-bool Screenshot::SavePng(const Image& image, const std::filesystem::path& file, std::string& error) {
+bool Screenshot::SavePng(const PixelImage& image, const std::filesystem::path& file, std::string& error) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   if (image.width <= 0 || image.height <= 0 ||
@@ -40,11 +40,11 @@ bool Screenshot::SavePng(const Image& image, const std::filesystem::path& file, 
   return true;
 }
 
-Image Screenshot::LoadPng(const std::filesystem::path& file) {
+PixelImage Screenshot::LoadPng(const std::filesystem::path& file) {
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
   if (!px) return {};
-  Image image{w, h, std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4)};
+  PixelImage image{w, h, std::vector<std::uint8_t>(px, px + static_cast<std::size_t>(w) * h * 4)};
   stbi_image_free(px);
   return image;
 }

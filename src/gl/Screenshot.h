@@ -14,7 +14,7 @@
 namespace df::gl {
 
 // RGBA8 pixels, the top row first (as in an image file).
-struct Image {
+struct PixelImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;
@@ -25,11 +25,11 @@ struct Image {
 class Screenshot {
  public:
   // The pixels of `region` of the bound read framebuffer.
-  [[nodiscard]] static Image Read(const Viewport& region);
+  [[nodiscard]] static PixelImage Read(const Viewport& region);
   // Writes `image` as a PNG file, creating its folder; false with `error` naming the file.
-  static bool SavePng(const Image& image, const std::filesystem::path& file, std::string& error);
+  static bool SavePng(const PixelImage& image, const std::filesystem::path& file, std::string& error);
   // A PNG file read back (for tests and tools); empty when it cannot be read.
-  [[nodiscard]] static Image LoadPng(const std::filesystem::path& file);
+  [[nodiscard]] static PixelImage LoadPng(const std::filesystem::path& file);
 };
 
 }  // namespace df::gl

@@ -1,11 +1,20 @@
 #pragma once
-// Draws the UI canvases of a World over the 3D scene. Needs a current OpenGL 3.3 context for
-// its whole life; uploads through the renderer's texture cache, which must outlive it.
+// Draws the UI canvases of a World over the 3D scene, from the engine's UI draw list (canvases
+// by sortOrder, each node's image then its text, colours already final). Images are plain
+// colour or a sprite, showing their filled part, with rounded corners cut by a distance field
+// in the fragment shader; texts are the layout's glyph quads over the font's coverage atlas,
+// uploaded once per font. Consecutive quads that share a texture go in one draw call.
+//
+// Needs a current OpenGL 3.3 context for its whole life; uploads through the renderer's
+// texture cache, which must outlive it.
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/ui/UiDrawList.h"
+#include "gl/Shader.h"
 
 namespace df {
 class World;
@@ -17,18 +26,37 @@ class GpuTextures;
 
 class UiRenderer {
  public:
+  // Null, with `error` saying why, when the shader does not build.
   [[nodiscard]] static std::unique_ptr<UiRenderer> Create(GpuTextures& textures, std::string& error);
   ~UiRenderer();
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
   // Draws every active canvas into the current viewport, which shows `screenSize` pixels of the
-  // game's screen space. Returns the number of draw calls.
+  // game's screen space. Blending must be on. Returns the number of draw calls.
   int Draw(World& world, Vec2 screenSize);
 
  private:
+  struct Vertex {
+    float x, y;        // screen pixels
+    float u, v;        // texture coordinates, GL convention
+    float r, g, b, a;  // colour
+    float lx, ly;      // position relative to the rounded rectangle's centre, pixels
+    float hx, hy;      // the rounded rectangle's half size, pixels
+    float radius;      // its corner radius, pixels (0: square)
+  };
   explicit UiRenderer(GpuTextures& textures) : textures_(textures) {}
+  void Quad(const UiRect& rect, float u0, float t0, float u1, float t1, const Vec4& color, const UiRect& shape,
+            float radius);
+  int Flush();
+
   GpuTextures& textures_;
+  Shader shader_;
+  unsigned vao_ = 0, vbo_ = 0;
+  std::size_t capacity_ = 0;  // vertices the buffer holds
+  std::vector<UiDrawItem> items_;
+  std::vector<Vertex> vertices_;
+  unsigned batchTexture_ = 0;
 };
 
 }  // namespace df::gl

@@ -13,9 +13,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Demo.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRegistration.h"
 #include "gl/Screenshot.h"
 
 namespace {
@@ -58,36 +70,42 @@ class ScreenshotRun : public ::testing::Test {
   fs::path dir;
 };
 
-// Where the centre of a showcase object appears on a 540 x 960 screen, y from the top.
+// The showcase scene loaded in-process, as the program loads it: where its objects and widgets
+// land on a 540 x 960 screen, by the engine's own camera maths and layout (y from the top).
 class ShowcaseView {
  public:
   ShowcaseView() {
-    std::ifstream in(std::string(DF_ASSETS_DIR) + "/showcase/scenes/game.json");
-    scene_ = nlohmann::json::parse(in);
-    const auto& cam = Object("Main Camera");
-    camera_ = world_.CreateObject("Main Camera")->AddComponent<df::Camera>();
-    camera_->fieldOfView = cam["components"][0]["fields"]["fieldOfView"].get<float>();
-    camera_->transform().SetPositionAndRotation(Read(cam["position"]), df::math::Euler(Read(cam["rotation"])));
+    df::RegisterPhysicsComponents();
+    df::RegisterRenderComponents();
+    df::RegisterUiComponents();
+    df::app::RegisterDemoComponents();
+    df::Input::SetScreenSize(540, 960);
+    df::Assets::SetRoot(std::filesystem::path(DF_ASSETS_DIR) / "showcase");
+    physics_.Attach(engine_);
+    df::SceneManager::Install(engine_);
+    df::SceneManager::SetBackgroundLoads(false);
+    df::SceneManager::LoadScene(1);
+    df::SceneManager::ApplyPending();
+    df::UiLayout::Update(world_);
   }
-  [[nodiscard]] Vec3 Position(const std::string& name) const { return Read(Object(name)["position"]); }
-  [[nodiscard]] Vec3 Scale(const std::string& name) const { return Read(Object(name)["scale"]); }
+  ~ShowcaseView() {
+    world_.Clear();
+    df::SceneManager::Reset();
+  }
+  [[nodiscard]] df::Transform& Object(const std::string& name) const {
+    df::GameObject* go = world_.Find(name);
+    if (!go) throw std::runtime_error("no object " + name + " in the showcase");
+    return go->transform();
+  }
   [[nodiscard]] Vec2 OnScreen(Vec3 world) const {
-    const Vec3 p = camera_->WorldToScreenPoint(world, 540, 960);
+    const Vec3 p = df::Camera::main()->WorldToScreenPoint(world, 540, 960);
     return {p.x, 960.0f - p.y};
   }
 
  private:
-  static Vec3 Read(const nlohmann::json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
-  const nlohmann::json& Object(const std::string& name) const {
-    for (const auto& o : scene_["objects"]) {
-      if (o["name"] == name) return o;
-    }
-    throw std::runtime_error("no object " + name + " in the showcase");
-  }
-  nlohmann::json scene_;
   df::World world_;
   df::Engine engine_{world_};
-  df::Camera* camera_ = nullptr;
+  df::PhysicsWorld physics_;
 };
 
 int Brightness(const std::array<std::uint8_t, 4>& p) { return p[0] + p[1] + p[2]; }
@@ -96,24 +114,36 @@ TEST_F(ScreenshotRun, ShowcaseFrameShowsLightAndSeeThroughSurfaces) {
   const fs::path shot = dir / "frame.png";
   const Result r = Run("--headless --assets '" + Showcase() + "' --seconds 1.2 --screenshot 1:'" + shot.string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
-  const df::gl::Image image = df::gl::Screenshot::LoadPng(shot);
+  const df::gl::PixelImage image = df::gl::Screenshot::LoadPng(shot);
   ASSERT_EQ(image.width, 540);
   ASSERT_EQ(image.height, 960);
 
   const ShowcaseView view;
   // The lit sphere: its left side faces the light, its right side turns away from it.
-  const Vec3 centre = view.Position("Lit Sphere");
-  const float radius = 0.5f * view.Scale("Lit Sphere").x;
+  const Vec3 centre = view.Object("Lit Sphere").position();
+  const float radius = 0.5f * view.Object("Lit Sphere").lossyScale().x;
   const Vec2 lit = view.OnScreen(centre + Vec3(-0.6f * radius, 0, 0));
   const Vec2 dark = view.OnScreen(centre + Vec3(0.6f * radius, 0, -0.3f * radius));
   EXPECT_GT(Brightness(image.At(int(lit.x), int(lit.y))), Brightness(image.At(int(dark.x), int(dark.y))) + 60);
 
   // The glass sphere is blue, and the warm path behind it shows through.
-  const Vec3 glass = view.Position("Glass");
-  const Vec2 g = view.OnScreen(glass + Vec3(0, -0.3f * view.Scale("Glass").y, 0));
+  const Vec3 glass = view.Object("Glass").position();
+  const Vec2 g = view.OnScreen(glass + Vec3(0, -0.3f * view.Object("Glass").lossyScale().y, 0));
   const auto seen = image.At(int(g.x), int(g.y));
   EXPECT_GT(seen[2], seen[0] + 10) << "blue tint";
   EXPECT_GT(seen[0], 110) << "the path through the glass";
+
+  // The play button shows its image's colour tinted by its normal colour, where the layout put
+  // it (beside its label, inside the rounded end).
+  df::Transform& play = view.Object("Play Button");
+  const df::UiRect rect = play.gameObject().GetComponent<df::RectTransform>()->ScreenRect();
+  const Vec3 want = 255.0f * Vec3(play.gameObject().GetComponent<df::Image>()->color *
+                                  play.gameObject().GetComponent<df::Button>()->normalColor);
+  const auto button = image.At(int(rect.x + 0.5f * rect.height), int(960.0f - rect.center().y));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(button[i], want[i], 3) << "button channel " << i;
+  // Just outside the button's rectangle the panel shows.
+  const auto panel = image.At(int(rect.x) - 4, int(960.0f - rect.center().y));
+  EXPECT_GT(panel[0], 200);
 
   // The same run gives the same picture.
   const fs::path again = dir / "again.png";

@@ -14,60 +14,19 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Assets.h"
-#include "gl/OffscreenContext.h"
-#include "gl/Renderer.h"
-#include "gl/Screenshot.h"
+#include "gl/OffscreenFixture.h"
 
 namespace df::gl {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kW = 90, kH = 160;
 
-using Pixel = std::array<std::uint8_t, 4>;
-
-class RendererTest : public ::testing::Test {
+class RendererTest : public OffscreenFixture {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    context = OffscreenContext::Create(kW, kH, error).release();
-    ASSERT_NE(context, nullptr) << error;
-    renderer = Renderer::Create(error).release();
-    ASSERT_NE(renderer, nullptr) << error;
-  }
-  static void TearDownTestSuite() {
-    delete renderer;
-    delete context;
-  }
   void SetUp() override {
-    ASSERT_NE(renderer, nullptr);
-    Time::Reset();
-    auto* cam = world.CreateObject("Main Camera");
-    cam->AddComponent<Camera>();
+    OffscreenFixture::SetUp();
+    world.CreateObject("Main Camera")->AddComponent<Camera>();
   }
-
-  MeshRenderer* Add(const char* name, MeshKind kind, Vec3 position, Vec3 scale, Vec4 color,
-                    std::shared_ptr<const Texture> texture = nullptr) {
-    GameObject* go = world.CreateObject(name);
-    go->transform().SetPositionAndRotation(position, Quat(1, 0, 0, 0));
-    go->transform().SetLocalScale(scale);
-    auto* mr = go->AddComponent<MeshRenderer>();
-    mr->mesh = Mesh::Primitive(kind);
-    mr->material().color = color;
-    mr->material().mainTexture = std::move(texture);
-    return mr;
-  }
-  Image Draw() {
-    context->Bind();
-    renderer->Draw(world, context->viewport(), Vec2(kW, kH));
-    return Screenshot::Read(context->viewport());
-  }
-  Pixel Centre(const Image& image) { return image.At(kW / 2, kH / 2); }
-
-  static inline OffscreenContext* context = nullptr;
-  static inline Renderer* renderer = nullptr;
-  World world;
-  Engine engine{world};
 };
 
 int Brightness(const Pixel& p) { return p[0] + p[1] + p[2]; }
@@ -76,7 +35,7 @@ TEST_F(RendererTest, TheLitSideIsBrighterAndNothingDrawsWhereThereIsNothing) {
   // The light travels to +X, so the sphere's -X half (the left of the picture) faces it.
   renderer->lighting.lightDirection = glm::normalize(Vec3(1, -0.3f, 0.2f));
   Add("Ball", MeshKind::Sphere, {0, 0, 5}, Vec3(2.5f), {0.8f, 0.8f, 0.8f, 1});
-  const Image image = Draw();
+  const PixelImage image = Draw();
   const Pixel left = image.At(kW / 2 - 25, kH / 2), right = image.At(kW / 2 + 25, kH / 2);
   EXPECT_GT(Brightness(left), Brightness(right) + 120);
   // The corner shows the sky, bluer than it is red.
