@@ -48,6 +48,40 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
   return in.good() || in.eof();
 }
 
+std::uint32_t Be32(const std::vector<unsigned char>& d, std::size_t at) {
+  return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) |
+         (std::uint32_t{d[at + 2]} << 8) | std::uint32_t{d[at + 3]};
+}
+
+// The font parser trusts the file's table directory, so check it first: every table it names
+// lies inside the file, and the tables a font needs are there. A truncated or foreign file is
+// then an error instead of a read past the end of the buffer.
+bool PlausibleFont(const std::vector<unsigned char>& d) {
+  if (d.size() < 12) return false;
+  const std::uint32_t tag = Be32(d, 0);
+  if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */) {
+    return false;
+  }
+  const std::size_t tables = (std::size_t{d[4]} << 8) | d[5];
+  if (12 + tables * 16 > d.size()) return false;
+  int needed = 0;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t rec = 12 + i * 16;
+    const std::uint64_t offset = Be32(d, rec + 8), length = Be32(d, rec + 12);
+    if (offset + length > d.size()) return false;
+    switch (Be32(d, rec)) {
+      case 0x636D6170u: needed |= 1; break;   // cmap
+      case 0x68656164u: needed |= 2; break;   // head
+      case 0x68686561u: needed |= 4; break;   // hhea
+      case 0x686D7478u: needed |= 8; break;   // hmtx
+      case 0x6C6F6361u: needed |= 16; break;  // loca
+      case 0x676C7966u: needed |= 32; break;  // glyf
+      default: break;
+    }
+  }
+  return needed == 63;
+}
+
 }  // namespace
 
 Font::Font() = default;
@@ -59,7 +93,7 @@ std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string&
     error = "cannot read font \"" + path + "\"";
     return nullptr;
   }
-  const int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
+  const int offset = PlausibleFont(face->data) ? 0 : -1;
   if (offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
     error = "font \"" + path + "\" is not a TrueType font";
     return nullptr;
@@ -161,7 +195,7 @@ std::shared_ptr<const Font> Font::Resolve(const std::string& font, bool bold) {
   std::string error;
   std::shared_ptr<const Font> result = FromFile(Assets::Path(font).string(), error);
   if (!result) {
-    Log::Error("font \"" + font + "\": " + error + "; using the default font \"" +
+    Log::Error(error + "; using the default font \"" +
                std::string(bold ? kDefaultBoldPath : kDefaultPath) + "\" instead");
     result = Default(bold);
   }
