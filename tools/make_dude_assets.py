@@ -251,7 +251,7 @@ def build_dude():
         "muscle_feet_animator": {"ref": anim_ids["muscle_feet_animator"]},
         "fat_hand_animator": {"ref": anim_ids["fat_hand_animator"]},
         "muscle_hand_animator": {"ref": anim_ids["muscle_hand_animator"]},
-        "jump_force": 350,
+        "jump_force": 600,
         "head_d": True,
         "A_texture": "gen:letter_A",
         "B_texture": "gen:letter_B",
