@@ -63,6 +63,7 @@ in float vDistance;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uMode;
+uniform bool uTextured;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
@@ -73,7 +74,7 @@ void main() {
     fragColor = vec4(0.0, 0.0, 0.0, uColor.a * a * a);
     return;
   }
-  vec4 base = texture(uTexture, vUv) * uColor;
+  vec4 base = uTextured ? texture(uTexture, vUv) * uColor : uColor;
 #ifdef CUTOUT
   if (base.a < 0.5) discard;
 #endif
@@ -198,6 +199,8 @@ void Renderer::DrawItem(Shader& shader, const Item& item) {
     glBindTexture(GL_TEXTURE_2D, texture);
     boundTexture_ = texture;
   }
+  // Plain colours skip the texture fetch (the white texture would change nothing).
+  shader.Set("uTextured", texture != textures_.white() ? 1 : 0);
   // A mirrored object (an odd number of negative scales) turns its triangles inside out.
   const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
   if (mirrored != mirrored_) {
