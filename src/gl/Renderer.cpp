@@ -375,6 +375,7 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   stats_.drawCalls += ui_->Draw(world, screenSize);
+  stats_.drawCalls += ui_->DrawHapticCue(screenSize);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
