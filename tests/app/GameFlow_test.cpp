@@ -144,8 +144,8 @@ TEST_F(GameScene, FromAnEmptyStorePlayButtonHudMachineAndTheFirstTouch) {
   EXPECT_TRUE(gm->path) << "the spawned level handed its path to the hub";
 
   // The play button shows at 0.8 s; a press before then reaches nothing. On a 540 × 960
-  // screen it is centred at (270, 235): reference (540, 470) at half scale.
-  const Vec2 play{270, 235};
+  // screen it is centred at (270, 165): reference (540, 330) at half scale.
+  const Vec2 play{270, 165};
   RunUntil(0.5);
   EXPECT_EQ(UiHitTest::ButtonAt(world, play), nullptr);
   Tap(play);
@@ -231,12 +231,12 @@ TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
   const fs::path dir = fs::temp_directory_path() / ("df_flow_app_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // 540 × 960 screen: the play button's centre is at (270, 235) (reference (540, 470) at half
+  // 540 × 960 screen: the play button's centre is at (270, 165) (reference (540, 330) at half
   // scale). The finger goes down during the machine's opening and stays down.
   {
     std::ofstream in(dir / "input.jsonl");
-    in << R"({"t": 1.0, "down": [270, 235]})" "\n"
-       << R"({"t": 1.1, "up": [270, 235]})" "\n"
+    in << R"({"t": 1.0, "down": [270, 165]})" "\n"
+       << R"({"t": 1.1, "up": [270, 165]})" "\n"
        << R"({"t": 3.0, "down": [270, 500]})" "\n";
   }
   const std::string cmd = std::string("'") + DF_APP_BINARY + "' --headless --seconds 12 --input '" +
@@ -268,6 +268,19 @@ TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
   EXPECT_NEAR(hudShown, homeHidden, 1e-9);
   // The opening lasts 3 s to the camera hand-over, and the run is released 2 s after it.
   EXPECT_NEAR(play, hudShown + 5.0, 0.1);
+
+  // Quitting cleared the session score in the store the run left behind; the progression of
+  // an unfinished level is untouched.
+  const std::string dump = std::string("'") + DF_APP_BINARY + "' --dump-prefs --data-dir '" +
+                           (dir / "data").string() + "' > '" + (dir / "prefs.json").string() +
+                           "' 2>/dev/null";
+  ASSERT_EQ(std::system(dump.c_str()), 0);
+  std::ifstream prefsFile(dir / "prefs.json");
+  const auto prefs = nlohmann::json::parse(prefsFile, nullptr, false);
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_EQ(prefs.value("SessionScore", -1), 0);
+  EXPECT_FALSE(prefs.contains("LevelUp"));
+  EXPECT_TRUE(fs::exists(dir / "data" / "file.data")) << "the save file was created";
   fs::remove_all(dir);
 }
 

@@ -1,5 +1,9 @@
 #include "engine/ui/UiLayout.h"
 
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Transform.h"
@@ -12,6 +16,30 @@
 #include "engine/ui/Text.h"
 
 namespace df {
+namespace {
+
+enum class Kind { Other, Rect, Image, Text, Button, Group, Canvas };
+
+// What a component is to the layout. The answer is kept per class (a handful of them meet the
+// layout), so each component costs one pointer comparison or a few, not a chain of casts.
+Kind KindOf(Component& c) {
+  static std::vector<std::pair<const std::type_info*, Kind>> known;
+  const std::type_info& type = typeid(c);
+  for (const auto& [t, kind] : known) {
+    if (t == &type) return kind;
+  }
+  Kind kind = Kind::Other;
+  if (dynamic_cast<RectTransform*>(&c)) kind = Kind::Rect;
+  else if (dynamic_cast<Image*>(&c)) kind = Kind::Image;
+  else if (dynamic_cast<Text*>(&c)) kind = Kind::Text;
+  else if (dynamic_cast<Button*>(&c)) kind = Kind::Button;
+  else if (dynamic_cast<FadeGroup*>(&c)) kind = Kind::Group;
+  else if (dynamic_cast<Canvas*>(&c)) kind = Kind::Canvas;
+  known.emplace_back(&type, kind);
+  return kind;
+}
+
+}  // namespace
 
 struct UiLayout::Walk {
   Canvas& canvas;
@@ -34,23 +62,34 @@ struct UiLayout::Walk {
       bool nestedCanvas = false;
       for (const auto& c : go.components()) {
         Component* comp = c.get();
-        if (auto* r = dynamic_cast<RectTransform*>(comp)) {
-          if (!rt) rt = r;
+        const Kind kind = KindOf(*comp);
+        if (kind == Kind::Rect) {
+          if (!rt) rt = static_cast<RectTransform*>(comp);
           continue;
         }
-        if (!comp->enabled()) continue;
-        if (auto* i = dynamic_cast<Image*>(comp)) {
-          if (!node.image) node.image = i;
-        } else if (auto* t = dynamic_cast<Text*>(comp)) {
-          if (!node.text) node.text = t;
-        } else if (auto* b = dynamic_cast<Button*>(comp)) {
-          if (!node.button) node.button = b;
-        } else if (auto* g = dynamic_cast<FadeGroup*>(comp)) {
-          node.alpha *= g->ClampedAlpha();
-          node.raycasts = node.raycasts && g->blocksRaycasts;
-          node.interactable = node.interactable && g->interactable;
-        } else if (dynamic_cast<Canvas*>(comp)) {
-          nestedCanvas = true;  // laid out and drawn as a canvas of its own
+        if (kind == Kind::Other || !comp->enabled()) continue;
+        switch (kind) {
+          case Kind::Image:
+            if (!node.image) node.image = static_cast<Image*>(comp);
+            break;
+          case Kind::Text:
+            if (!node.text) node.text = static_cast<Text*>(comp);
+            break;
+          case Kind::Button:
+            if (!node.button) node.button = static_cast<Button*>(comp);
+            break;
+          case Kind::Group: {
+            const auto* g = static_cast<FadeGroup*>(comp);
+            node.alpha *= g->ClampedAlpha();
+            node.raycasts = node.raycasts && g->blocksRaycasts;
+            node.interactable = node.interactable && g->interactable;
+            break;
+          }
+          case Kind::Canvas:
+            nestedCanvas = true;  // laid out and drawn as a canvas of its own
+            break;
+          default:
+            break;
         }
       }
       if (!rt || nestedCanvas) continue;

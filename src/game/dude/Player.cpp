@@ -85,6 +85,7 @@ void Player::Update() {
 
 void Player::OnCollisionEnter(Collision& collision) {
   if (!collision.gameObject->CompareTag("Ground")) return;
+  groundContacts_.emplace_back(collision.collider);
   ground = true;
   SetAnimatorsBool("air", false);
   jump = false;
@@ -92,6 +93,14 @@ void Player::OnCollisionEnter(Collision& collision) {
 
 void Player::OnCollisionExit(Collision& collision) {
   if (!collision.gameObject->CompareTag("Ground")) return;
+  // A path's floor is made of many pieces that overlap where they meet: stepping from one to
+  // the next ends a contact while the dude still stands on the next piece. The dude is off the
+  // ground only when the last contact ends. Pieces switched off end their contacts without an
+  // exit, so they are dropped here too.
+  std::erase_if(groundContacts_, [&](const Ref<Collider>& c) {
+    return c.Get() == collision.collider || !c || !c->inPhysicsWorld();
+  });
+  if (!groundContacts_.empty()) return;
   ground = false;
   SetAnimatorsBool("air", true);
 }

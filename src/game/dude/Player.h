@@ -8,7 +8,8 @@
 // collider, tagged "Player"):
 //   creation             rb <- the Rigidbody on this object; hand_none <- true
 //   first frame in Play  "start" on the five controllers, gravity of rb on (once)
-//   "Ground" contact     begin: ground, "air" false, jump cleared; end: ground off, "air" true
+//   "Ground" contact     begin: ground, "air" false, jump cleared; end of the last one: ground
+//                        off, "air" true
 //   trigger volumes      "Gravity_Start" / "Gravity_Stop" set the world gravity;
 //                        "Jump" (with legs) pushes up for one physics step and sets jump;
 //                        "Hang_Start" (with hands) fires "hang", sets hang, gravity off;
@@ -28,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -188,6 +190,8 @@ class Player : public Component {
   void SetBodyGravity(bool on);
   // Spawns `piece` at the attachment point's position, unrotated; null when either is unset.
   GameObject* Spawn(const Template& piece, const Ref<Transform>& at);
+
+  std::vector<Ref<Collider>> groundContacts_;  // "Ground" colliders touched now
 };
 
 }  // namespace df::game

@@ -66,6 +66,26 @@ TEST_F(PlayerTest, GroundContactSetsGroundAndAirAndEndsAJump) {
   EXPECT_EQ(OnAll("air"), Five(true));
 }
 
+// A floor made of pieces that overlap where they meet: running from one piece onto the next
+// ends the first contact while the dude still stands on the second.
+TEST_F(PlayerTest, SteppingFromOneGroundPieceToTheNextKeepsTheDudeOnTheGround) {
+  Ground({0, -0.5f, 0}, {4, 1, 4});
+  Ground({0, -0.5f, 3.8f}, {4, 1, 4});
+  rb->useGravity = true;
+  Steps(30);
+  ASSERT_TRUE(player->ground);
+  for (int i = 0; i < 80; ++i) {  // from z 0 to z 8: across the seam, then off the far edge
+    dude->transform().SetPosition({0, dude->transform().position().y, i * 0.1f});
+    Steps(1);
+    if (i < 50) {
+      ASSERT_TRUE(player->ground) << "at z " << i * 0.1f;
+      ASSERT_EQ(OnAll("air"), Five(false)) << "at z " << i * 0.1f;
+    }
+  }
+  EXPECT_FALSE(player->ground);
+  EXPECT_EQ(OnAll("air"), Five(true));
+}
+
 TEST_F(PlayerTest, GravityZonesSetTheWorldGravityAndNothingPutsItBack) {
   OpenTrace();
   Enter("Gravity_Start");
