@@ -27,6 +27,7 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UiRegistration.h"
 #include "gl/OffscreenContext.h"
 #include "gl/Renderer.h"
 
@@ -72,6 +73,7 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   static const bool registered = [] {
     RegisterPhysicsComponents();
     RegisterRenderComponents();
+    RegisterUiComponents();
     app::RegisterDemoComponents();
     return true;
   }();
@@ -85,8 +87,13 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   physics.Attach(engine);
   SceneManager::Install(engine);
   SceneManager::SetBackgroundLoads(false);
-  SceneManager::LoadScene(1);
-  SceneManager::ApplyPending();
+  try {
+    SceneManager::LoadScene(1);
+    SceneManager::ApplyPending();
+  } catch (const std::exception& e) {
+    SceneManager::Reset();
+    return state.SkipWithError(e.what());
+  }
   engine.hooks.draw = [&] { gpu.Draw(world); };
   std::vector<double> ms;
   for (auto _ : state) {

@@ -15,8 +15,11 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 SKIN = [1.0, 0.8, 0.64]
-LIMB = [1.0, 0.95, 0.9]      # near white, so letter textures show their own colours
-SHIRT = [1.0, 1.0, 1.0]
+# Light tints: the letter textures keep their own colours on them.
+LIMB = [1.0, 0.9, 0.8]
+SHIRT = [0.82, 0.9, 1.0]
+PANTS = [0.72, 0.8, 1.0]
+HAIR = [0.36, 0.2, 0.12]
 SHOE = [0.78, 0.2, 0.16]
 DARK = [0.12, 0.1, 0.12]
 MOUTH = [0.62, 0.16, 0.2]
@@ -129,6 +132,14 @@ def build_dude():
     heads += face(n.ids["head_mesh_C_01"], 0.25, 0.28)
     heads.append(n.piece("head_mesh_D_01", "HeadD", "capsule", SKIN, (0, 0.27, 0), (0.46, 0.27, 0.44)))
     heads += face(n.ids["head_mesh_D_01"], 0.215, 0.3)
+    d = n.ids["head_mesh_D_01"]
+    heads += [
+        linked("HeadD_Hair", d, "sphere", HAIR, (0, 0.45, -0.03), (0.5, 0.26, 0.48), copy_look=False),
+        linked("HeadD_Quiff", d, "sphere", HAIR, (0.06, 0.55, 0.12), (0.2, 0.12, 0.18), rotation=(0, 0, -20),
+               copy_look=False),
+        linked("HeadD_EarL", d, "sphere", SKIN, (-0.235, 0.28, 0), (0.07, 0.12, 0.08), copy_look=False),
+        linked("HeadD_EarR", d, "sphere", SKIN, (0.235, 0.28, 0), (0.07, 0.12, 0.08), copy_look=False),
+    ]
     heads.append(n.piece("none_head", "NoHead", "sphere", SKIN, (0, 0.06, 0), (0.2, 0.14, 0.2)))
 
     # Hands: thin = slim capsules, fat = round balloons, muscle = boxy with a bulging biceps.
@@ -193,7 +204,7 @@ def build_dude():
 
     torso = n.piece("Body_rend_01", "Torso", "capsule", SHIRT, (0, 0.27, 0), (0.46, 0.27, 0.33))
     belly = n.piece("Body_rend_Fat", "Belly", "sphere", SHIRT, (0, 0.17, 0.06), (0.42, 0.36, 0.32))
-    shorts = n.piece("Body_rend_02", "Shorts", "cylinder", SHIRT, (0, 0.02, 0), (0.44, 0.09, 0.32))
+    shorts = n.piece("Body_rend_02", "Shorts", "cylinder", PANTS, (0, 0.02, 0), (0.44, 0.09, 0.32))
 
     head = obj("Head", (0, 0.04, 0), children=heads)
     spine = obj("Spine", (0, 0.08, 0), children=[
@@ -450,23 +461,23 @@ def poses():
         "legR": [(0, (10, 0, 0)), (0.5, (-30, 0, 0)), (1.0, (10, 0, 0))],
         "kneeR": [(0, (20, 0, 0)), (0.5, (50, 0, 0)), (1.0, (20, 0, 0))],
     }, [])
-    crawl_y = 0.34
+    crawl_y = 0.3
     p["crawl"] = (0.8, True, {
-        "hipsPos": [(0, (0, crawl_y, 0)), (0.2, (0, crawl_y + 0.04, 0)), (0.4, (0, crawl_y, 0)),
-                    (0.6, (0, crawl_y + 0.04, 0)), (0.8, (0, crawl_y, 0))],
-        "hips": [(0, (62, 0, -4)), (0.4, (62, 0, 4)), (0.8, (62, 0, -4))],
-        "spine": [(0, (0, 0, 0))],
-        "head": [(0, (-55, 0, 0))],
-        "armL": [(0, (-125, 0, -5)), (0.4, (-55, 0, -5)), (0.8, (-125, 0, -5))],
-        "armR": [(0, (-55, 0, 5)), (0.4, (-125, 0, 5)), (0.8, (-55, 0, 5))],
-        "legL": [(0, (30, 0, 0)), (0.4, (10, 0, 0)), (0.8, (30, 0, 0))], "kneeL": [(0, (0, 0, 0))],
-        "legR": [(0, (10, 0, 0)), (0.4, (30, 0, 0)), (0.8, (10, 0, 0))], "kneeR": [(0, (0, 0, 0))],
+        "hipsPos": [(0, (0, crawl_y, 0)), (0.2, (0, crawl_y + 0.05, 0)), (0.4, (0, crawl_y, 0)),
+                    (0.6, (0, crawl_y + 0.05, 0)), (0.8, (0, crawl_y, 0))],
+        "hips": [(0, (80, -10, -14)), (0.4, (80, 10, 14)), (0.8, (80, -10, -14))],
+        "spine": [(0, (0, 8, 0)), (0.4, (0, -8, 0)), (0.8, (0, 8, 0))],
+        "head": [(0, (-72, 0, 10)), (0.4, (-72, 0, -10)), (0.8, (-72, 0, 10))],
+        "armL": [(0, (-160, 0, -45)), (0.4, (-70, 0, -30)), (0.8, (-160, 0, -45))],
+        "armR": [(0, (-70, 0, 30)), (0.4, (-160, 0, 45)), (0.8, (-70, 0, 30))],
+        "legL": [(0, (25, 0, -10)), (0.4, (5, 0, -20)), (0.8, (25, 0, -10))], "kneeL": [(0, (0, 0, 0))],
+        "legR": [(0, (5, 0, 20)), (0.4, (25, 0, 10)), (0.8, (5, 0, 20))], "kneeR": [(0, (0, 0, 0))],
     }, [])
     p["crawl_idle"] = (1.6, True, {
         "hipsPos": [(0, (0, crawl_y, 0)), (0.8, (0, crawl_y + 0.015, 0)), (1.6, (0, crawl_y, 0))],
-        "hips": [(0, (62, 0, 0))], "spine": [(0, (0, 0, 0))],
-        "head": [(0, (-55, -10, 0)), (0.8, (-55, 10, 0)), (1.6, (-55, -10, 0))],
-        "armL": [(0, (-90, 0, -10))], "armR": [(0, (-90, 0, 10))],
+        "hips": [(0, (80, 0, 0))], "spine": [(0, (0, 0, 0))],
+        "head": [(0, (-72, -10, 0)), (0.8, (-72, 10, 0)), (1.6, (-72, -10, 0))],
+        "armL": [(0, (-110, 0, -35))], "armR": [(0, (-110, 0, 35))],
         "legL": [(0, (20, 0, 0))], "kneeL": [(0, (0, 0, 0))],
         "legR": [(0, (20, 0, 0))], "kneeR": [(0, (0, 0, 0))],
     }, [])
@@ -500,8 +511,8 @@ def poses():
     }, [])
     p["crawl_sad"] = (0.6, False, {
         "hipsPos": [(0, (0, crawl_y, 0))],
-        "hips": [(0, (62, 0, 0))], "spine": [(0, (10, 0, 0))],
-        "head": [(0, (-20, 0, 0)), (0.3, (-20, -12, 0)), (0.6, (-20, 0, 0))],
+        "hips": [(0, (80, 0, 0))], "spine": [(0, (10, 0, 0))],
+        "head": [(0, (-40, 0, 0)), (0.3, (-40, -12, 0)), (0.6, (-40, 0, 0))],
         "armL": [(0, (-70, 0, -6))], "armR": [(0, (-70, 0, 6))],
         "legL": [(0, (20, 0, 0))], "kneeL": [(0, (0, 0, 0))],
         "legR": [(0, (20, 0, 0))], "kneeR": [(0, (0, 0, 0))],

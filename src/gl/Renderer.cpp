@@ -18,6 +18,9 @@
 namespace df::gl {
 namespace {
 
+// Light is worked out per vertex (a software rasteriser pays for every instruction of every
+// pixel; directional light on these shapes looks the same either way), the texture and the fog
+// per pixel.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -25,13 +28,25 @@ layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
 out vec2 vUv;
+out vec3 vLight;
+out vec3 vSpecular;
+out float vDistance;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec3 toLight = -uLightDirection;
+  float diffuse = max(dot(n, toLight), 0.0);
+  vec3 toEye = normalize(uCameraPosition - world.xyz);
+  float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18 : 0.0;
+  vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uLightColor * diffuse * 0.62;
+  vSpecular = uLightColor * specular;
+  vDistance = distance(uCameraPosition, world.xyz);
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
@@ -41,17 +56,13 @@ void main() {
 // Built twice: with CUTOUT defined, texels below half alpha are cut out (only for textures that
 // have such texels: a shader that may discard loses the early depth test).
 constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUv;
+in vec3 vLight;
+in vec3 vSpecular;
+in float vDistance;
 uniform sampler2D uTexture;
 uniform vec4 uColor;
 uniform int uMode;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
@@ -66,44 +77,38 @@ void main() {
 #ifdef CUTOUT
   if (base.a < 0.5) discard;
 #endif
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toLight = -uLightDirection;
-  float diffuse = max(dot(n, toLight), 0.0);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 toEye = normalize(uCameraPosition - vWorld);
-  float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18 * step(0.0, dot(n, toLight));
-  vec3 rgb = base.rgb * (ambient + uLightColor * diffuse * 0.62) + uLightColor * specular;
-  float fog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, vWorld));
+  vec3 rgb = base.rgb * vLight + vSpecular;
+  float fog = smoothstep(uFogRange.x, uFogRange.y, vDistance);
   fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
 }
 )";
 
-// A triangle over the whole viewport; the colour follows the height of the view ray.
+// A triangle over the whole viewport; the colour follows the height of the view ray. The ray's
+// direction is linear across the screen, so it is worked out at the corners only.
 constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-  vNdc = p;
+  vec4 nearPoint = uInverseViewProjection * vec4(p, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProjection * vec4(p, 1.0, 1.0);
+  vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uBelow;
 out vec4 fragColor;
 void main() {
-  vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-  float h = dir.y;
-  vec3 up = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
-  vec3 down = mix(uHorizon, uBelow, clamp(-h * 4.0, 0.0, 1.0));
-  fragColor = vec4(h >= 0.0 ? up : down, 1.0);
+  float h = vDirection.y * inversesqrt(dot(vDirection, vDirection));
+  float up = sqrt(clamp(h, 0.0, 1.0));
+  vec3 above = mix(uHorizon, uZenith, up);
+  vec3 below = mix(uHorizon, uBelow, clamp(-h * 4.0, 0.0, 1.0));
+  fragColor = vec4(h >= 0.0 ? above : below, 1.0);
 }
 )";
 
@@ -370,6 +375,7 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   stats_.drawCalls += ui_->Draw(world, screenSize);
+  stats_.drawCalls += ui_->DrawHapticCue(screenSize);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a World as the engine describes it: the sky, every enabled MeshRenderer of an active
 // object as seen by Camera::main() (opaque ones first, then see-through ones back to front),
-// soft blob shadows under moving bodies, and then the UI canvases on top.
+// soft blob shadows under moving bodies, then the UI canvases on top, and last a brief glow
+// along the edges after each haptic pulse (the desktop has no motor to feel it by).
 //
 // Lighting: one directional light with a sky/ground ambient and a little specular; distance fog
 // fades into the sky's horizon colour. A material's colour multiplies its main texture; a

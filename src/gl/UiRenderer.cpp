@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/core/Time.h"
+#include "engine/services/Haptics.h"
 #include "engine/ui/TextLayout.h"
 #include "gl/GpuTextures.h"
 
@@ -111,9 +113,7 @@ int UiRenderer::Flush() {
   return 1;
 }
 
-int UiRenderer::Draw(World& world, Vec2 screenSize) {
-  UiDrawList::Collect(world, items_);
-  if (items_.empty()) return 0;
+void UiRenderer::Begin(Vec2 screenSize) {
   GLint viewport[4] = {0, 0, 1, 1};
   glGetIntegerv(GL_VIEWPORT, viewport);
   shader_.Use();
@@ -123,8 +123,14 @@ int UiRenderer::Draw(World& world, Vec2 screenSize) {
   shader_.Set("uPixelsPerUnit", static_cast<float>(viewport[3]) / std::max(screenSize.y, 1.0f));
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  int calls = 0;
   batchTexture_ = 0;
+}
+
+int UiRenderer::Draw(World& world, Vec2 screenSize) {
+  UiDrawList::Collect(world, items_);
+  if (items_.empty()) return 0;
+  Begin(screenSize);
+  int calls = 0;
   auto use = [&](unsigned texture) {
     if (texture == batchTexture_) return;
     calls += Flush();
@@ -145,6 +151,54 @@ int UiRenderer::Draw(World& world, Vec2 screenSize) {
     }
   }
   calls += Flush();
+  glBindVertexArray(0);
+  return calls;
+}
+
+}  // namespace df::gl
+
+namespace df::gl {
+namespace {
+
+struct Cue {
+  Vec3 color;
+  float strength;  // 0..1: how wide and how bright
+};
+
+Cue CueFor(HapticKind kind) {
+  switch (kind) {
+    case HapticKind::Success: return {{0.35f, 0.95f, 0.45f}, 0.7f};
+    case HapticKind::Warning: return {{1.0f, 0.75f, 0.2f}, 0.7f};
+    case HapticKind::Failure: return {{1.0f, 0.3f, 0.3f}, 0.9f};
+    case HapticKind::HeavyImpact: return {{1, 1, 1}, 0.9f};
+    case HapticKind::RigidImpact: return {{1, 1, 1}, 0.8f};
+    case HapticKind::MediumImpact: return {{1, 1, 1}, 0.6f};
+    case HapticKind::SoftImpact: return {{1, 1, 1}, 0.45f};
+    case HapticKind::LightImpact: return {{1, 1, 1}, 0.4f};
+    case HapticKind::Selection: return {{1, 1, 1}, 0.3f};
+    case HapticKind::None: break;
+  }
+  return {{0, 0, 0}, 0.0f};
+}
+
+}  // namespace
+
+int UiRenderer::DrawHapticCue(Vec2 screenSize) {
+  if (Haptics::pulseCount() == 0) return 0;
+  const double age = Time::time() - Haptics::lastPulseTime();
+  const Cue cue = CueFor(Haptics::lastKind());
+  if (age < 0.0 || age >= kHapticCueSeconds || cue.strength <= 0.0f) return 0;
+  const float fade = 1.0f - static_cast<float>(age / kHapticCueSeconds);
+  const float width = (0.01f + 0.02f * cue.strength) * std::min(screenSize.x, screenSize.y);
+  const Vec4 color(cue.color, cue.strength * fade);
+  Begin(screenSize);
+  batchTexture_ = textures_.white();
+  const UiRect none{};
+  Quad({0, 0, screenSize.x, width}, 0, 0, 1, 1, color, none, 0);
+  Quad({0, screenSize.y - width, screenSize.x, width}, 0, 0, 1, 1, color, none, 0);
+  Quad({0, width, width, screenSize.y - 2 * width}, 0, 0, 1, 1, color, none, 0);
+  Quad({screenSize.x - width, width, width, screenSize.y - 2 * width}, 0, 0, 1, 1, color, none, 0);
+  const int calls = Flush();
   glBindVertexArray(0);
   return calls;
 }

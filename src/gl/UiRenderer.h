@@ -35,6 +35,12 @@ class UiRenderer {
   // Draws every active canvas into the current viewport, which shows `screenSize` pixels of the
   // game's screen space. Blending must be on. Returns the number of draw calls.
   int Draw(World& world, Vec2 screenSize);
+  // The stand-in for a phone's vibration: for a moment after each haptic pulse, a glow along
+  // the screen's edges, coloured and sized by the pulse's kind, fading out over
+  // kHapticCueSeconds of game time. Returns the number of draw calls.
+  int DrawHapticCue(Vec2 screenSize);
+
+  static constexpr double kHapticCueSeconds = 0.2;
 
  private:
   struct Vertex {
@@ -49,6 +55,7 @@ class UiRenderer {
   void Quad(const UiRect& rect, float u0, float t0, float u1, float t1, const Vec4& color, const UiRect& shape,
             float radius);
   int Flush();
+  void Begin(Vec2 screenSize);
 
   GpuTextures& textures_;
   Shader shader_;

@@ -268,6 +268,19 @@ TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
   EXPECT_NEAR(hudShown, homeHidden, 1e-9);
   // The opening lasts 3 s to the camera hand-over, and the run is released 2 s after it.
   EXPECT_NEAR(play, hudShown + 5.0, 0.1);
+
+  // Quitting cleared the session score in the store the run left behind; the progression of
+  // an unfinished level is untouched.
+  const std::string dump = std::string("'") + DF_APP_BINARY + "' --dump-prefs --data-dir '" +
+                           (dir / "data").string() + "' > '" + (dir / "prefs.json").string() +
+                           "' 2>/dev/null";
+  ASSERT_EQ(std::system(dump.c_str()), 0);
+  std::ifstream prefsFile(dir / "prefs.json");
+  const auto prefs = nlohmann::json::parse(prefsFile, nullptr, false);
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_EQ(prefs.value("SessionScore", -1), 0);
+  EXPECT_FALSE(prefs.contains("LevelUp"));
+  EXPECT_TRUE(fs::exists(dir / "data" / "file.data")) << "the save file was created";
   fs::remove_all(dir);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/services/Haptics.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FadeGroup.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gl/OffscreenFixture.h"
+#include "gl/UiRenderer.h"
 
 namespace df::gl {
 namespace {
@@ -125,6 +127,26 @@ TEST_F(UiDrawTest, HigherSortOrderDrawsOnTop) {
   Paint(Widget("Red", top->transform(), {20, 20}, {50, 50}), {1, 0, 0, 1});
   Paint(Widget("Blue", below->transform(), {20, 20}, {50, 50}), {0, 0, 1, 1});
   ExpectNear(At(Draw(), 45, 45), {255, 0, 0}, 1, "the higher canvas");
+}
+
+}  // namespace
+}  // namespace df::gl
+
+namespace df::gl {
+namespace {
+
+TEST_F(UiDrawTest, AHapticPulseGlowsAtTheEdgesForAMoment) {
+  Haptics::Reset();
+  const Pixel before = At(Draw(), 1, kH / 2);
+  Haptics::Play(HapticKind::Failure);
+  const PixelImage cue = Draw();
+  const Pixel edge = At(cue, 1, kH / 2);
+  EXPECT_GT(edge[0], before[0] + 10) << "a red glow on the left edge";
+  EXPECT_LT(edge[1], before[1]);
+  ExpectNear(At(cue, kW / 2, kH / 2), Rgb(Background()), 1, "the middle is untouched");
+  engine.RunFrame(static_cast<float>(UiRenderer::kHapticCueSeconds) + 0.05f);
+  ExpectNear(At(Draw(), 1, kH / 2), Rgb(before), 1, "gone once the moment has passed");
+  Haptics::Reset();
 }
 
 }  // namespace

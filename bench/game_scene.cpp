@@ -1,0 +1,100 @@
+// The game scene as a replay meets it: the reload (the old scene torn down, the game scene's
+// file parsed, built and its level spawned, up to the first frame), and the frames of the
+// machine's opening, with the HUD shown and every panel, camera and animator of the scene live.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/anim/AnimRegistration.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/UiRegistration.h"
+#include "game/GameRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PanelManager.h"
+
+namespace {
+
+using namespace df;
+using namespace df::game;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kOpeningFrames = 330;  // 5.5 s: the machine's opening, the release of the run and a little more
+
+struct Setup {
+  Setup() {
+    Log::SetStderrLevel(LogLevel::Error);
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterUiComponents();
+    RegisterGameComponents();
+    Assets::SetRoot(DF_ASSETS_DIR);
+    Prefs::Use(nullptr);
+  }
+};
+
+struct Run {
+  Run() {
+    Time::Reset();
+    Input::Reset();
+    physics.Attach(engine);
+    SceneManager::Install(engine);
+    SceneManager::SetBackgroundLoads(false);
+    SceneManager::LoadScene("game");
+    SceneManager::ApplyPending();
+    engine.RunFrame(kFrame);
+  }
+  ~Run() {
+    world.Clear();
+    SceneManager::Reset();
+  }
+  World world;
+  Engine engine{world};
+  PhysicsWorld physics;
+};
+
+void BM_ReplayReload(benchmark::State& state) {
+  static Setup setup;
+  Run run;
+  for (auto _ : state) {
+    GameManager::Instance()->SetState(GameState::Replay);
+    run.engine.RunFrame(kFrame);  // the reload lands at the end of this frame
+    run.engine.RunFrame(kFrame);  // the new scene's Starts, the level's spawn
+  }
+  state.counters["objects"] = static_cast<double>(run.world.objects().size());
+}
+BENCHMARK(BM_ReplayReload)->Unit(benchmark::kMillisecond);
+
+void BM_OpeningFrames(benchmark::State& state) {
+  static Setup setup;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Prefs::DeleteAll();
+    auto run = std::make_unique<Run>();
+    GameManager::Instance()->panelManager->ChangeState(Panels::HomePanel, false, 0.0f);
+    GameManager::Instance()->panelManager->ChangeState(Panels::HUDPanel, true, 0.0f);
+    state.ResumeTiming();
+    for (int f = 0; f < kOpeningFrames; ++f) run->engine.RunFrame(kFrame);
+    state.PauseTiming();
+    state.counters["released"] = GameManager::Instance()->allow_move ? 1 : 0;
+    run.reset();
+    state.ResumeTiming();
+  }
+  state.counters["us_per_frame"] = benchmark::Counter(
+      static_cast<double>(kOpeningFrames) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OpeningFrames)->Unit(benchmark::kMillisecond);
+
+}  // namespace
