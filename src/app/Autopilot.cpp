@@ -99,12 +99,16 @@ bool Autopilot::TapButton(World& world, double time, std::vector<PointerEvent>& 
     lookedAt_ = {};
     return false;
   }
+  // A button just tapped is waited on while whatever it does happens.
+  if (button->id == tapped_ && time - tappedAt_ < kRetap) return false;
   if (button->id != lookedAt_) {
     lookedAt_ = button->id;
     lookSince_ = time;
   }
   Release(out);
   if (time - lookSince_ < kButtonLook) return true;
+  tapped_ = button->id;
+  tappedAt_ = time;
   pointer_ = button->centre;
   out.push_back({PointerEvent::Kind::Down, pointer_});
   held_ = true;
