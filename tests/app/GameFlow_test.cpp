@@ -31,6 +31,7 @@
 #include "engine/services/SplinePath.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FadeGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
@@ -158,8 +159,10 @@ TEST_F(GameScene, FromAnEmptyStorePlayButtonHudMachineAndTheFirstTouch) {
   ASSERT_NE(UiHitTest::ButtonAt(world, play), nullptr);
   Tap(play);
   const double pressedAt = Time::frameTime() - loadedAt;
-  Frame();
+  RunUntil(pressedAt + 0.7);
   EXPECT_TRUE(Active(panels->homePanel)) << "the panels change 1 s after the press";
+  EXPECT_FLOAT_EQ(panels->homePanel->GetComponent<FadeGroup>()->alpha, 0.0f)
+      << "faded out before it goes";
   const double hudAt = TimeWhen([&] { return Active(panels->hudPanel); });
   EXPECT_NEAR(hudAt - pressedAt, 1.0, 2.5 * kFrame);
   EXPECT_FALSE(Active(panels->homePanel));

@@ -113,8 +113,37 @@ TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheS
 }
 
 TEST_F(RunTest, AFingerHeldStillIsCutByTheFirstSawAndKilledByTheSecondWithTheGameOverPanelASecondLater) {
-  const Result r = Run("--headless --seconds 40 --seed 1 --trace - --input '" +
-                       Fixture("finger_still.jsonl") + "'");
+  // Where the play button is: the autopilot's first tap, from a recording of its run.
+  const fs::path recording = dir / "taps.jsonl";
+  ASSERT_EQ(Run("--headless --autoplay --seconds 3 --seed 1 --record '" + recording.string() + "'")
+                .code,
+            0);
+  nlohmann::json tap;
+  {
+    std::istringstream lines(Slurp(recording));
+    std::string line;
+    while (std::getline(lines, line) && !tap.is_array()) {
+      const auto j = nlohmann::json::parse(line);
+      if (j.contains("down")) tap = j["down"];
+    }
+  }
+  ASSERT_TRUE(tap.is_array()) << "the autopilot tapped nothing";
+  fs::remove_all(dir / "data");
+  // Tap play, then press now and then (a press before the run is released is not taken) and
+  // keep the last one down without moving.
+  const fs::path script = dir / "still.jsonl";
+  {
+    std::ofstream out(script);
+    out << nlohmann::json({{"t", 1.0}, {"down", tap}}).dump() << "\n"
+        << nlohmann::json({{"t", 1.05}, {"up", tap}}).dump() << "\n";
+    for (double t = 5.0; t < 9.0; t += 1.0) {
+      out << nlohmann::json({{"t", t}, {"down", {270, 300}}}).dump() << "\n"
+          << nlohmann::json({{"t", t + 0.05}, {"up", {270, 300}}}).dump() << "\n";
+    }
+    out << nlohmann::json({{"t", 9.0}, {"down", {270, 300}}}).dump() << "\n";
+  }
+  const Result r =
+      Run("--headless --seconds 40 --seed 1 --trace - --input '" + script.string() + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   const auto events = Events(r.out);
   const auto hazards = OfKind(events, "hazard");
