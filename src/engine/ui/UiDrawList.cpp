@@ -1,5 +1,7 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -28,7 +30,9 @@ void UiDrawList::Collect(World& world, std::vector<UiDrawItem>& out) {
           item.v0 = filled.v0;
           item.u1 = filled.u1;
           item.v1 = filled.v1;
-          item.cornerRadius = n.image->cornerRadius * scale;
+          // A radius past half the shorter side would bend the edges inwards: round it off.
+          const float most = 0.5f * std::min(n.screenRect.width, n.screenRect.height);
+          item.cornerRadius = std::clamp(n.image->cornerRadius * scale, 0.0f, most);
           item.sprite = n.image->sprite;
           item.image = n.image;
           out.push_back(std::move(item));
