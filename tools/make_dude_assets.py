@@ -73,15 +73,17 @@ class Named:
         return obj(name, position, rotation, scale, [renderer(mesh, color)], oid=oid)
 
 
-def linked(name, source_id, mesh, color, position, scale, rotation=None, copy_look=True):
+def linked(name, source_ids, mesh, color, position, scale, rotation=None, copy_look=True):
+    if isinstance(source_ids, int):
+        source_ids = [source_ids]
     return obj(name, position, rotation, scale,
                [renderer(mesh, color),
                 {"class": "LinkedRenderer",
-                 "fields": {"source": {"ref": source_id}, "copyLook": copy_look}}])
+                 "fields": {"sources": [{"ref": i} for i in source_ids], "copyLook": copy_look}}])
 
 
 def face(source_id, front, eye_y, eye_dx=0.1, mouth_y=None):
-    """Eyes, a smile and cheeks that show with one head shape."""
+    """Eyes, a smile and cheeks that show while one of the head shapes does."""
     mouth_y = eye_y - 0.13 if mouth_y is None else mouth_y
     return [
         linked("EyeL", source_id, "sphere", DARK, (-eye_dx, eye_y, front), (0.085, 0.11, 0.05), copy_look=False),
@@ -117,7 +119,6 @@ def build_dude():
     heads.append(a)
     heads.append(n.piece("head_mesh_A_02", "HeadA_Beanie", "sphere", [1.0, 0.55, 0.12], (0, 0.44, -0.02),
                          (0.58, 0.36, 0.56)))
-    heads += face(n.ids["head_mesh_A_01"], 0.25, 0.27)
     heads.append(linked("HeadA_Pompom", n.ids["head_mesh_A_02"], "sphere", [1.0, 0.85, 0.3],
                         (0, 0.64, -0.02), (0.16, 0.16, 0.16)))
     heads.append(n.piece("head_mesh_B_01", "HeadB", "box", SKIN, (0, 0.25, 0), (0.5, 0.48, 0.46)))
@@ -125,13 +126,10 @@ def build_dude():
                          (0.38, 0.16, 0.38)))
     heads.append(linked("HeadB_Brim", n.ids["head_mesh_B_02"], "cylinder", [0.1, 0.2, 0.6],
                         (0, 0.5, 0), (0.62, 0.02, 0.62)))
-    heads += face(n.ids["head_mesh_B_01"], 0.235, 0.27, eye_dx=0.11)
     heads.append(n.piece("head_mesh_C_01", "HeadC", "cylinder", SKIN, (0, 0.26, 0), (0.5, 0.25, 0.5)))
     heads.append(n.piece("head_mesh_C_02", "HeadC_Crest", "box", [0.2, 0.8, 0.3], (0, 0.56, -0.02),
                          (0.1, 0.22, 0.46), rotation=(-8, 0, 0)))
-    heads += face(n.ids["head_mesh_C_01"], 0.25, 0.28)
     heads.append(n.piece("head_mesh_D_01", "HeadD", "capsule", SKIN, (0, 0.27, 0), (0.46, 0.27, 0.44)))
-    heads += face(n.ids["head_mesh_D_01"], 0.215, 0.3)
     d = n.ids["head_mesh_D_01"]
     heads += [
         linked("HeadD_Hair", d, "sphere", HAIR, (0, 0.45, -0.03), (0.5, 0.26, 0.48), copy_look=False),
@@ -140,6 +138,9 @@ def build_dude():
         linked("HeadD_EarL", d, "sphere", SKIN, (-0.235, 0.28, 0), (0.07, 0.12, 0.08), copy_look=False),
         linked("HeadD_EarR", d, "sphere", SKIN, (0.235, 0.28, 0), (0.07, 0.12, 0.08), copy_look=False),
     ]
+    # One face for every head shape; the bare stub has none.
+    heads += face([n.ids[f] for f in ("head_mesh_A_01", "head_mesh_B_01", "head_mesh_C_01",
+                                      "head_mesh_D_01")], 0.235, 0.29)
     heads.append(n.piece("none_head", "NoHead", "sphere", SKIN, (0, 0.06, 0), (0.2, 0.14, 0.2)))
 
     # Hands: thin = slim capsules, fat = round balloons, muscle = boxy with a bulging biceps.
