@@ -94,9 +94,9 @@ def face(source_id, front, eye_y, eye_dx=0.1, mouth_y=None):
                (0.03, 0.03, 0.02), copy_look=False),
         linked("Smile", source_id, "capsule", MOUTH, (0, mouth_y, front - 0.005), (0.035, 0.06, 0.03),
                rotation=(0, 0, 90), copy_look=False),
-        linked("CheekL", source_id, "sphere", CHEEK, (-eye_dx - 0.07, mouth_y + 0.03, front - 0.03),
+        linked("CheekL", source_id, "sphere", CHEEK, (-eye_dx - 0.07, mouth_y + 0.03, front - 0.015),
                (0.07, 0.045, 0.03), copy_look=False),
-        linked("CheekR", source_id, "sphere", CHEEK, (eye_dx + 0.07, mouth_y + 0.03, front - 0.03),
+        linked("CheekR", source_id, "sphere", CHEEK, (eye_dx + 0.07, mouth_y + 0.03, front - 0.015),
                (0.07, 0.045, 0.03), copy_look=False),
     ]
 
@@ -140,7 +140,7 @@ def build_dude():
     ]
     # One face for every head shape; the bare stub has none.
     heads += face([n.ids[f] for f in ("head_mesh_A_01", "head_mesh_B_01", "head_mesh_C_01",
-                                      "head_mesh_D_01")], 0.235, 0.29)
+                                      "head_mesh_D_01")], 0.245, 0.29)
     heads.append(n.piece("none_head", "NoHead", "sphere", SKIN, (0, 0.06, 0), (0.2, 0.14, 0.2)))
 
     # Hands: thin = slim capsules, fat = round balloons, muscle = boxy with a bulging biceps.
@@ -522,8 +522,8 @@ def poses():
         "hipsPos": [(0, (0, HIP_Y - 0.05, 0)), (0.6, (0, HIP_Y - 0.09, 0)), (1.2, (0, HIP_Y - 0.05, 0))],
         "hips": [(0, (0, 0, 0))], "spine": [(0, (-4, 0, 0)), (0.6, (-4, 15, 0)), (1.2, (-4, 0, 0))],
         "head": [(0, (-8, 0, 0))],
-        "armL": [(0, (0, 0, -80)), (0.6, (-40, 0, -100)), (1.2, (0, 0, -80))],
-        "armR": [(0, (0, 0, 80)), (0.6, (-40, 0, 100)), (1.2, (0, 0, 80))],
+        "armL": [(0, (-15, 0, -120)), (0.6, (-35, 0, -140)), (1.2, (-15, 0, -120))],
+        "armR": [(0, (-15, 0, 120)), (0.6, (-35, 0, 140)), (1.2, (-15, 0, 120))],
         "legL": [(0, (-10, 0, -12))], "kneeL": [(0, (20, 0, 0))],
         "legR": [(0, (-10, 0, 12))], "kneeR": [(0, (20, 0, 0))],
     }, [])

@@ -163,6 +163,7 @@ int RunHeadless(const Options& o, Engine& engine) {
 
   const float fixedDt = static_cast<float>(1.0 / o.fps);
   const auto limit = FrameLimit(o);
+  LevelCounter levels(o.levels);
   for (long long frame = 0; !limit || frame < *limit; ++frame) {
     if (Application::quitRequested()) break;
     float dt = fixedDt;
@@ -171,21 +172,34 @@ int RunHeadless(const Options& o, Engine& engine) {
     }
     if (recorder) recorder->BeginFrame(dt);
     engine.RunFrame(dt);
+    if (levels.Done()) break;
   }
   engine.hooks.draw = nullptr;
   renderer.reset();  // before its context
   Input::SetSource(nullptr);
-  return plan.Finish(Time::frameTime()) == 0 ? kExitOk : kExitFailure;
+  const bool shotsMissed = plan.Finish(Time::frameTime()) != 0;
+  if (levels.Short() && !o.frames && !o.seconds && !Application::quitRequested()) {
+    Log::Error("--levels " + std::to_string(o.levels) + ": only " +
+               std::to_string(levels.finished()) + " finished in the time allowed");
+    return kExitFailure;
+  }
+  return shotsMissed ? kExitFailure : kExitOk;
 }
 
 // --level FILE: the file is loaded (and checked) before the run; every load of the game scene
 // then plays it in place of the levels its LevelManager lists. The list is filled with copies
 // of it up to the stored level index, so the progression still finds its index in the list.
+// A file that exists from the working folder is read from there; anything else is taken as an
+// asset path ("levels/level_02.json").
 Template LevelOverride(const Options& o) {
   if (o.levelFile.empty()) return {};
   std::error_code ec;
-  const auto file = std::filesystem::absolute(o.levelFile, ec);
-  return LoadTemplate(ec ? o.levelFile : file.string());  // a LoadError exits with code 2
+  std::string file = o.levelFile;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    const auto absolute = std::filesystem::absolute(file, ec);
+    if (!ec) file = absolute.string();
+  }
+  return LoadTemplate(file);  // a LoadError exits with code 2
 }
 
 // Applies the override to the level manager of a newly loaded game scene (found through its

@@ -167,6 +167,34 @@ TEST_F(RunTest, AFingerHeldStillIsCutByTheFirstSawAndKilledByTheSecondWithTheGam
   EXPECT_TRUE(gameOver);
 }
 
+TEST_F(RunTest, ALevelGivenByFileOrAssetPathIsTheOnePlayed) {
+  for (const std::string level :
+       {Fixture("levels/no_finish.json"), std::string("levels/level_03.json")}) {
+    SCOPED_TRACE(level);
+    fs::remove_all(dir / "data");
+    const Result r = Run("--headless --autoplay --seconds 20 --seed 1 --trace - --level '" +
+                         level + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto events = Events(r.out);
+    std::vector<std::string> met;
+    for (const auto& h : OfKind(events, "hazard")) met.push_back(h["tag"]);
+    // The empty level has no hazards; the third level starts with its heavy-gravity stretch.
+    if (level.find("no_finish") != std::string::npos) {
+      EXPECT_TRUE(met.empty());
+    } else {
+      ASSERT_FALSE(met.empty());
+      EXPECT_EQ(met.front(), "Gravity_Start");
+    }
+  }
+}
+
+TEST_F(RunTest, LevelsThatAreNeverFinishedEndTheRunAsAFailureAfterTheTimeAllowed) {
+  const Result r = Run("--headless --autoplay --levels 1 --level '" +
+                       Fixture("levels/no_finish.json") + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--levels 1"), std::string::npos) << r.err;
+}
+
 struct BadLevel {
   const char* name;
   const char* file;
