@@ -1,7 +1,7 @@
 // A whole level played headless by the autopilot: the frames of one run along a level file's
-// path (level_01, about 29 s at the run speed), with physics, the dude's reactions, steering
-// and the autopilot's decisions; the scene is built before the clock starts. Reported as wall
-// time per run and per frame.
+// path (level_01, about 29 s at the run speed) with the game's dude template: physics, the
+// dude's reactions and five animators, steering and the autopilot's decisions. The scene is
+// built before the clock starts. Reported as wall time per run and per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -14,16 +14,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/Template.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
@@ -45,14 +44,17 @@ struct Setup {
     RegisterAnimComponents();
     RegisterRenderComponents();
     RegisterServiceComponents();
+    RegisterUiComponents();
     RegisterGameComponents();
     Assets::SetRoot(DF_ASSETS_DIR);
     Prefs::Use(nullptr);
   }
 };
 
-// The run's scene: the hub in Play with the run released, the runner chain and the level.
-void BuildRun(World& world, const Template& level) {
+// The run's scene as the game scene arranges it: the hub in Play with the run released, and
+// runner → HolderPlayer → {Steered (finger steering) → the dude template, Indicator}; then
+// the level.
+void BuildRun(World& world, const Template& dudeTemplate, const Template& level) {
   World::ActivationBatch batch(world);
   auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
   GameObject* runner = world.CreateObject("Runner");
@@ -60,26 +62,17 @@ void BuildRun(World& world, const Template& level) {
   movement->speed = 6.0f;
   movement->crawl_speed = 3.0f;
   GameObject* holder = world.CreateObject("HolderPlayer", &runner->transform());
-  GameObject* dude = world.CreateObject("Dude", &holder->transform());
-  dude->tag = "Player";
-  dude->transform().SetLocalPosition({0, 0.05f, 0});
-  auto* body = dude->AddComponent<Rigidbody>();
-  body->freezeRotation = true;
-  body->useGravity = false;
-  auto* capsule = dude->AddComponent<CapsuleCollider>();
-  capsule->radius = 0.35f;
-  capsule->height = 1.6f;
-  capsule->center = {0, 0.8f, 0};
-  auto* player = dude->AddComponent<Player>();
-  player->jump_force = 600.0f;
+  GameObject* steered = world.CreateObject("Steered", &holder->transform());
   GameObject* indicator = world.CreateObject("Indicator", &holder->transform());
   indicator->transform().SetLocalPosition({0, 0, 2});
-  auto* steering = dude->AddComponent<ControllerFollowFinger>();
+  auto* steering = steered->AddComponent<ControllerFollowFinger>();
   steering->moveStepUnit = {7, 10};
   steering->indicatorChild = indicator;
+  GameObject* dude = Instantiate(dudeTemplate, &steered->transform());
+  dude->transform().SetLocalPosition({0, 0.05f, 0});
   gm->movement = movement;
   gm->horder = steering;
-  gm->player = player;
+  gm->player = dude->GetComponent<Player>();
   batch.Close();
   (void)Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
   gm->allow_move = true;
@@ -89,6 +82,7 @@ void BuildRun(World& world, const Template& level) {
 void BM_LevelRun(benchmark::State& state) {
   static Setup setup;
   const Template level = LoadTemplate("levels/level_01.json");
+  const Template dude = LoadTemplate("templates/dude.json");
   for (auto _ : state) {
     state.PauseTiming();
     Time::Reset();
@@ -99,7 +93,7 @@ void BM_LevelRun(benchmark::State& state) {
     auto engine = std::make_unique<Engine>(*world);
     auto physics = std::make_unique<PhysicsWorld>();
     physics->Attach(*engine);
-    BuildRun(*world, level);
+    BuildRun(*world, dude, level);
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) engine->RunFrame(kFrame);
     state.PauseTiming();

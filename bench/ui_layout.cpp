@@ -136,10 +136,17 @@ void BM_DrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawList);
 
+// Once per font and run, on the first text shown.
 void BM_FontBake(benchmark::State& state) {
+  std::shared_ptr<const Font> font;
   for (auto _ : state) {
     std::string error;
-    benchmark::DoNotOptimize(Font::FromFile(std::string(Font::kDefaultPath), error));
+    font = Font::FromFile(std::string(Font::kDefaultPath), error);
+    benchmark::DoNotOptimize(font.get());
+  }
+  if (font) {
+    state.counters["atlas_w"] = font->atlasWidth();
+    state.counters["atlas_h"] = font->atlasHeight();
   }
 }
 BENCHMARK(BM_FontBake)->Unit(benchmark::kMillisecond);

@@ -21,6 +21,7 @@
 #include "engine/scene/Template.h"
 #include "engine/services/PathFile.h"
 #include "engine/services/ServiceRegistration.h"
+#include "engine/ui/UiRegistration.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool Setup() {
   df::RegisterAnimComponents();
   df::RegisterRenderComponents();
   df::RegisterServiceComponents();
+  df::RegisterUiComponents();
   return true;
 }
 

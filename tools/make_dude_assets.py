@@ -15,8 +15,11 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
 SKIN = [1.0, 0.8, 0.64]
-LIMB = [1.0, 0.95, 0.9]      # near white, so letter textures show their own colours
-SHIRT = [1.0, 1.0, 1.0]
+# Light tints: the letter textures keep their own colours on them.
+LIMB = [1.0, 0.9, 0.8]
+SHIRT = [0.82, 0.9, 1.0]
+PANTS = [0.72, 0.8, 1.0]
+HAIR = [0.36, 0.2, 0.12]
 SHOE = [0.78, 0.2, 0.16]
 DARK = [0.12, 0.1, 0.12]
 MOUTH = [0.62, 0.16, 0.2]
@@ -70,15 +73,17 @@ class Named:
         return obj(name, position, rotation, scale, [renderer(mesh, color)], oid=oid)
 
 
-def linked(name, source_id, mesh, color, position, scale, rotation=None, copy_look=True):
+def linked(name, source_ids, mesh, color, position, scale, rotation=None, copy_look=True):
+    if isinstance(source_ids, int):
+        source_ids = [source_ids]
     return obj(name, position, rotation, scale,
                [renderer(mesh, color),
                 {"class": "LinkedRenderer",
-                 "fields": {"source": {"ref": source_id}, "copyLook": copy_look}}])
+                 "fields": {"sources": [{"ref": i} for i in source_ids], "copyLook": copy_look}}])
 
 
 def face(source_id, front, eye_y, eye_dx=0.1, mouth_y=None):
-    """Eyes, a smile and cheeks that show with one head shape."""
+    """Eyes, a smile and cheeks that show while one of the head shapes does."""
     mouth_y = eye_y - 0.13 if mouth_y is None else mouth_y
     return [
         linked("EyeL", source_id, "sphere", DARK, (-eye_dx, eye_y, front), (0.085, 0.11, 0.05), copy_look=False),
@@ -89,9 +94,9 @@ def face(source_id, front, eye_y, eye_dx=0.1, mouth_y=None):
                (0.03, 0.03, 0.02), copy_look=False),
         linked("Smile", source_id, "capsule", MOUTH, (0, mouth_y, front - 0.005), (0.035, 0.06, 0.03),
                rotation=(0, 0, 90), copy_look=False),
-        linked("CheekL", source_id, "sphere", CHEEK, (-eye_dx - 0.07, mouth_y + 0.03, front - 0.03),
+        linked("CheekL", source_id, "sphere", CHEEK, (-eye_dx - 0.07, mouth_y + 0.03, front - 0.015),
                (0.07, 0.045, 0.03), copy_look=False),
-        linked("CheekR", source_id, "sphere", CHEEK, (eye_dx + 0.07, mouth_y + 0.03, front - 0.03),
+        linked("CheekR", source_id, "sphere", CHEEK, (eye_dx + 0.07, mouth_y + 0.03, front - 0.015),
                (0.07, 0.045, 0.03), copy_look=False),
     ]
 
@@ -114,7 +119,6 @@ def build_dude():
     heads.append(a)
     heads.append(n.piece("head_mesh_A_02", "HeadA_Beanie", "sphere", [1.0, 0.55, 0.12], (0, 0.44, -0.02),
                          (0.58, 0.36, 0.56)))
-    heads += face(n.ids["head_mesh_A_01"], 0.25, 0.27)
     heads.append(linked("HeadA_Pompom", n.ids["head_mesh_A_02"], "sphere", [1.0, 0.85, 0.3],
                         (0, 0.64, -0.02), (0.16, 0.16, 0.16)))
     heads.append(n.piece("head_mesh_B_01", "HeadB", "box", SKIN, (0, 0.25, 0), (0.5, 0.48, 0.46)))
@@ -122,13 +126,21 @@ def build_dude():
                          (0.38, 0.16, 0.38)))
     heads.append(linked("HeadB_Brim", n.ids["head_mesh_B_02"], "cylinder", [0.1, 0.2, 0.6],
                         (0, 0.5, 0), (0.62, 0.02, 0.62)))
-    heads += face(n.ids["head_mesh_B_01"], 0.235, 0.27, eye_dx=0.11)
     heads.append(n.piece("head_mesh_C_01", "HeadC", "cylinder", SKIN, (0, 0.26, 0), (0.5, 0.25, 0.5)))
     heads.append(n.piece("head_mesh_C_02", "HeadC_Crest", "box", [0.2, 0.8, 0.3], (0, 0.56, -0.02),
                          (0.1, 0.22, 0.46), rotation=(-8, 0, 0)))
-    heads += face(n.ids["head_mesh_C_01"], 0.25, 0.28)
     heads.append(n.piece("head_mesh_D_01", "HeadD", "capsule", SKIN, (0, 0.27, 0), (0.46, 0.27, 0.44)))
-    heads += face(n.ids["head_mesh_D_01"], 0.215, 0.3)
+    d = n.ids["head_mesh_D_01"]
+    heads += [
+        linked("HeadD_Hair", d, "sphere", HAIR, (0, 0.45, -0.03), (0.5, 0.26, 0.48), copy_look=False),
+        linked("HeadD_Quiff", d, "sphere", HAIR, (0.06, 0.55, 0.12), (0.2, 0.12, 0.18), rotation=(0, 0, -20),
+               copy_look=False),
+        linked("HeadD_EarL", d, "sphere", SKIN, (-0.235, 0.28, 0), (0.07, 0.12, 0.08), copy_look=False),
+        linked("HeadD_EarR", d, "sphere", SKIN, (0.235, 0.28, 0), (0.07, 0.12, 0.08), copy_look=False),
+    ]
+    # One face for every head shape; the bare stub has none.
+    heads += face([n.ids[f] for f in ("head_mesh_A_01", "head_mesh_B_01", "head_mesh_C_01",
+                                      "head_mesh_D_01")], 0.245, 0.29)
     heads.append(n.piece("none_head", "NoHead", "sphere", SKIN, (0, 0.06, 0), (0.2, 0.14, 0.2)))
 
     # Hands: thin = slim capsules, fat = round balloons, muscle = boxy with a bulging biceps.
@@ -193,7 +205,7 @@ def build_dude():
 
     torso = n.piece("Body_rend_01", "Torso", "capsule", SHIRT, (0, 0.27, 0), (0.46, 0.27, 0.33))
     belly = n.piece("Body_rend_Fat", "Belly", "sphere", SHIRT, (0, 0.17, 0.06), (0.42, 0.36, 0.32))
-    shorts = n.piece("Body_rend_02", "Shorts", "cylinder", SHIRT, (0, 0.02, 0), (0.44, 0.09, 0.32))
+    shorts = n.piece("Body_rend_02", "Shorts", "cylinder", PANTS, (0, 0.02, 0), (0.44, 0.09, 0.32))
 
     head = obj("Head", (0, 0.04, 0), children=heads)
     spine = obj("Spine", (0, 0.08, 0), children=[
@@ -450,23 +462,23 @@ def poses():
         "legR": [(0, (10, 0, 0)), (0.5, (-30, 0, 0)), (1.0, (10, 0, 0))],
         "kneeR": [(0, (20, 0, 0)), (0.5, (50, 0, 0)), (1.0, (20, 0, 0))],
     }, [])
-    crawl_y = 0.34
+    crawl_y = 0.3
     p["crawl"] = (0.8, True, {
-        "hipsPos": [(0, (0, crawl_y, 0)), (0.2, (0, crawl_y + 0.04, 0)), (0.4, (0, crawl_y, 0)),
-                    (0.6, (0, crawl_y + 0.04, 0)), (0.8, (0, crawl_y, 0))],
-        "hips": [(0, (62, 0, -4)), (0.4, (62, 0, 4)), (0.8, (62, 0, -4))],
-        "spine": [(0, (0, 0, 0))],
-        "head": [(0, (-55, 0, 0))],
-        "armL": [(0, (-125, 0, -5)), (0.4, (-55, 0, -5)), (0.8, (-125, 0, -5))],
-        "armR": [(0, (-55, 0, 5)), (0.4, (-125, 0, 5)), (0.8, (-55, 0, 5))],
-        "legL": [(0, (30, 0, 0)), (0.4, (10, 0, 0)), (0.8, (30, 0, 0))], "kneeL": [(0, (0, 0, 0))],
-        "legR": [(0, (10, 0, 0)), (0.4, (30, 0, 0)), (0.8, (10, 0, 0))], "kneeR": [(0, (0, 0, 0))],
+        "hipsPos": [(0, (0, crawl_y, 0)), (0.2, (0, crawl_y + 0.05, 0)), (0.4, (0, crawl_y, 0)),
+                    (0.6, (0, crawl_y + 0.05, 0)), (0.8, (0, crawl_y, 0))],
+        "hips": [(0, (80, -10, -14)), (0.4, (80, 10, 14)), (0.8, (80, -10, -14))],
+        "spine": [(0, (0, 8, 0)), (0.4, (0, -8, 0)), (0.8, (0, 8, 0))],
+        "head": [(0, (-72, 0, 10)), (0.4, (-72, 0, -10)), (0.8, (-72, 0, 10))],
+        "armL": [(0, (-160, 0, -45)), (0.4, (-70, 0, -30)), (0.8, (-160, 0, -45))],
+        "armR": [(0, (-70, 0, 30)), (0.4, (-160, 0, 45)), (0.8, (-70, 0, 30))],
+        "legL": [(0, (25, 0, -10)), (0.4, (5, 0, -20)), (0.8, (25, 0, -10))], "kneeL": [(0, (0, 0, 0))],
+        "legR": [(0, (5, 0, 20)), (0.4, (25, 0, 10)), (0.8, (5, 0, 20))], "kneeR": [(0, (0, 0, 0))],
     }, [])
     p["crawl_idle"] = (1.6, True, {
         "hipsPos": [(0, (0, crawl_y, 0)), (0.8, (0, crawl_y + 0.015, 0)), (1.6, (0, crawl_y, 0))],
-        "hips": [(0, (62, 0, 0))], "spine": [(0, (0, 0, 0))],
-        "head": [(0, (-55, -10, 0)), (0.8, (-55, 10, 0)), (1.6, (-55, -10, 0))],
-        "armL": [(0, (-90, 0, -10))], "armR": [(0, (-90, 0, 10))],
+        "hips": [(0, (80, 0, 0))], "spine": [(0, (0, 0, 0))],
+        "head": [(0, (-72, -10, 0)), (0.8, (-72, 10, 0)), (1.6, (-72, -10, 0))],
+        "armL": [(0, (-110, 0, -35))], "armR": [(0, (-110, 0, 35))],
         "legL": [(0, (20, 0, 0))], "kneeL": [(0, (0, 0, 0))],
         "legR": [(0, (20, 0, 0))], "kneeR": [(0, (0, 0, 0))],
     }, [])
@@ -500,8 +512,8 @@ def poses():
     }, [])
     p["crawl_sad"] = (0.6, False, {
         "hipsPos": [(0, (0, crawl_y, 0))],
-        "hips": [(0, (62, 0, 0))], "spine": [(0, (10, 0, 0))],
-        "head": [(0, (-20, 0, 0)), (0.3, (-20, -12, 0)), (0.6, (-20, 0, 0))],
+        "hips": [(0, (80, 0, 0))], "spine": [(0, (10, 0, 0))],
+        "head": [(0, (-40, 0, 0)), (0.3, (-40, -12, 0)), (0.6, (-40, 0, 0))],
         "armL": [(0, (-70, 0, -6))], "armR": [(0, (-70, 0, 6))],
         "legL": [(0, (20, 0, 0))], "kneeL": [(0, (0, 0, 0))],
         "legR": [(0, (20, 0, 0))], "kneeR": [(0, (0, 0, 0))],
@@ -510,8 +522,8 @@ def poses():
         "hipsPos": [(0, (0, HIP_Y - 0.05, 0)), (0.6, (0, HIP_Y - 0.09, 0)), (1.2, (0, HIP_Y - 0.05, 0))],
         "hips": [(0, (0, 0, 0))], "spine": [(0, (-4, 0, 0)), (0.6, (-4, 15, 0)), (1.2, (-4, 0, 0))],
         "head": [(0, (-8, 0, 0))],
-        "armL": [(0, (0, 0, -80)), (0.6, (-40, 0, -100)), (1.2, (0, 0, -80))],
-        "armR": [(0, (0, 0, 80)), (0.6, (-40, 0, 100)), (1.2, (0, 0, 80))],
+        "armL": [(0, (-15, 0, -120)), (0.6, (-35, 0, -140)), (1.2, (-15, 0, -120))],
+        "armR": [(0, (-15, 0, 120)), (0.6, (-35, 0, 140)), (1.2, (-15, 0, 120))],
         "legL": [(0, (-10, 0, -12))], "kneeL": [(0, (20, 0, 0))],
         "legR": [(0, (-10, 0, 12))], "kneeR": [(0, (20, 0, 0))],
     }, [])

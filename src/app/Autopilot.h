@@ -35,6 +35,8 @@ class Autopilot final : public InputSource {
  public:
   // Seconds a newly shown button is looked at before it is tapped.
   static constexpr double kButtonLook = 0.4;
+  // A button that is still shown this long after its tap is tapped again (the tap was lost).
+  static constexpr double kRetap = 3.0;
   // The dude's lane is chosen among offsets from the centre line within this half width.
   static constexpr float kLaneHalfWidth = 2.75f;
   // How far ahead along the path hazards count, in world units.
@@ -71,6 +73,9 @@ class Autopilot final : public InputSource {
   // The button being looked at before a tap, and since when.
   ObjectId lookedAt_{};
   double lookSince_ = 0.0;
+  // The button tapped last, and when.
+  ObjectId tapped_{};
+  double tappedAt_ = 0.0;
   // When the finger went down to start the run (to retry a press nobody took).
   double pressedAt_ = -1.0;
   // The path the marks were taken from, and the marks, sorted by distance.

@@ -17,7 +17,9 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/services/ServiceRegistration.h"
+#include "engine/ui/UiRegistration.h"
 #include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
 #include "game/dude/Player.h"
@@ -46,6 +48,12 @@ constexpr const char* kLevel = R"({
     {"template": "templates/level/saw.json", "at": 42, "offset": 2.5},
     {"template": "templates/level/saw.json", "at": 42, "offset": -0.5}]})";
 
+// Counts the taps a button passes on.
+struct TapCounter : Component {
+  int taps = 0;
+  void Tap() { ++taps; }
+};
+
 class AutopilotTest : public ::testing::Test {
  protected:
   AutopilotTest() {
@@ -59,6 +67,8 @@ class AutopilotTest : public ::testing::Test {
     RegisterRenderComponents();
     RegisterServiceComponents();
     RegisterGameComponents();
+    RegisterUiComponents();
+    Registry::Class<TapCounter>("TapCounter").Op("Tap", &TapCounter::Tap);
     Assets::SetRoot(DF_ASSETS_DIR);
     physics.Attach(engine);
     Input::SetSource(&autopilot);
@@ -135,6 +145,33 @@ TEST_F(AutopilotTest, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
   const float length = movement->pathCreator->length();
   EXPECT_GE(movement->distanceTravelled, length - Autopilot::kStopBeforeEnd - 0.5f);
   EXPECT_LT(movement->distanceTravelled, length);
+}
+
+TEST_F(AutopilotTest, TapsAShownButtonOnceAfterALookAndLeavesItAloneDuringTheRun) {
+  const auto scene = ParseSceneFile(R"({"objects": [
+    {"name": "Hub", "components": [{"class": "GameManager", "fields": {"gameState": "GameOver"}},
+                                   {"class": "TapCounter", "id": 1}]},
+    {"name": "Canvas", "components": [{"class": "Canvas"}, {"class": "RectTransform"}],
+     "children": [{"name": "Replay", "components": [
+        {"class": "RectTransform", "fields": {"anchorMin": [0.5, 0.2], "anchorMax": [0.5, 0.2],
+                                              "sizeDelta": [400, 160]}},
+        {"class": "Image"},
+        {"class": "Button", "fields": {"onClick": [{"target": {"ref": 1}, "operation": "Tap"}]}}]}]}
+  ]})", "scenes/panel.json");
+  BuildScene(*scene, world);
+  auto* counter = FindObjectOfType<TapCounter>();
+  gm = GameManager::Instance();
+  ASSERT_TRUE(counter && gm);
+
+  for (int i = 0; i < 12; ++i) engine.RunFrame(kFrame);
+  EXPECT_EQ(counter->taps, 0) << "looked at before it is tapped";
+  for (int i = 0; i < 60; ++i) engine.RunFrame(kFrame);
+  EXPECT_EQ(counter->taps, 1);
+
+  // In a run the finger is the dude's: the button is not tapped.
+  gm->SetState(GameState::Play);
+  for (int i = 0; i < 300; ++i) engine.RunFrame(kFrame);
+  EXPECT_EQ(counter->taps, 1);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/services/SplinePath.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FadeGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
@@ -158,8 +159,10 @@ TEST_F(GameScene, FromAnEmptyStorePlayButtonHudMachineAndTheFirstTouch) {
   ASSERT_NE(UiHitTest::ButtonAt(world, play), nullptr);
   Tap(play);
   const double pressedAt = Time::frameTime() - loadedAt;
-  Frame();
+  RunUntil(pressedAt + 0.7);
   EXPECT_TRUE(Active(panels->homePanel)) << "the panels change 1 s after the press";
+  EXPECT_FLOAT_EQ(panels->homePanel->GetComponent<FadeGroup>()->alpha, 0.0f)
+      << "faded out before it goes";
   const double hudAt = TimeWhen([&] { return Active(panels->hudPanel); });
   EXPECT_NEAR(hudAt - pressedAt, 1.0, 2.5 * kFrame);
   EXPECT_FALSE(Active(panels->homePanel));
@@ -268,6 +271,19 @@ TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
   EXPECT_NEAR(hudShown, homeHidden, 1e-9);
   // The opening lasts 3 s to the camera hand-over, and the run is released 2 s after it.
   EXPECT_NEAR(play, hudShown + 5.0, 0.1);
+
+  // Quitting cleared the session score in the store the run left behind; the progression of
+  // an unfinished level is untouched.
+  const std::string dump = std::string("'") + DF_APP_BINARY + "' --dump-prefs --data-dir '" +
+                           (dir / "data").string() + "' > '" + (dir / "prefs.json").string() +
+                           "' 2>/dev/null";
+  ASSERT_EQ(std::system(dump.c_str()), 0);
+  std::ifstream prefsFile(dir / "prefs.json");
+  const auto prefs = nlohmann::json::parse(prefsFile, nullptr, false);
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_EQ(prefs.value("SessionScore", -1), 0);
+  EXPECT_FALSE(prefs.contains("LevelUp"));
+  EXPECT_TRUE(fs::exists(dir / "data" / "file.data")) << "the save file was created";
   fs::remove_all(dir);
 }
 

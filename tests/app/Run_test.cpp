@@ -58,6 +58,143 @@ class RunTest : public ::testing::Test {
   fs::path dir;
 };
 
+// The events of a trace, one JSON object per line.
+std::vector<nlohmann::json> Events(const std::string& trace) {
+  std::vector<nlohmann::json> events;
+  std::istringstream lines(trace);
+  std::string line;
+  while (std::getline(lines, line)) events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& events, const char* ev) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : events) {
+    if (e["ev"] == ev) out.push_back(e);
+  }
+  return out;
+}
+
+TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheSameWayTwice) {
+  const std::string args = "--headless --autoplay --seconds 90 --seed 1 --trace -";
+  const Result a = Run(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  const auto events = Events(a.out);
+
+  const auto levels = OfKind(events, "level");
+  ASSERT_FALSE(levels.empty());
+  EXPECT_EQ(levels.front()["index"], 0);
+  EXPECT_EQ(levels.front()["bonus"], false);
+  bool homeLeft = false;
+  for (const auto& p : OfKind(events, "panel")) {
+    homeLeft = homeLeft || (p["panel"] == "HomePanel" && p["active"] == false);
+  }
+  EXPECT_TRUE(homeLeft) << "the play button was pressed";
+  bool play = false;
+  for (const auto& s : OfKind(events, "state")) {
+    play = play || s["state"] == "Play";
+    EXPECT_NE(s["state"], "GameOver");
+  }
+  EXPECT_TRUE(play);
+
+  // The first level's volumes in path order, the last of them just before its finish place;
+  // every saw is passed by (none cuts).
+  std::vector<std::string> met;
+  for (const auto& h : OfKind(events, "hazard")) {
+    EXPECT_NE(h["tag"], "Saw") << h.dump();
+    met.push_back(h["tag"]);
+  }
+  EXPECT_EQ(met, (std::vector<std::string>{"Jump", "Gravity_Start", "Gravity_Stop", "Hang_Start",
+                                           "Sens", "Gravity_Stop"}));
+
+  fs::remove_all(dir / "data");
+  const Result b = Run(args);
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST_F(RunTest, AStillFingerIsCutByTheFirstSawAndKilledByTheSecondGameOverPanelASecondLater) {
+  // Where the play button is: the autopilot's first tap, from a recording of its run.
+  const fs::path recording = dir / "taps.jsonl";
+  ASSERT_EQ(Run("--headless --autoplay --seconds 3 --seed 1 --record '" + recording.string() + "'")
+                .code,
+            0);
+  nlohmann::json tap;
+  {
+    std::istringstream lines(Slurp(recording));
+    std::string line;
+    while (std::getline(lines, line) && !tap.is_array()) {
+      const auto j = nlohmann::json::parse(line);
+      if (j.contains("down")) tap = j["down"];
+    }
+  }
+  ASSERT_TRUE(tap.is_array()) << "the autopilot tapped nothing";
+  fs::remove_all(dir / "data");
+  // Tap play, then press now and then (a press before the run is released is not taken) and
+  // keep the last one down without moving.
+  const fs::path script = dir / "still.jsonl";
+  {
+    std::ofstream out(script);
+    out << nlohmann::json({{"t", 1.0}, {"down", tap}}).dump() << "\n"
+        << nlohmann::json({{"t", 1.05}, {"up", tap}}).dump() << "\n";
+    for (double t = 5.0; t < 9.0; t += 1.0) {
+      out << nlohmann::json({{"t", t}, {"down", {270, 300}}}).dump() << "\n"
+          << nlohmann::json({{"t", t + 0.05}, {"up", {270, 300}}}).dump() << "\n";
+    }
+    out << nlohmann::json({{"t", 9.0}, {"down", {270, 300}}}).dump() << "\n";
+  }
+  const Result r =
+      Run("--headless --seconds 40 --seed 1 --trace - --input '" + script.string() + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const auto events = Events(r.out);
+  const auto hazards = OfKind(events, "hazard");
+  ASSERT_EQ(hazards.size(), 2u) << r.out;
+  EXPECT_EQ(hazards[0]["tag"], "Saw");
+  EXPECT_EQ(hazards[0]["effect"], "cut");
+  EXPECT_EQ(hazards[1]["tag"], "Saw");
+  EXPECT_EQ(hazards[1]["effect"], "death");
+  const double death = hazards[1]["t"];
+
+  double overAt = -1, hudOffAt = -1;
+  for (const auto& p : OfKind(events, "panel")) {
+    if (p["panel"] == "GameOverPanel" && p["active"] == true) overAt = p["t"];
+    if (p["panel"] == "HUDPanel" && p["active"] == false) hudOffAt = p["t"];
+  }
+  // The HUD goes at once (the next frame), the game-over panel a second later.
+  EXPECT_NEAR(hudOffAt - death, 0.0, 0.05);
+  EXPECT_NEAR(overAt - death, 1.0, 0.05);
+  bool gameOver = false;
+  for (const auto& s : OfKind(events, "state")) gameOver = gameOver || s["state"] == "GameOver";
+  EXPECT_TRUE(gameOver);
+}
+
+TEST_F(RunTest, ALevelGivenByFileOrAssetPathIsTheOnePlayed) {
+  for (const std::string level :
+       {Fixture("levels/no_finish.json"), std::string("levels/level_03.json")}) {
+    SCOPED_TRACE(level);
+    fs::remove_all(dir / "data");
+    const Result r = Run("--headless --autoplay --seconds 20 --seed 1 --trace - --level '" +
+                         level + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto events = Events(r.out);
+    std::vector<std::string> met;
+    for (const auto& h : OfKind(events, "hazard")) met.push_back(h["tag"]);
+    // The empty level has no hazards; the third level starts with its heavy-gravity stretch.
+    if (level.find("no_finish") != std::string::npos) {
+      EXPECT_TRUE(met.empty());
+    } else {
+      ASSERT_FALSE(met.empty());
+      EXPECT_EQ(met.front(), "Gravity_Start");
+    }
+  }
+}
+
+TEST_F(RunTest, LevelsThatAreNeverFinishedEndTheRunAsAFailureAfterTheTimeAllowed) {
+  const Result r = Run("--headless --autoplay --levels 1 --level '" +
+                       Fixture("levels/no_finish.json") + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("--levels 1"), std::string::npos) << r.err;
+}
+
 struct BadLevel {
   const char* name;
   const char* file;

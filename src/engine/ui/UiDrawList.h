@@ -29,7 +29,7 @@ struct UiDrawItem {
   UiRect rect;
   UiRect fillRect;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // (u0, v0) at fillRect's upper-left corner, v down
-  float cornerRadius = 0;               // pixels
+  float cornerRadius = 0;               // pixels, at most half the rectangle's shorter side
   std::shared_ptr<const Texture> sprite;
   const Image* image = nullptr;
   // Texts: the glyph quads (owned by the Text, valid until its next layout).

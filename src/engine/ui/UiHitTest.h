@@ -16,7 +16,8 @@ class Button;
 class UiHitTest {
  public:
   // The button a press at `screenPx` (pixels, y up) would reach, or null. Lays the UI out
-  // first unless `layoutFirst` is false (the caller just did).
+  // first unless `layoutFirst` is false: then the last layout's rectangles are used, and
+  // widgets destroyed, switched off or deactivated since then take no press.
   [[nodiscard]] static Button* ButtonAt(World& world, Vec2 screenPx, bool layoutFirst = true);
 };
 

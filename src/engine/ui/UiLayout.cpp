@@ -53,8 +53,10 @@ struct UiLayout::Walk {
       GameObject& go = child->gameObject();
       if (!go.activeSelf()) continue;
       RectTransform* rt = nullptr;
+      Image* image = nullptr;
+      Text* text = nullptr;
+      Button* button = nullptr;
       UiNode node;
-      node.object = &go;
       node.parent = parentIndex;
       node.alpha = alpha;
       node.raycasts = raycasts;
@@ -70,13 +72,13 @@ struct UiLayout::Walk {
         if (kind == Kind::Other || !comp->enabled()) continue;
         switch (kind) {
           case Kind::Image:
-            if (!node.image) node.image = static_cast<Image*>(comp);
+            if (!image) image = static_cast<Image*>(comp);
             break;
           case Kind::Text:
-            if (!node.text) node.text = static_cast<Text*>(comp);
+            if (!text) text = static_cast<Text*>(comp);
             break;
           case Kind::Button:
-            if (!node.button) node.button = static_cast<Button*>(comp);
+            if (!button) button = static_cast<Button*>(comp);
             break;
           case Kind::Group: {
             const auto* g = static_cast<FadeGroup*>(comp);
@@ -94,7 +96,11 @@ struct UiLayout::Walk {
       }
       if (!rt || nestedCanvas) continue;
       const UiRect local = rt->Place(parentRect);
+      node.object = &go;
       node.rect = rt;
+      node.image = image;
+      node.text = text;
+      node.button = button;
       node.screenRect = {local.x * scale, local.y * scale, local.width * scale,
                          local.height * scale};
       rt->screenRect_ = node.screenRect;

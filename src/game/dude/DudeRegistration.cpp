@@ -109,7 +109,7 @@ void RegisterDudeComponents() {
       .Field("skin_01", &Ragdoll_Leg::skin_01)
       .Field("skin_02", &Ragdoll_Leg::skin_02);
   Registry::Class<LinkedRenderer>("LinkedRenderer")
-      .Field("source", &LinkedRenderer::source)
+      .Field("sources", &LinkedRenderer::sources)
       .Field("copyLook", &LinkedRenderer::copyLook);
   StateBehaviours::Register<Stand_Hang_Behaviour>("Stand_Hang_Behaviour");
   Registry::Class<GameManager>("GameManager").Field("player", &GameManager::player);

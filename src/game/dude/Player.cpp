@@ -72,6 +72,9 @@ void Player::PutLetter(MeshRenderer* renderer, std::string_view letter) const {
 void Player::Awake() {
   rb = GetComponent<Rigidbody>();
   hand_none = true;
+  // The physics world outlives the scene: without this, an attempt lost inside a strong-gravity
+  // zone would hand that gravity to the replay, whose jumps then fall short of their landings.
+  if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->SetGravity(kNormalGravity);
 }
 
 void Player::Update() {
@@ -123,7 +126,8 @@ void Player::OnTriggerEnter(Collider& other) {
 }
 
 void Player::SetGravity(Vec3 gravity, std::string_view tag) {
-  // The only writer of the world gravity; nothing puts it back when a level starts.
+  // Within an attempt nothing else changes it: a dude lost in a strong-gravity zone falls
+  // under that gravity.
   if (PhysicsWorld* physics = PhysicsWorld::Current()) physics->SetGravity(gravity);
   EmitHazard(tag, "gravity");
 }

@@ -6,7 +6,8 @@
 //
 // It also reacts by itself, on its own object (which carries the dude's Rigidbody and its
 // collider, tagged "Player"):
-//   creation             rb <- the Rigidbody on this object; hand_none <- true
+//   creation             rb <- the Rigidbody on this object; hand_none <- true; the world
+//                        gravity back to normal, so each attempt starts afresh
 //   first frame in Play  "start" on the five controllers, gravity of rb on (once)
 //   "Ground" contact     begin: ground, "air" false, jump cleared; end of the last one: ground
 //                        off, "air" true

@@ -168,6 +168,19 @@ TEST_F(ButtonClickTest, DestroyedTargetIsSkipped) {
   EXPECT_EQ(probe->calls, std::vector<int>{1});
 }
 
+// A tool may hit-test on the last layout (the autopilot does, before the frame's canvas
+// update): widgets destroyed or deactivated since then take nothing.
+TEST_F(ButtonClickTest, HitTestOnAnOldLayoutSkipsWhatChangedSince) {
+  Button* back = MakeButton("Back", {0, 0}, {1080, 1920}, 1);
+  Button* front = MakeButton("Front", {0, 0}, {200, 200}, 2);
+  Button* side = MakeButton("Side", {300, 0}, {200, 200}, 3);
+  Frame();
+  world.DestroyImmediate(&front->gameObject());
+  side->gameObject().SetActive(false);
+  EXPECT_EQ(UiHitTest::ButtonAt(world, At({0, 0}), false), back);
+  EXPECT_EQ(UiHitTest::ButtonAt(world, At({300, 0}), false), back);
+}
+
 TEST_F(ButtonClickTest, TintFollowsPressAndInteractable) {
   Button* b = MakeButton("B", {0, 0}, {200, 200}, 1);
   EXPECT_EQ(b->TintColor(), b->normalColor);

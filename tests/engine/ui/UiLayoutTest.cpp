@@ -137,8 +137,10 @@ TEST_F(UiLayoutTest, DrawColoursCarryTintAndFadeAlpha) {
   EXPECT_EQ(items[1].color, Vec4(1, 1, 1, 0.5f)) << "texts fade, buttons do not tint them";
 
   b->interactable = false;
+  b->GetComponent<Image>()->cornerRadius = 500;
   UiDrawList::Collect(world, items);
   EXPECT_EQ(items[0].color, Vec4(0.5f, 0.25f, 0.5f, 0.2f));
+  EXPECT_FLOAT_EQ(items[0].cornerRadius, 25) << "half the 50-pixel side at most";
 
   outer->alpha = 0;
   UiDrawList::Collect(world, items);

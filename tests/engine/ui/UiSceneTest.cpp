@@ -7,6 +7,7 @@
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/Template.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiHitTest.h"
 
@@ -73,6 +74,31 @@ TEST_F(UiSceneTest, SceneFileBuildsAWorkingCanvas) {
   EXPECT_EQ(UiHitTest::ButtonAt(world, {270, 150}), button);
   Tap({270, 150});
   EXPECT_EQ(hubProbe->calls, (std::vector<int>{3, 0}));
+}
+
+// Each copy of a template (or of a live object) gets bindings to its own objects.
+TEST_F(UiSceneTest, CopiedButtonsCallTheirOwnCopies) {
+  const Template card = ParseTemplateFile(R"({"object": {"id": 1, "name": "Card",
+      "components": [{"class": "RectTransform", "fields": {"sizeDelta": [200, 200]}},
+                     {"class": "ClickProbe"}],
+      "children": [{"name": "Buy", "components": [
+        {"class": "RectTransform", "fields": {"sizeDelta": [100, 100]}},
+        {"class": "Button", "fields": {"onClick": [{"target": {"ref": 1}, "operation": "Record", "argument": 5}]}}]}]}})",
+                                          "templates/card.json");
+  World::SetCurrent(&world);
+  GameObject* first = Instantiate(card, &canvas->transform());
+  GameObject* second = Instantiate(*first, &canvas->transform());
+  second->GetComponent<RectTransform>()->anchoredPosition = {400, 0};
+  for (GameObject* copy : {first, second}) {
+    const Button* buy = copy->transform().Find("Buy")->gameObject().GetComponent<Button>();
+    ASSERT_EQ(buy->onClick.size(), 1u);
+    EXPECT_EQ(buy->onClick[0].target.Get(), copy);
+  }
+  Frame();
+  Tap(At({400, 0}));
+  EXPECT_TRUE(first->GetComponent<ClickProbe>()->calls.empty());
+  EXPECT_EQ(second->GetComponent<ClickProbe>()->calls, std::vector<int>{5});
+  World::SetCurrent(nullptr);
 }
 
 struct BadField {

@@ -99,6 +99,19 @@ TEST_F(PlayerTest, GravityZonesSetTheWorldGravityAndNothingPutsItBack) {
             (std::vector<std::string>{"Gravity_Start gravity", "Gravity_Stop gravity"}));
 }
 
+TEST_F(PlayerTest, AnAttemptLostInStrongGravityDoesNotHandItToTheNext) {
+  Enter("Gravity_Start");
+  gm->SetState(GameState::GameOver);
+  Frames(5);
+  EXPECT_EQ(physics.gravity(), Vec3(0, -80, 0)) << "the lost attempt keeps it";
+  // The replay's dude: a new scene, the same physics world.
+  world.DestroyImmediate(dude);
+  GameObject* next = world.CreateObject("Dude");
+  next->AddComponent<Rigidbody>();
+  next->AddComponent<Player>();
+  EXPECT_EQ(physics.gravity(), Vec3(0, -9.81f, 0));
+}
+
 TEST_F(PlayerTest, JumpPadPushesAlongTheDudesUpForOneStep) {
   OpenTrace();
   rb->mass = 2.0f;

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/Trace.h"
 #include "engine/services/Haptics.h"
 #include "engine/store/DataFolder.h"
 #include "game/flow/FlowTestKit.h"
@@ -66,11 +67,23 @@ class HapticsTest : public LedgerTest {
   }
 };
 
-TEST_F(HapticsTest, ASinglePulsePlaysInsideTheCall) {
+TEST_F(HapticsTest, ASinglePulsePlaysInsideTheCallAndIsTraced) {
+  const auto tracePath = std::filesystem::temp_directory_path() /
+                         ("df_flow_haptic_" + std::to_string(::getpid()) + ".jsonl");
+  ASSERT_TRUE(Trace::Open(tracePath.string()));
   Frames(1);
   taptic->Impact(HapticKind::MediumImpact, 0.0f, 1);
+  Trace::Close();
   EXPECT_EQ(Haptics::pulseCount(), 1);
   EXPECT_EQ(Haptics::lastKind(), HapticKind::MediumImpact);
+  EXPECT_DOUBLE_EQ(Haptics::lastPulseTime(), Time::frameTime());
+  std::ifstream trace(tracePath);
+  std::string line, haptic;
+  while (std::getline(trace, line)) {
+    if (line.find("\"haptic\"") != std::string::npos) haptic = line;
+  }
+  std::filesystem::remove(tracePath);
+  EXPECT_NE(haptic.find("\"kind\":\"MediumImpact\""), std::string::npos) << haptic;
   EXPECT_EQ(world.scheduler().RunningCount(), 1u) << "the train ends on a later frame";
   Frames(1);
   EXPECT_EQ(world.scheduler().RunningCount(), 0u);

@@ -1,0 +1,84 @@
+// The dude's figure on its own: the template spawned on a floor in state Play, running (its
+// five animators play the run clip over their rigs, the pieces that follow a named renderer
+// check it each frame), for 30 s of frames. Reported as wall time per frame; the figure's share
+// of a level's frame budget.
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "engine/anim/AnimRegistration.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/Template.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/Prefs.h"
+#include "game/GameRegistration.h"
+#include "game/dude/Player.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+
+using namespace df;
+using namespace df::game;
+
+constexpr int kFrames = 1800;  // 30 s at 60 frames per second
+constexpr float kFrame = 1.0f / 60;
+
+struct Setup {
+  Setup() {
+    Log::SetStderrLevel(LogLevel::Error);
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterGameComponents();
+    Assets::SetRoot(DF_ASSETS_DIR);
+    Prefs::Use(nullptr);
+  }
+};
+
+void BM_DudeFigureRunning(benchmark::State& state) {
+  static Setup setup;
+  const Template dude = LoadTemplate("templates/dude.json");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Time::Reset();
+    auto world = std::make_unique<World>();
+    auto engine = std::make_unique<Engine>(*world);
+    auto physics = std::make_unique<PhysicsWorld>();
+    physics->Attach(*engine);
+    auto* gm = world->CreateObject("GameManager")->AddComponent<GameManager>();
+    GameObject* floor = world->CreateObject("Ground");
+    floor->tag = "Ground";
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    auto* player = Instantiate(dude, {0, 0.05f, 0}, math::kIdentity)->GetComponent<Player>();
+    gm->SetState(GameState::Play);
+    player->SetAnimatorsBool("stand", false);
+    state.ResumeTiming();
+    for (int f = 0; f < kFrames; ++f) engine->RunFrame(kFrame);
+    state.PauseTiming();
+    world->Clear();
+    physics.reset();
+    engine.reset();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = kFrames;
+  state.counters["us_per_frame"] = benchmark::Counter(
+      static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cores"] = std::thread::hardware_concurrency();
+}
+BENCHMARK(BM_DudeFigureRunning)->Unit(benchmark::kMillisecond);
+
+}  // namespace
