@@ -52,8 +52,8 @@ struct Setup {
 };
 
 // The run's scene as the game scene arranges it: the hub in Play with the run released, and
-// runner → HolderPlayer → {Steered (finger steering) → the dude template, Indicator}; then the
-// level.
+// runner → HolderPlayer → {Steered (finger steering) → the dude template, Indicator}; then
+// the level.
 void BuildRun(World& world, const Template& dudeTemplate, const Template& level) {
   World::ActivationBatch batch(world);
   auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>();

@@ -12,6 +12,7 @@
 
 #include "app/Autopilot.h"
 #include "app/Demo.h"
+#include "app/LevelCounter.h"
 #include "app/DesktopRun.h"
 #include "app/ScreenshotPlan.h"
 #include "engine/core/Application.h"
@@ -52,9 +53,6 @@ constexpr double kDefaultHeadlessSeconds = 60.0;
 // With --levels N and no other limit, a run gives up after this much game time per level: a
 // run that cannot finish its levels ends as a failure instead of running for ever.
 constexpr double kMostSecondsPerLevel = 180.0;
-// Game time a run goes on after its last counted level, for the level's records to be written,
-// unless the scene reloads (a replay) before.
-constexpr double kAfterLastLevel = 5.0;
 // The desktop window's size at start, in points (portrait 9:16).
 constexpr int kWindowWidth = 540;
 constexpr int kWindowHeight = 960;
@@ -91,34 +89,6 @@ std::optional<long long> FrameLimit(const Options& o) {
   if (seconds < 0) return std::nullopt;
   return static_cast<long long>(std::ceil(seconds * o.fps - 1e-9));
 }
-
-// Counts finished levels (a GameManager reaching Completed, once per scene) for --levels.
-class LevelCounter {
- public:
-  explicit LevelCounter(int wanted) : wanted_(wanted) {}
-
-  // After each frame. True when the run should end: the wanted levels are finished and the
-  // scene has reloaded since, or the grace time after the last one has passed.
-  bool Done() {
-    if (wanted_ <= 0) return false;
-    game::GameManager* gm = game::GameManager::Instance();
-    const ObjectId id = gm ? gm->objectId() : ObjectId{};
-    if (finished_ >= wanted_) return id != lastCounted_ || Time::frameTime() >= endAt_;
-    if (gm && gm->CheckState(game::GameState::Completed) && id != lastCounted_) {
-      lastCounted_ = id;
-      if (++finished_ == wanted_) endAt_ = Time::frameTime() + kAfterLastLevel;
-    }
-    return false;
-  }
-  [[nodiscard]] bool Short() const { return wanted_ > 0 && finished_ < wanted_; }
-  [[nodiscard]] int finished() const { return finished_; }
-
- private:
-  int wanted_;
-  int finished_ = 0;
-  ObjectId lastCounted_{};
-  double endAt_ = 0.0;
-};
 
 int RunHeadless(const Options& o, Engine& engine) {
   std::optional<ScriptedInput> script;

@@ -28,6 +28,14 @@ constexpr double kPressRetry = 1.0;
 constexpr float kPressX = 0.5f;
 constexpr float kPressY = 0.3f;
 
+// What the autopilot looks out for along the path, by tag: what to pass beside and what to run
+// through. Jump pads reach across the whole path; only their middle is aimed at.
+struct Watched {
+  const char* tag;
+  bool wanted;
+};
+constexpr Watched kWatched[] = {{"Saw", false}, {"Jump", true}};
+
 float Width() { return static_cast<float>(std::max(1, Input::screenWidth())); }
 float Height() { return static_cast<float>(std::max(1, Input::screenHeight())); }
 
@@ -183,9 +191,9 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
   std::vector<Vec3> samples;
   for (float d = 0.0f; d <= length; d += kMapStep) samples.push_back(path.PointAt(d));
   for (const auto& go : world.objects()) {
-    const bool saw = go->CompareTag("Saw");
-    const bool pad = go->CompareTag("Jump");
-    if (!(saw || pad) || !go->activeInHierarchy()) continue;
+    const auto watched = std::find_if(std::begin(kWatched), std::end(kWatched),
+                                      [&](const Watched& w) { return go->CompareTag(w.tag); });
+    if (watched == std::end(kWatched) || !go->activeInHierarchy()) continue;
     const Vec3 p = go->transform().position();
     std::size_t nearest = 0;
     float nearestSq = INFINITY;
@@ -199,8 +207,7 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
     }
     const float d = static_cast<float>(nearest) * kMapStep;
     const Vec3 right = path.RotationAt(d) * math::kRight;
-    // Pads reach across the whole path; only their middle is aimed at.
-    marks_.push_back({d, glm::dot(p - samples[nearest], right), pad});
+    marks_.push_back({d, glm::dot(p - samples[nearest], right), watched->wanted});
   }
   std::sort(marks_.begin(), marks_.end(),
             [](const Mark& a, const Mark& b) { return a.distance < b.distance; });

@@ -9,6 +9,7 @@
 
 #include "app/App.h"
 #include "app/Autopilot.h"
+#include "app/LevelCounter.h"
 #include "app/ScreenshotPlan.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -95,6 +96,7 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
   if (const int target = Time::targetFrameRate(); target > 0 && window.refreshRate() > 1.2 * target) {
     window.SetVsync(false);
   }
+  LevelCounter levels(o.levels);
   Clock::time_point last = Clock::now();
   bool first = true;
   for (long long frame = 0; !frameLimit || frame < *frameLimit; ++frame) {
@@ -125,6 +127,7 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
     if (recorder) recorder->BeginFrame(dt);
     engine.RunFrame(dt);
     window.Present();
+    if (levels.Done()) break;
   }
   engine.hooks.draw = nullptr;
   Input::SetSource(nullptr);

@@ -112,7 +112,7 @@ TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheS
   EXPECT_EQ(a.out, b.out);
 }
 
-TEST_F(RunTest, AFingerHeldStillIsCutByTheFirstSawAndKilledByTheSecondWithTheGameOverPanelASecondLater) {
+TEST_F(RunTest, AStillFingerIsCutByTheFirstSawAndKilledByTheSecondGameOverPanelASecondLater) {
   // Where the play button is: the autopilot's first tap, from a recording of its run.
   const fs::path recording = dir / "taps.jsonl";
   ASSERT_EQ(Run("--headless --autoplay --seconds 3 --seed 1 --record '" + recording.string() + "'")

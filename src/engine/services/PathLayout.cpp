@@ -258,9 +258,8 @@ json PathLayout::Expand(const json& doc, const std::string& file) {
   json components = json::array();
   json points = json::array();
   for (const Vec3& p : path.points) points.push_back(Array(p));
-  components.push_back({{"class", "SplinePath"},
-                        {"id", kPathId},
-                        {"fields", {{"points", points}, {"closed", path.closed}, {"up", Array(path.up)}}}});
+  const json pathFields = {{"points", points}, {"closed", path.closed}, {"up", Array(path.up)}};
+  components.push_back({{"class", "SplinePath"}, {"id", kPathId}, {"fields", pathFields}});
   if (doc.contains("components")) {
     const json& extra = doc["components"];
     if (!extra.is_array()) {

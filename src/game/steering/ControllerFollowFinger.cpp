@@ -46,8 +46,9 @@ void ControllerFollowFinger::Update() {
   if (!FollowRotate && transform().rotation() != math::kIdentity) {
     transform().SetRotation(math::kIdentity);
   }
-  ShowStop = rangeType == RangeType::RECTANGLE && (movementType == ControllerDirection::Horizontal ||
-                                                   movementType == ControllerDirection::Vertical);
+  const bool oneAxis = movementType == ControllerDirection::Horizontal ||
+                       movementType == ControllerDirection::Vertical;
+  ShowStop = rangeType == RangeType::RECTANGLE && oneAxis;
   if (!ShowStop) unStop = false;
 
   if (Input::PointerDown()) GetDistanceMove();
@@ -122,7 +123,8 @@ void ControllerFollowFinger::Follow(const Transform& indicator) {
       target = {own.x, own.y, own.z + target3.z * 0.5f};
     }
   }
-  self.SetLocalPosition(math::Lerp(own, target, std::clamp(moveSpeed * Time::deltaTime(), 0.0f, 1.0f)));
+  const float share = std::clamp(moveSpeed * Time::deltaTime(), 0.0f, 1.0f);
+  self.SetLocalPosition(math::Lerp(own, target, share));
 }
 
 bool ControllerFollowFinger::CreateHolder(bool _holder, const std::string& /*label*/) {

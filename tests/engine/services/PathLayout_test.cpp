@@ -157,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "width"},
         BadLayout{"ItemsNotAList", R"("items": {"at": 3})", "", "items"},
         BadLayout{"BadRotation",
-                  R"("items": [{"template": "templates/marker.json", "at": 1, "rotation": [0, 1]}])",
+                  R"("items": [{"template": "templates/marker.json", "at": 1,
+                               "rotation": [0, 1]}])",
                   "items[0]", "rotation"}),
     [](const ::testing::TestParamInfo<BadLayout>& info) { return std::string(info.param.name); });
 
@@ -166,7 +167,8 @@ struct BadPath {
   const char* path;
   const char* field;
 };
-class PathLayoutPathErrors : public PathLayoutTest, public ::testing::WithParamInterface<BadPath> {};
+class PathLayoutPathErrors : public PathLayoutTest,
+                             public ::testing::WithParamInterface<BadPath> {};
 
 TEST_P(PathLayoutPathErrors, NameThePathAndThePoint) {
   const BadPath& c = GetParam();
