@@ -6,6 +6,8 @@
 //   taskset -c 0,1 ./build/bench/bench_render_frame
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include <GL/glcorearb.h>
@@ -59,8 +61,17 @@ Gpu& SharedGpu() {
   return gpu;
 }
 
-void Report(benchmark::State& state, std::vector<double>& ms) {
+// CPU time of the whole process (every rasteriser thread too), in milliseconds: what a frame
+// costs the machine, whatever else runs on it.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms, double cpuMs) {
   if (ms.empty()) return;
+  state.counters["cpu_ms_per_frame"] = cpuMs / static_cast<double>(ms.size());
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
@@ -96,12 +107,13 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   }
   engine.hooks.draw = [&] { gpu.Draw(world); };
   std::vector<double> ms;
+  const double cpuStart = ProcessCpuMs();
   for (auto _ : state) {
     const auto start = Clock::now();
     engine.RunFrame(1.0f / 60.0f);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  Report(state, ms);
+  Report(state, ms, ProcessCpuMs() - cpuStart);
   engine.hooks.draw = nullptr;
   world.Clear();
   SceneManager::Reset();
@@ -143,12 +155,13 @@ void BM_Draw300Objects(benchmark::State& state) {
     }
   }
   std::vector<double> ms;
+  const double cpuStart = ProcessCpuMs();
   for (auto _ : state) {
     const auto start = Clock::now();
     gpu.Draw(world);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  Report(state, ms);
+  Report(state, ms, ProcessCpuMs() - cpuStart);
   state.counters["draw_calls"] = gpu.renderer->lastStats().drawCalls;
   world.Clear();
 }

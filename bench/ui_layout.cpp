@@ -136,12 +136,13 @@ void BM_DrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawList);
 
-// Once per font and run, on the first text shown.
+// Once per font and run, on the first text shown (the large atlas on the first big one).
 void BM_FontBake(benchmark::State& state) {
+  const bool large = state.range(0) != 0;
   std::shared_ptr<const Font> font;
   for (auto _ : state) {
     std::string error;
-    font = Font::FromFile(std::string(Font::kDefaultPath), error);
+    font = Font::FromFile(std::string(Font::kDefaultPath), error, large);
     benchmark::DoNotOptimize(font.get());
   }
   if (font) {
@@ -149,6 +150,6 @@ void BM_FontBake(benchmark::State& state) {
     state.counters["atlas_h"] = font->atlasHeight();
   }
 }
-BENCHMARK(BM_FontBake)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FontBake)->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

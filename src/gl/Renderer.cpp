@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <tuple>
+
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -25,9 +30,10 @@ constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;   // per instance: locations 3 to 6
+layout(location = 7) in mat3 iNormal;  // per instance: locations 7 to 9
+layout(location = 10) in vec4 iColor;  // per instance
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
@@ -37,9 +43,11 @@ out vec2 vUv;
 out vec3 vLight;
 out vec3 vSpecular;
 out float vDistance;
+out vec4 vColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec4 world = iModel * vec4(aPosition, 1.0);
+  vec3 n = normalize(iNormal * aNormal);
+  vColor = iColor;
   vec3 toLight = -uLightDirection;
   float diffuse = max(dot(n, toLight), 0.0);
   vec3 toEye = normalize(uCameraPosition - world.xyz);
@@ -60,9 +68,10 @@ in vec2 vUv;
 in vec3 vLight;
 in vec3 vSpecular;
 in float vDistance;
+in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform int uMode;
+uniform bool uTextured;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
@@ -70,10 +79,10 @@ void main() {
   if (uMode == 1) {
     float r = length(vUv - vec2(0.5)) * 2.0;
     float a = 1.0 - smoothstep(0.0, 1.0, r);
-    fragColor = vec4(0.0, 0.0, 0.0, uColor.a * a * a);
+    fragColor = vec4(0.0, 0.0, 0.0, vColor.a * a * a);
     return;
   }
-  vec4 base = texture(uTexture, vUv) * uColor;
+  vec4 base = uTextured ? texture(uTexture, vUv) * vColor : vColor;
 #ifdef CUTOUT
   if (base.a < 0.5) discard;
 #endif
@@ -158,6 +167,7 @@ Renderer::Renderer() {
 Renderer::~Renderer() {
   ui_.reset();
   if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
@@ -168,6 +178,7 @@ std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   r->ui_ = UiRenderer::Create(r->textures_, error);
   if (!r->ui_) return nullptr;
   glGenVertexArrays(1, &r->emptyVao_);
+  glGenBuffers(1, &r->instanceBuffer_);
   return r;
 }
 
@@ -186,44 +197,93 @@ void Renderer::DrawSky(const Mat4& inverseViewProjection) {
   ++stats_.drawCalls;
 }
 
-void Renderer::DrawItem(Shader& shader, const Item& item) {
-  const Material& material = item.renderer->renderedMaterial();
-  const GpuMeshes::Entry& gpu = meshes_.Get(*item.mesh);
-  shader.Set("uModel", item.model);
-  shader.Set("uNormalMatrix", glm::transpose(glm::inverse(glm::mat3(item.model))));
-  shader.Set("uColor", material.color);
-  // State changes cost a software rasteriser more than the draw itself: skip the repeated ones.
-  const unsigned texture = item.texture;
-  if (texture != boundTexture_) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    boundTexture_ = texture;
+void Renderer::AddBatches(const std::vector<const Item*>& items, Shader& shader, bool keepOrder) {
+  // Items that share a mesh, a texture and a facing become one instanced draw. Opaque batches
+  // go in the order of their nearest item (their items near to far within); see-through ones
+  // only merge with their neighbours, so the back-to-front order holds.
+  std::vector<std::vector<const Item*>> groups;
+  std::vector<std::tuple<unsigned, unsigned, bool>> keys;
+  const std::size_t start = batches_.size();
+  for (const Item* item : items) {
+    const GpuMeshes::Entry& gpu = meshes_.Get(*item->mesh);
+    const bool mirrored = glm::determinant(glm::mat3(item->model)) < 0.0f;
+    const auto key = std::make_tuple(gpu.vao, item->texture, mirrored);
+    std::size_t at = keys.size();
+    if (keepOrder) {
+      if (!keys.empty() && keys.back() == key) at = keys.size() - 1;
+    } else {
+      at = static_cast<std::size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+    }
+    if (at == keys.size()) {
+      keys.push_back(key);
+      groups.emplace_back();
+      batches_.push_back({gpu.vao, gpu.indexCount, item->texture, mirrored, 0, 0, &shader});
+    }
+    groups[at].push_back(item);
   }
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    Batch& batch = batches_[start + g];
+    batch.first = static_cast<int>(instances_.size());
+    batch.count = static_cast<int>(groups[g].size());
+    for (const Item* item : groups[g]) {
+      AddInstance(item->model, item->renderer->renderedMaterial().color);
+    }
+  }
+}
+
+void Renderer::AddInstance(const Mat4& model, const Vec4& color) {
+  Instance in{};
+  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
+  std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
+  std::memcpy(in.color, glm::value_ptr(color), sizeof in.color);
+  instances_.push_back(in);
+}
+
+void Renderer::DrawBatch(const Batch& batch) {
+  if (batch.shader != usedShader_) {
+    batch.shader->Use();
+    usedShader_ = batch.shader;
+  }
+  if (batch.texture != boundTexture_) {
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    boundTexture_ = batch.texture;
+  }
+  // Plain colours skip the texture fetch (the white texture would change nothing).
+  batch.shader->Set("uTextured", batch.texture != textures_.white() ? 1 : 0);
   // A mirrored object (an odd number of negative scales) turns its triangles inside out.
-  const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
-  if (mirrored != mirrored_) {
-    glFrontFace(mirrored ? GL_CW : GL_CCW);
-    mirrored_ = mirrored;
+  if (batch.mirrored != mirrored_) {
+    glFrontFace(batch.mirrored ? GL_CW : GL_CCW);
+    mirrored_ = batch.mirrored;
   }
-  if (gpu.vao != boundVao_) {
-    glBindVertexArray(gpu.vao);
-    boundVao_ = gpu.vao;
+  glBindVertexArray(batch.vao);
+  // The per-instance attributes read this batch's run of the frame's instance buffer.
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const std::size_t base = static_cast<std::size_t>(batch.first) * sizeof(Instance);
+  constexpr GLsizei kStride = sizeof(Instance);
+  for (int column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(3 + column);
+    glVertexAttribPointer(3 + column, 4, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, model) + column * 4 * sizeof(float)));
+    glVertexAttribDivisor(3 + column, 1);
   }
-  glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
+  for (int column = 0; column < 3; ++column) {
+    glEnableVertexAttribArray(7 + column);
+    glVertexAttribPointer(7 + column, 3, GL_FLOAT, GL_FALSE, kStride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, normal) + column * 3 * sizeof(float)));
+    glVertexAttribDivisor(7 + column, 1);
+  }
+  glEnableVertexAttribArray(10);
+  glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+  glVertexAttribDivisor(10, 1);
+  glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
   ++stats_.drawCalls;
 }
 
-void Renderer::DrawShadows(const std::vector<Caster>& casters, const std::vector<Item>& items) {
+void Renderer::AddShadows(const std::vector<Caster>& casters, const std::vector<Item>& items) {
   if (casters.empty()) return;
-  const auto plane = Mesh::Primitive(MeshKind::Plane);
-  const GpuMeshes::Entry& gpu = meshes_.Get(plane);
-  solid_.Set("uMode", 1);
-  glDisable(GL_CULL_FACE);
-  glFrontFace(GL_CCW);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-2.0f, -4.0f);
-  glBindVertexArray(gpu.vao);
-  boundVao_ = gpu.vao;
-  mirrored_ = false;
+  const GpuMeshes::Entry& gpu = meshes_.Get(Mesh::Primitive(MeshKind::Plane));
+  Batch batch{gpu.vao, gpu.indexCount, textures_.white(), false, static_cast<int>(instances_.size()), 0, &solid_};
   for (const Caster& c : casters) {
     // The ground is the highest top of a resting surface under the body's centre.
     float ground = std::numeric_limits<float>::lowest();
@@ -238,16 +298,13 @@ void Renderer::DrawShadows(const std::vector<Caster>& casters, const std::vector
     const float fade = std::clamp(1.0f - height / 6.0f, 0.0f, 1.0f);
     if (fade <= 0.0f) continue;
     const float size = 2.2f * c.radius * (1.0f + 0.25f * height);
-    const Mat4 model = glm::scale(glm::translate(Mat4(1.0f), Vec3(c.centre.x, ground + 0.01f, c.centre.z)),
-                                  Vec3(size, 1.0f, size));
-    solid_.Set("uModel", model);
-    solid_.Set("uColor", Vec4(0, 0, 0, 0.5f * fade));
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    ++stats_.shadows;
+    AddInstance(glm::scale(glm::translate(Mat4(1.0f), Vec3(c.centre.x, ground + 0.01f, c.centre.z)),
+                           Vec3(size, 1.0f, size)),
+                Vec4(0, 0, 0, 0.5f * fade));
+    ++batch.count;
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  solid_.Set("uMode", 0);
+  stats_.shadows = batch.count;
+  if (batch.count > 0) shadowBatch_ = batch;
 }
 
 void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
@@ -305,12 +362,6 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
         casters.push_back({centre, bounds.min.y, 0.5f * std::max(extent.x, extent.z)});
       }
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindVertexArray(0);
-    glFrontFace(GL_CCW);
-    boundTexture_ = boundVao_ = 0;
-    mirrored_ = false;
     for (Shader* shader : {&cutout_, &solid_}) {
       shader->Use();
       shader->Set("uViewProjection", viewProjection);
@@ -326,7 +377,7 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
     }
 
     // Opaque surfaces near to far, so hidden pixels fail the depth test before any shading;
-    // those with cut-out texels after the rest.
+    // those with cut-out texels after the rest; see-through ones far to near.
     std::vector<const Item*> solid, cutout, transparent;
     for (const Item& item : items) {
       if (item.renderer->renderedMaterial().color.a < 1.0f) {
@@ -338,34 +389,59 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
     auto nearFirst = [](const Item* a, const Item* b) { return a->viewDepth < b->viewDepth; };
     std::sort(solid.begin(), solid.end(), nearFirst);
     std::sort(cutout.begin(), cutout.end(), nearFirst);
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item* a, const Item* b) { return a->viewDepth > b->viewDepth; });
+    instances_.clear();
+    batches_.clear();
+    shadowBatch_.reset();
+    AddBatches(solid, solid_, false);
+    AddBatches(cutout, cutout_, false);
+    const std::size_t opaqueAll = batches_.size();
+    AddShadows(casters, items);
+    AddBatches(transparent, solid_, true);
+    stats_.opaque = static_cast<int>(solid.size() + cutout.size());
+    stats_.transparent = static_cast<int>(transparent.size());
+
+    // The frame's instances in one upload (a fresh store each frame: nothing waits on the last).
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                 GL_STREAM_DRAW);
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFrontFace(GL_CCW);
+    boundTexture_ = 0;
+    mirrored_ = false;
+    usedShader_ = nullptr;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    for (const Item* item : solid) DrawItem(solid_, *item);
-    if (!cutout.empty()) {
-      cutout_.Use();
-      for (const Item* item : cutout) DrawItem(cutout_, *item);
-    }
-    stats_.opaque = static_cast<int>(solid.size() + cutout.size());
+    for (std::size_t i = 0; i < opaqueAll; ++i) DrawBatch(batches_[i]);
     // The sky fills only what no surface covered.
     DrawSky(glm::inverse(viewProjection));
-    boundVao_ = emptyVao_;
+    usedShader_ = &sky_;
 
     // Shadows and see-through surfaces blend over what is drawn and leave the depth alone.
-    solid_.Use();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawShadows(casters, items);
-    glEnable(GL_CULL_FACE);
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Item* a, const Item* b) { return a->viewDepth > b->viewDepth; });
-    for (const Item* item : transparent) DrawItem(solid_, *item);
-    stats_.transparent = static_cast<int>(transparent.size());
+    if (shadowBatch_) {
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-2.0f, -4.0f);
+      solid_.Use();
+      usedShader_ = &solid_;
+      solid_.Set("uMode", 1);
+      DrawBatch(*shadowBatch_);
+      solid_.Set("uMode", 0);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glEnable(GL_CULL_FACE);  // the sky and the shadows turned it off
+    for (std::size_t i = opaqueAll; i < batches_.size(); ++i) DrawBatch(batches_[i]);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
   }

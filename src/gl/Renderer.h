@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,28 @@ class Renderer {
  private:
   struct Item;
   struct Caster;
+  // What one drawn copy of a mesh needs, as the vertex shader reads it per instance.
+  struct Instance {
+    float model[16];
+    float normal[9];
+    float color[4];
+  };
+  // One instanced draw: `count` instances from `first` in the frame's instance buffer.
+  struct Batch {
+    unsigned vao = 0;
+    int indexCount = 0;
+    unsigned texture = 0;
+    bool mirrored = false;
+    int first = 0;
+    int count = 0;
+    Shader* shader = nullptr;
+  };
   Renderer();
   void DrawSky(const Mat4& inverseViewProjection);
-  void DrawItem(Shader& shader, const Item& item);
-  void DrawShadows(const std::vector<Caster>& casters, const std::vector<Item>& items);
+  void AddBatches(const std::vector<const Item*>& items, Shader& shader, bool keepOrder);
+  void AddInstance(const Mat4& model, const Vec4& color);
+  void AddShadows(const std::vector<Caster>& casters, const std::vector<Item>& items);
+  void DrawBatch(const Batch& batch);
 
   std::array<std::shared_ptr<const Mesh>, 5> coarse_;  // by MeshKind
   Shader solid_;   // lit surfaces, and blob shadows
@@ -86,10 +105,15 @@ class Renderer {
   unsigned emptyVao_ = 0;
   Stats stats_;
   int frame_ = 0;
+  // The frame's draws, rebuilt each frame (kept to reuse their storage).
+  std::vector<Instance> instances_;
+  std::vector<Batch> batches_;
+  std::optional<Batch> shadowBatch_;
+  unsigned instanceBuffer_ = 0;
   // What is bound while a frame's meshes are drawn.
   unsigned boundTexture_ = 0;
-  unsigned boundVao_ = 0;
   bool mirrored_ = false;
+  const Shader* usedShader_ = nullptr;
 };
 
 }  // namespace df::gl

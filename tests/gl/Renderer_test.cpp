@@ -55,7 +55,7 @@ TEST_F(RendererTest, SeeThroughSurfacesBlendBackToFront) {
   // Green over (blue over white): green ends up the strongest, and the wall shows through.
   EXPECT_GT(both[1], both[2]);
   EXPECT_GT(both[2], both[0] + 20);
-  EXPECT_GT(both[0], 30);
+  EXPECT_GT(both[0], 30) << int(both[0]) << " " << int(both[1]) << " " << int(both[2]);
 }
 
 TEST_F(RendererTest, TexturesShowTheirPixelsAndABrokenFileShowsMagentaWithAnError) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <span>
+#include <vector>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -26,8 +27,9 @@ constexpr std::string_view kItemKeys[] = {"template", "at",   "offset", "height"
                                           "scale",    "name", "tag",    "active", "fields"};
 // The id the expanded root's SplinePath takes, for references from the root's components.
 constexpr int kPathId = 1;
-// How much longer than its share of the stretch each strip piece is, so bends leave no seams.
-constexpr float kStripOverlap = 0.05f;
+// What two strip pieces share at a joint besides what a bend needs: enough that rounding
+// leaves no crack, too little to see.
+constexpr float kStripSeam = 0.002f;
 constexpr float kDefaultPiece = 5.0f;
 
 bool Allowed(std::string_view key, std::span<const std::string_view> keys) {
@@ -141,7 +143,20 @@ struct Frame {
   Vec3 point;
   Quat rotation;
 };
+// The curve's distances wrap, so the end of an open path would read as its start: the end
+// itself is taken from the curve's parameter instead.
+bool AtOpenEnd(const SplineCurve& curve, float distance) {
+  return !curve.closed() && distance >= curve.length();
+}
+Vec3 PointAt(const SplineCurve& curve, float distance) {
+  if (AtOpenEnd(curve, distance)) return curve.Evaluate(static_cast<float>(curve.segmentCount()));
+  return curve.PointAt(distance);
+}
 Frame FrameAt(const SplineCurve& curve, Vec3 up, float distance) {
+  if (AtOpenEnd(curve, distance)) {
+    const float end = static_cast<float>(curve.segmentCount());
+    return {curve.Evaluate(end), math::LookRotation(curve.Derivative(end), up)};
+  }
   const SplineCurve::Sample s = curve.SampleAt(distance);
   return {s.point, math::LookRotation(s.tangent, up)};
 }
@@ -185,15 +200,40 @@ void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& childr
 
   const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / piece - 1e-4f)));
   const float share = (to - from) / static_cast<float>(pieces);
+  // Each piece lies along the chord between the path's points at its two ends, so that
+  // neighbours meet exactly at a joint on the path.
+  std::vector<Frame> frames;
   for (int i = 0; i < pieces; ++i) {
-    const Frame f = FrameAt(curve, up, from + share * (static_cast<float>(i) + 0.5f));
+    const Vec3 a = PointAt(curve, from + share * static_cast<float>(i));
+    const Vec3 b = PointAt(curve, from + share * static_cast<float>(i + 1));
+    frames.push_back({(a + b) * 0.5f, math::LookRotation(b - a, up)});
+  }
+  // Where two pieces meet at an angle, each reaches past the joint far enough to close the
+  // wedge on the outside of the bend; on straight stretches pieces just touch, so their tops
+  // never overlap (overlapping tops flicker when drawn).
+  const float reach = std::abs(offset) + 0.5f * std::max(width, thickness);
+  std::vector<float> joint(static_cast<std::size_t>(pieces), 0.0f);  // past the end of piece i
+  for (int i = 0; i + 1 < pieces; ++i) {
+    const float cosine = glm::dot(frames[i].rotation * math::kForward,
+                                  frames[i + 1].rotation * math::kForward);
+    const float half = 0.5f * std::acos(std::clamp(cosine, -1.0f, 1.0f));
+    joint[static_cast<std::size_t>(i)] = reach * std::tan(std::min(half, 1.0f)) + kStripSeam;
+  }
+  for (int i = 0; i < pieces; ++i) {
+    const Frame& f = frames[static_cast<std::size_t>(i)];
+    const float before = i > 0 ? joint[static_cast<std::size_t>(i - 1)] : 0.0f;
+    const float after = joint[static_cast<std::size_t>(i)];
     const Vec3 right = f.rotation * math::kRight;
     const Vec3 pathUp = f.rotation * math::kUp;
+    const Vec3 forward = f.rotation * math::kForward;
     json copy = {{"template", tmpl}};
     e.CopyInstanceKeys(copy);
-    copy["position"] = Array(f.point + right * offset + pathUp * (height - thickness * 0.5f));
+    copy["position"] = Array(f.point + right * offset + pathUp * (height - thickness * 0.5f) +
+                             forward * (0.5f * (after - before)));
     copy["rotation"] = EulerJson(f.rotation);
-    copy["scale"] = Array({width, thickness, share + kStripOverlap});
+    const float chord = glm::distance(PointAt(curve, from + share * static_cast<float>(i)),
+                                      PointAt(curve, from + share * static_cast<float>(i + 1)));
+    copy["scale"] = Array({width, thickness, chord + before + after});
     children.push_back(std::move(copy));
   }
 }

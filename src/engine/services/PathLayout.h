@@ -14,10 +14,10 @@
 //           "width": 6, "thickness": 1, "offset": 0, "height": 0, "piece": 5,
 //           "name": ..., "tag": ...}
 //     The stretch [from, to] is cut into equal pieces no longer than `piece` (default 5); each
-//     copy stands at the path's point in the middle of its piece, turned along the path, and
-//     is scaled to (width, thickness, piece length), so a unit-sized template centred on its
-//     origin becomes a slab whose top lies `height` above the path. Pieces overlap a little so
-//     that bends leave no seams.
+//     copy lies along the chord between the path's points at the ends of its piece, and is
+//     scaled to (width, thickness, chord length), so a unit-sized template centred on its
+//     origin becomes a slab whose top lies `height` above the path. On bends each piece
+//     reaches past its joints just enough to close the gap on the outside of the bend.
 //   Item:  {"template": "templates/saw.json", "at": 25, "offset": -1.5, "height": 0,
 //           "rotation": [0, 90, 0], "scale": [1, 1, 1], "name": ..., "tag": ..., "active": ...,
 //           "fields": {"Class": {...}}}

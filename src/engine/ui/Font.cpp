@@ -21,18 +21,22 @@ struct Font::Face {
 
 namespace {
 
-// The characters every atlas holds (those the font has): see Font.h.
-std::vector<int> BakedCodepoints() {
+// The characters an atlas holds (those the font has): see Font.h.
+std::vector<int> BakedCodepoints(bool large) {
   std::vector<int> cps;
   auto range = [&](int first, int last) {
     for (int c = first; c <= last; ++c) cps.push_back(c);
   };
-  range(0x20, 0x7E);      // Basic Latin
-  range(0xA0, 0x17F);     // Latin-1 Supplement, Latin Extended-A
-  range(0x391, 0x3C9);    // Greek
-  range(0x410, 0x44F);    // Cyrillic (basic)
-  range(0x401, 0x401);
-  range(0x451, 0x451);
+  range(0x20, 0x7E);  // Basic Latin
+  if (large) {
+    range(0xA0, 0xFF);  // Latin-1 Supplement
+  } else {
+    range(0xA0, 0x17F);  // Latin-1 Supplement, Latin Extended-A
+    range(0x391, 0x3C9);  // Greek
+    range(0x410, 0x44F);  // Cyrillic (basic)
+    range(0x401, 0x401);
+    range(0x451, 0x451);
+  }
   range(0x2010, 0x2027);  // general punctuation: dashes, quotes, bullet, ellipsis
   for (int c : {0x2030, 0x2039, 0x203A, 0x20AC, 0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605,
                 0x2606, 0x2665, 0x2713, 0x2714, 0x2715, 0x2716, 0x25CF, 0x25CB, 0xFFFD}) {
@@ -87,7 +91,9 @@ bool PlausibleFont(const std::vector<unsigned char>& d) {
 Font::Font() = default;
 Font::~Font() = default;
 
-std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string& error) {
+std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string& error,
+                                           bool large) {
+  const float bakeSize = large ? kLargeBakePixelSize : kBakePixelSize;
   auto face = std::make_unique<Face>();
   if (!ReadFile(path, face->data) || face->data.empty()) {
     error = "cannot read font \"" + path + "\"";
@@ -98,10 +104,10 @@ std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string&
     error = "font \"" + path + "\" is not a TrueType font";
     return nullptr;
   }
-  face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, kBakePixelSize);
+  face->scale = stbtt_ScaleForMappingEmToPixels(&face->info, bakeSize);
 
   std::vector<int> cps;
-  for (int c : BakedCodepoints()) {
+  for (int c : BakedCodepoints(large)) {
     if (stbtt_FindGlyphIndex(&face->info, c) != 0) cps.push_back(c);
   }
   if (cps.empty()) {
@@ -112,7 +118,7 @@ std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string&
   std::shared_ptr<Font> font(new Font());
   std::vector<stbtt_packedchar> packed(cps.size());
   stbtt_pack_range range{};
-  range.font_size = STBTT_POINT_SIZE(kBakePixelSize);
+  range.font_size = STBTT_POINT_SIZE(bakeSize);
   range.array_of_unicode_codepoints = cps.data();
   range.num_chars = static_cast<int>(cps.size());
   range.chardata_for_range = packed.data();
@@ -163,44 +169,68 @@ std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string&
     font->replacement_ = q->second;
   }
   font->path_ = path;
+  font->bakePixelSize_ = bakeSize;
   font->face_ = std::move(face);
   return font;
 }
 
-std::shared_ptr<const Font> Font::Default(bool bold) {
+std::shared_ptr<const Font> Font::Default(bool bold, bool large) {
   static std::mutex mutex;
-  static std::shared_ptr<const Font> fonts[2];
-  static bool tried[2] = {false, false};
+  static std::shared_ptr<const Font> fonts[4];
+  static bool tried[4] = {false, false, false, false};
   std::lock_guard lock(mutex);
-  const int i = bold ? 1 : 0;
+  const int i = (bold ? 1 : 0) + (large ? 2 : 0);
   if (!tried[i]) {
     tried[i] = true;
     std::string error;
-    fonts[i] = FromFile(std::string(bold ? kDefaultBoldPath : kDefaultPath), error);
-    if (!fonts[i]) Log::Error(error + "; texts are not shown (install fonts-dejavu-core)");
+    fonts[i] = FromFile(std::string(bold ? kDefaultBoldPath : kDefaultPath), error, large);
+    // The large atlas of a missing system font says nothing more than the regular one did.
+    if (!fonts[i] && !large) {
+      Log::Error(error + "; texts are not shown (install fonts-dejavu-core)");
+    }
   }
   return fonts[i];
 }
 
-std::shared_ptr<const Font> Font::Resolve(const std::string& font, bool bold) {
-  if (font.empty()) return Default(bold);
+std::shared_ptr<const Font> Font::Resolve(const std::string& font, bool bold, bool large) {
+  if (font.empty()) return Default(bold, large);
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const Font>, std::less<>> loaded;
   // The fallback depends on the bold flag, so the flag is part of the key.
-  const std::string key = (bold ? "b:" : "r:") + font;
+  const std::string key = std::string(bold ? "b" : "r") + (large ? "L:" : ":") + font;
   {
     std::lock_guard lock(mutex);
     if (auto it = loaded.find(key); it != loaded.end()) return it->second;
   }
-  std::string error;
-  std::shared_ptr<const Font> result = FromFile(Assets::Path(font).string(), error);
-  if (!result) {
-    Log::Error(error + "; using the default font \"" +
-               std::string(bold ? kDefaultBoldPath : kDefaultPath) + "\" instead");
-    result = Default(bold);
+  std::shared_ptr<const Font> result;
+  if (large && Resolve(font, bold, false) == Default(bold, false)) {
+    result = Default(bold, true);  // the file failed already, and its error was logged then
+  } else {
+    std::string error;
+    result = FromFile(Assets::Path(font).string(), error, large);
+    if (!result) {
+      Log::Error(error + "; using the default font \"" +
+                 std::string(bold ? kDefaultBoldPath : kDefaultPath) + "\" instead");
+      result = Default(bold, large);
+    }
   }
   std::lock_guard lock(mutex);
   return loaded.emplace(key, std::move(result)).first->second;
+}
+
+std::shared_ptr<const Font> Font::ForText(const std::string& font, bool bold, float pixelSize,
+                                          std::u32string_view text) {
+  std::shared_ptr<const Font> regular = Resolve(font, bold, false);
+  if (!(pixelSize >= kLargeTextFrom)) return regular;
+  std::shared_ptr<const Font> large = Resolve(font, bold, true);
+  if (!large) return regular;
+  for (char32_t c : text) {
+    if (c == U'\n' || c == U'\r' || c == U'\t') continue;
+    // A character only the regular atlas has: the whole text uses that one, so its glyphs
+    // match.
+    if (!large->HasGlyph(c) && (!regular || regular->HasGlyph(c))) return regular;
+  }
+  return large;
 }
 
 const Font::Glyph& Font::GlyphFor(char32_t codepoint) const noexcept {

@@ -13,14 +13,13 @@ const TextLayout& Text::Layout() {
     rect = rt->ScreenRect();
     pixelSize = fontSize * rt->canvas()->scaleFactor();
   }
-  const bool fontChanged = !cached_ || cachedFont_ != font || cachedBold_ != bold;
-  if (!fontChanged && cachedText_ == text && cachedPixelSize_ == pixelSize &&
-      cachedAlignment_ == alignment && cachedRect_ == rect) {
+  if (cached_ && cachedFont_ == font && cachedBold_ == bold && cachedText_ == text &&
+      cachedPixelSize_ == pixelSize && cachedAlignment_ == alignment && cachedRect_ == rect) {
     return layout_;
   }
-  std::shared_ptr<const Font> face = fontChanged ? Font::Resolve(font, bold) : layout_.font;
+  // The size and the characters pick the atlas (Font::ForText), so any change asks again.
+  const std::shared_ptr<const Font> face = Font::ForText(font, bold, pixelSize, DecodeUtf8(text));
   layout_ = LayoutText(face, text, pixelSize, alignment, rect);
-  layout_.font = std::move(face);
   cached_ = true;
   cachedText_ = text;
   cachedFont_ = font;

@@ -91,7 +91,7 @@ TextLayout LayoutText(const std::shared_ptr<const Font>& font, std::string_view 
   layout.font = font;
   if (!font || !(pixelSize > 0.0f)) return layout;
   const std::u32string cps = DecodeUtf8(text);
-  const float scale = pixelSize / Font::kBakePixelSize;
+  const float scale = pixelSize / font->bakePixelSize();
   const float invW = 1.0f / static_cast<float>(font->atlasWidth());
   const float invH = 1.0f / static_cast<float>(font->atlasHeight());
 

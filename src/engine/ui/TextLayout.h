@@ -43,8 +43,9 @@ struct TextLayout {
 // goes on at the next byte.
 [[nodiscard]] std::u32string DecodeUtf8(std::string_view utf8);
 
-// Lays out `text` at `pixelSize` pixels per em inside `rect` (screen pixels). A null font or a
-// non-positive size gives an empty layout.
+// Lays out `text` at `pixelSize` pixels per em inside `rect` (screen pixels) with the glyphs of
+// `font` (see Font::ForText for the atlas that suits a size). A null font or a non-positive
+// size gives an empty layout.
 [[nodiscard]] TextLayout LayoutText(const std::shared_ptr<const Font>& font, std::string_view text,
                                     float pixelSize, TextAlignment alignment, const UiRect& rect);
 

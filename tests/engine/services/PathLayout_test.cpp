@@ -1,7 +1,9 @@
 // Path layouts: a compact file of a path and the templates along it, loaded as a template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -76,7 +78,8 @@ TEST_F(PathLayoutTest, LoadsAsATemplateWithThePathAndEveryPlacedCopy) {
   GameObject* second = ChildNamed(*root, "Slab", 1);
   ASSERT_NE(second, nullptr);
   // The slab's top lies on the path: its centre is half its thickness below.
-  ExpectNear(second->transform().position(), path->PointAt(6.0f) + Vec3{0, -0.5f, 0});
+  EXPECT_LT(glm::distance(second->transform().position(), path->PointAt(6.0f) + Vec3{0, -0.5f, 0}),
+            0.05f);
 
   // An item 2 to the right of the path and 1 up: on this straight stretch right is +X.
   GameObject* marker = ChildNamed(*root, "Marker");
@@ -104,6 +107,34 @@ TEST_F(PathLayoutTest, AnItemOnABendStandsBesideThePathAcrossItsDirection) {
   EXPECT_NEAR(glm::dot(side, path->RotationAt(30) * math::kForward), 0.0f, kEps);
   EXPECT_NEAR(glm::dot(side, path->RotationAt(30) * math::kRight), 3.0f, kEps);
   EXPECT_EQ(root->name, "inline");
+}
+
+TEST_F(PathLayoutTest, StripPiecesLeaveNoGapAcrossASharpBend) {
+  const nlohmann::json doc = nlohmann::json::parse(R"({
+    "path": {"points": [[0, 0, 0], [0, 0, 10], [10, 0, 14], [14, 0, 24]]},
+    "strips": [{"template": "templates/slab.json", "width": 8, "piece": 4}]})");
+  GameObject* root = Instantiate(ParseTemplateJson(doc, "levels/bend.json"));
+  ASSERT_NE(root, nullptr);
+  auto* path = root->GetComponent<SplinePath>();
+  std::vector<Transform*> slabs;
+  for (Transform* c : root->transform().children()) slabs.push_back(c);
+  ASSERT_GT(slabs.size(), 5u);
+  // Every point of the surface from the first joint to the last lies in some piece (a unit box
+  // scaled), out to near its edges: the pieces follow chords, which on a bend this sharp stray
+  // a few tenths from the curve. The two ends stand square to their piece, not to the path.
+  const float share = path->length() / static_cast<float>(slabs.size());
+  for (float d = share; d <= path->length() - share; d += 0.1f) {
+    const Quat turn = path->RotationAt(d);
+    for (float across : {-3.5f, -2.0f, 0.0f, 2.0f, 3.5f}) {
+      const Vec3 p = path->PointAt(d) + turn * Vec3{across, -0.01f, 0};
+      const bool covered = std::any_of(slabs.begin(), slabs.end(), [&](Transform* t) {
+        const Vec3 local = t->InverseTransformPoint(p);
+        return std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f &&
+               std::abs(local.z) <= 0.5f;
+      });
+      ASSERT_TRUE(covered) << "a hole at " << d << " along, " << across << " across";
+    }
+  }
 }
 
 struct BadLayout {

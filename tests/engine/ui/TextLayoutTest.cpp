@@ -138,6 +138,30 @@ TEST(TextLayout, MultiByteCharactersGetTheirOwnGlyphs) {
   EXPECT_FALSE(font->HasGlyph(0x4E2D));
 }
 
+// Big text takes its glyphs from the large atlas when that holds all of them; both atlases
+// measure a text alike, so switching between them moves nothing.
+TEST(TextLayout, LargeTextUsesTheLargeAtlasWithTheSameMetrics) {
+  const auto regular = Regular();
+  ASSERT_TRUE(regular);
+  const std::u32string play = U"PLAY \u2605";
+  EXPECT_EQ(Font::ForText("", false, 40, play), regular);
+  const auto large = Font::ForText("", false, 100, play);
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->bakePixelSize(), Font::kLargeBakePixelSize);
+  EXPECT_EQ(Font::ForText("", false, 100, U"\u041F\u0440\u0438"), regular)
+      << "Cyrillic is only in the regular atlas";
+
+  const TextLayout a = LayoutText(regular, "PLAY \xE2\x98\x85", 100, TextAlignment::MiddleCenter, kBox);
+  const TextLayout b = LayoutText(large, "PLAY \xE2\x98\x85", 100, TextAlignment::MiddleCenter, kBox);
+  ASSERT_EQ(a.quads.size(), b.quads.size());
+  EXPECT_NEAR(a.bounds.width, b.bounds.width, 1.0);
+  EXPECT_NEAR(a.bounds.height, b.bounds.height, 0.5);
+  for (std::size_t i = 0; i < a.quads.size(); ++i) {
+    EXPECT_NEAR(a.quads[i].rect.center().x, b.quads[i].rect.center().x, 1.5) << i;
+    EXPECT_NEAR(a.quads[i].rect.center().y, b.quads[i].rect.center().y, 1.5) << i;
+  }
+}
+
 TEST(TextLayout, NothingToLayOutGivesNoQuads) {
   const auto font = Regular();
   EXPECT_TRUE(LayoutText(font, "abc", 0, TextAlignment::UpperLeft, kBox).quads.empty());
@@ -184,7 +208,8 @@ TEST_F(TextTest, MissingOrBrokenFontFallsBackToTheDefaultWithOneError) {
     EXPECT_EQ(layout.font, Font::Default(true)) << name;
     EXPECT_EQ(layout.quads.size(), 4u) << name;
     text->text = "Again";
-    (void)text->Layout();
+    text->fontSize = 400;  // 200 px: the large atlas, of the default too
+    EXPECT_EQ(text->Layout().font, Font::Default(true, true)) << name;
     EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1) << "logged once per font: " << name;
   }
   EXPECT_NE(Font::Default(true), Font::Default(false));
