@@ -1,6 +1,6 @@
 // Desktop frame cost under software rendering, drawn offscreen at 540 x 960: the showcase scene
-// (a whole frame: game update, drawing, and waiting for the pixels), and the drawing alone of a
-// busy scene of 300 objects (boxes, spheres, capsules and cylinders, some textured, some
+// and the game's scene (whole frames: game update, drawing, and waiting for the pixels), and
+// the drawing alone of a busy scene of 300 objects (boxes, spheres, capsules and cylinders, some textured, some
 // see-through, some moving bodies with shadows). Each reports the median and the 99th
 // percentile frame in milliseconds. The target is 60 FPS on 2 cores:
 //   taskset -c 0,1 ./build/bench/bench_render_frame
@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/anim/AnimRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -29,7 +30,9 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
+#include "game/GameRegistration.h"
 #include "gl/OffscreenContext.h"
 #include "gl/Renderer.h"
 
@@ -78,20 +81,29 @@ void Report(benchmark::State& state, std::vector<double>& ms, double cpuMs) {
   state.counters["max_ms"] = ms.back();
 }
 
-void BM_ShowcaseFrame(benchmark::State& state) {
-  Gpu& gpu = SharedGpu();
-  if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
+void RegisterEverything() {
   static const bool registered = [] {
     RegisterPhysicsComponents();
+    RegisterAnimComponents();
     RegisterRenderComponents();
+    RegisterServiceComponents();
     RegisterUiComponents();
     app::RegisterDemoComponents();
+    game::RegisterGameComponents();
     return true;
   }();
   (void)registered;
+}
+
+// Whole frames (game update, drawing, the pixels done) of scene 1 of an asset folder.
+void RunScene(benchmark::State& state, const std::filesystem::path& assets) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
+  RegisterEverything();
   Log::SetStderrLevel(LogLevel::Error);
-  Assets::SetRoot(std::filesystem::path(DF_ASSETS_DIR) / "showcase");
+  Assets::SetRoot(assets);
   Time::Reset();
+  Random::Seed(0);
   World world;
   Engine engine(world);
   PhysicsWorld physics;
@@ -114,11 +126,18 @@ void BM_ShowcaseFrame(benchmark::State& state) {
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   Report(state, ms, ProcessCpuMs() - cpuStart);
+  state.counters["draw_calls"] = gpu.renderer->lastStats().drawCalls;
   engine.hooks.draw = nullptr;
   world.Clear();
   SceneManager::Reset();
 }
+
+void BM_ShowcaseFrame(benchmark::State& state) { RunScene(state, std::filesystem::path(DF_ASSETS_DIR) / "showcase"); }
 BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The game's own scene from its start (the home panel over the level), for comparison.
+void BM_GameSceneFrame(benchmark::State& state) { RunScene(state, DF_ASSETS_DIR); }
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_Draw300Objects(benchmark::State& state) {
   Gpu& gpu = SharedGpu();
