@@ -90,6 +90,16 @@ unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
     fallback = true;
     return magenta_;
   }
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+  if (width > most || height > most) {
+    stbi_image_free(pixels);
+    Log::Error("texture " + texture.assetPath() + " (" + file + "): " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels is larger than the " + std::to_string(most) +
+               " this renderer can draw; drawn magenta");
+    fallback = true;
+    return magenta_;
+  }
   entry.clear = HasClearTexels(pixels, static_cast<std::size_t>(width) * height);
   const GLuint name = MakeTexture(width, height, pixels, true);
   stbi_image_free(pixels);
@@ -109,11 +119,12 @@ unsigned GpuTextures::Get(const std::shared_ptr<const Texture>& texture, bool* c
   return e.name;
 }
 
-unsigned GpuTextures::GetCoverage(const void* key, int version, int width, int height, const unsigned char* pixels) {
-  Coverage& c = coverage_[key];
-  if (c.name && c.version == version) return c.name;
+unsigned GpuTextures::GetCoverage(const std::shared_ptr<const void>& owner, int width, int height,
+                                  const unsigned char* pixels) {
+  Coverage& c = coverage_[owner.get()];
+  if (c.name && c.owner.lock() == owner) return c.name;
   if (!c.name) glGenTextures(1, &c.name);
-  c.version = version;
+  c.owner = owner;
   glBindTexture(GL_TEXTURE_2D, c.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
@@ -127,6 +138,14 @@ unsigned GpuTextures::GetCoverage(const void* key, int version, int width, int h
 }
 
 void GpuTextures::Sweep() {
+  for (auto it = coverage_.begin(); it != coverage_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.name);
+      it = coverage_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) {
       if (!it->second.fallback) glDeleteTextures(1, &it->second.name);
