@@ -70,8 +70,16 @@ unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
   bool& fallback = entry.fallback;
   fallback = false;
   entry.clear = false;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
   if (texture.generated()) {
     const auto& px = texture.pixels();
+    if (texture.width() > most || texture.height() > most) {
+      Log::Error("generated texture " + texture.name() + ": larger than the " + std::to_string(most) +
+                 " pixels this renderer can draw; drawn magenta");
+      fallback = true;
+      return magenta_;
+    }
     if (px.size() == static_cast<std::size_t>(texture.width()) * texture.height() * 4) {
       entry.clear = HasClearTexels(px.data(), px.size() / 4);
       return MakeTexture(texture.width(), texture.height(), px.data(), true);
@@ -90,8 +98,6 @@ unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
     fallback = true;
     return magenta_;
   }
-  GLint most = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
   if (width > most || height > most) {
     stbi_image_free(pixels);
     Log::Error("texture " + texture.assetPath() + " (" + file + "): " + std::to_string(width) + " x " +
