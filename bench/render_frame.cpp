@@ -1,11 +1,13 @@
 // Desktop frame cost under software rendering, drawn offscreen at 540 x 960: the showcase scene
-// (a whole frame: game update, drawing, and waiting for the pixels), and the drawing alone of a
-// busy scene of 300 objects (boxes, spheres, capsules and cylinders, some textured, some
+// and the game's scene (whole frames: game update, drawing, and waiting for the pixels), and
+// the drawing alone of a busy scene of 300 objects (boxes, spheres, capsules and cylinders, some textured, some
 // see-through, some moving bodies with shadows). Each reports the median and the 99th
 // percentile frame in milliseconds. The target is 60 FPS on 2 cores:
 //   taskset -c 0,1 ./build/bench/bench_render_frame
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include <GL/glcorearb.h>
@@ -18,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/anim/AnimRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,7 +30,9 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
+#include "game/GameRegistration.h"
 #include "gl/OffscreenContext.h"
 #include "gl/Renderer.h"
 
@@ -59,28 +64,46 @@ Gpu& SharedGpu() {
   return gpu;
 }
 
-void Report(benchmark::State& state, std::vector<double>& ms) {
+// CPU time of the whole process (every rasteriser thread too), in milliseconds: what a frame
+// costs the machine, whatever else runs on it.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+void Report(benchmark::State& state, std::vector<double>& ms, double cpuMs) {
   if (ms.empty()) return;
+  state.counters["cpu_ms_per_frame"] = cpuMs / static_cast<double>(ms.size());
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
 }
 
-void BM_ShowcaseFrame(benchmark::State& state) {
-  Gpu& gpu = SharedGpu();
-  if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
+void RegisterEverything() {
   static const bool registered = [] {
     RegisterPhysicsComponents();
+    RegisterAnimComponents();
     RegisterRenderComponents();
+    RegisterServiceComponents();
     RegisterUiComponents();
     app::RegisterDemoComponents();
+    game::RegisterGameComponents();
     return true;
   }();
   (void)registered;
+}
+
+// Whole frames (game update, drawing, the pixels done) of scene 1 of an asset folder.
+void RunScene(benchmark::State& state, const std::filesystem::path& assets) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
+  RegisterEverything();
   Log::SetStderrLevel(LogLevel::Error);
-  Assets::SetRoot(std::filesystem::path(DF_ASSETS_DIR) / "showcase");
+  Assets::SetRoot(assets);
   Time::Reset();
+  Random::Seed(0);
   World world;
   Engine engine(world);
   PhysicsWorld physics;
@@ -96,17 +119,25 @@ void BM_ShowcaseFrame(benchmark::State& state) {
   }
   engine.hooks.draw = [&] { gpu.Draw(world); };
   std::vector<double> ms;
+  const double cpuStart = ProcessCpuMs();
   for (auto _ : state) {
     const auto start = Clock::now();
     engine.RunFrame(1.0f / 60.0f);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  Report(state, ms);
+  Report(state, ms, ProcessCpuMs() - cpuStart);
+  state.counters["draw_calls"] = gpu.renderer->lastStats().drawCalls;
   engine.hooks.draw = nullptr;
   world.Clear();
   SceneManager::Reset();
 }
+
+void BM_ShowcaseFrame(benchmark::State& state) { RunScene(state, std::filesystem::path(DF_ASSETS_DIR) / "showcase"); }
 BENCHMARK(BM_ShowcaseFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The game's own scene from its start (the home panel over the level), for comparison.
+void BM_GameSceneFrame(benchmark::State& state) { RunScene(state, DF_ASSETS_DIR); }
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_Draw300Objects(benchmark::State& state) {
   Gpu& gpu = SharedGpu();
@@ -143,12 +174,13 @@ void BM_Draw300Objects(benchmark::State& state) {
     }
   }
   std::vector<double> ms;
+  const double cpuStart = ProcessCpuMs();
   for (auto _ : state) {
     const auto start = Clock::now();
     gpu.Draw(world);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
-  Report(state, ms);
+  Report(state, ms, ProcessCpuMs() - cpuStart);
   state.counters["draw_calls"] = gpu.renderer->lastStats().drawCalls;
   world.Clear();
 }

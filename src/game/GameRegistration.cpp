@@ -1,6 +1,7 @@
 #include "game/GameRegistration.h"
 
 #include "game/dude/DudeRegistration.h"
+#include "game/dude/GateRegistration.h"
 #include "game/finish/FinishRegistration.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/obstacles/ObstacleRegistration.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
   RegisterSteeringComponents();
   RegisterObstacleComponents();
   RegisterDudeComponents();
+  RegisterGateComponents();
   RegisterMenuComponents();
   RegisterFinishComponents();
 }

@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
+#include "gl/HeapTuning.h"
+
 namespace df::gl {
 namespace {
 
@@ -17,6 +19,7 @@ EGLDisplay SurfacelessDisplay() {
 }  // namespace
 
 std::unique_ptr<OffscreenContext> OffscreenContext::Create(int width, int height, std::string& error) {
+  KeepHeapBetweenFrames();
   std::unique_ptr<OffscreenContext> c(new OffscreenContext());
   EGLDisplay display = SurfacelessDisplay();
   EGLint major = 0, minor = 0;

@@ -23,9 +23,9 @@
 namespace df::gl {
 namespace {
 
-// Light is worked out per vertex (a software rasteriser pays for every instruction of every
-// pixel; directional light on these shapes looks the same either way), the texture and the fog
-// per pixel.
+// Light and fog are worked out per vertex (a software rasteriser pays for every instruction of
+// every pixel; directional light on these shapes looks the same either way), the texture per
+// pixel. The colour is one per copy, not interpolated.
 constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -42,8 +42,9 @@ uniform vec3 uCameraPosition;
 out vec2 vUv;
 out vec3 vLight;
 out vec3 vSpecular;
-out float vDistance;
-out vec4 vColor;
+out float vFog;
+flat out vec4 vColor;
+uniform vec2 uFogRange;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
   vec3 n = normalize(iNormal * aNormal);
@@ -54,7 +55,7 @@ void main() {
   float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18 : 0.0;
   vLight = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uLightColor * diffuse * 0.62;
   vSpecular = uLightColor * specular;
-  vDistance = distance(uCameraPosition, world.xyz);
+  vFog = smoothstep(uFogRange.x, uFogRange.y, distance(uCameraPosition, world.xyz));
   vUv = aUv;
   gl_Position = uViewProjection * world;
 }
@@ -67,13 +68,12 @@ constexpr const char* kMeshFragment = R"(
 in vec2 vUv;
 in vec3 vLight;
 in vec3 vSpecular;
-in float vDistance;
-in vec4 vColor;
+in float vFog;
+flat in vec4 vColor;
 uniform sampler2D uTexture;
 uniform int uMode;
 uniform bool uTextured;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
   if (uMode == 1) {
@@ -87,8 +87,7 @@ void main() {
   if (base.a < 0.5) discard;
 #endif
   vec3 rgb = base.rgb * vLight + vSpecular;
-  float fog = smoothstep(uFogRange.x, uFogRange.y, vDistance);
-  fragColor = vec4(mix(rgb, uFogColor, fog), base.a);
+  fragColor = vec4(mix(rgb, uFogColor, vFog), base.a);
 }
 )";
 

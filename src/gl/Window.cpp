@@ -4,10 +4,12 @@
 #include <GL/glcorearb.h>
 
 #include "engine/core/Input.h"
+#include "gl/HeapTuning.h"
 
 namespace df::gl {
 
 std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
+  KeepHeapBetweenFrames();
   // Touches are handled as touches; without this hint SDL would also send each as a mouse
   // press, and the pointer would see every tap twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");

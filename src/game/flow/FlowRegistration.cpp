@@ -10,6 +10,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
+#include "game/flow/ParticleManager.h"
 #include "game/flow/ScoreManager.h"
 #include "game/flow/TapticManager.h"
 

@@ -107,10 +107,4 @@ class GameManager : public Component {
   static inline Ref<GameManager> instance;
 };
 
-// Empty marker component of the flow subsystem; it has no behaviour.
-class ParticleManager : public Component {
- public:
-  [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
-};
-
 }  // namespace df::game

@@ -72,22 +72,24 @@ int LevelManager::GenerateRandomIndex() const {
     Log::Error("LevelManager: no regular levels to draw a random index from");
     return 0;
   }
-  const int stored = GetLevelIndex();
+  // The level just played: the stored index as SpawnLevel kept it inside the list, so that a
+  // shortened list does not hand the same template out twice in a row.
+  const int played = std::clamp(GetLevelIndex(), 0, count - 1);
   int low = randomIndex;
   if (low < 0 || low >= count) {
     low = std::clamp(low, 0, count - 1);
     Log::Error("LevelManager: randomIndex " + std::to_string(randomIndex) +
                " is outside the regular levels; drawing from " + std::to_string(low));
   }
-  const bool canDiffer = count - low >= 2 || stored < low || stored >= count;
+  const bool canDiffer = count - low >= 2 || played < low;
   if (!canDiffer) {
-    // One index only, and it is the stored one: drawing again could never end.
+    // One index only, and it is the one just played: drawing again could never end.
     Log::Error("LevelManager: the random draw from index " + std::to_string(low) + " of " +
-               std::to_string(count) + " cannot differ from the stored index; it repeats");
+               std::to_string(count) + " cannot differ from the level just played; it repeats");
     return low;
   }
   int index = Random::Range(low, count);
-  while (index == stored) index = Random::Range(low, count);
+  while (index == played) index = Random::Range(low, count);
   return index;
 }
 

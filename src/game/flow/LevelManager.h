@@ -13,8 +13,9 @@
 // case logs one error and falls back:
 //   - an empty regular list spawns nothing (even with bonus levels);
 //   - a bonus step below 1, or bonus levels on with an empty bonus list, plays the regular level;
-//   - a stored "LevelIndex" outside the regular list plays the last regular level;
-//   - a random range that cannot give an index other than the stored one (fewer than two
+//   - a stored "LevelIndex" outside the regular list is clamped into it (the last level for
+//     an index beyond the end), and the random draw after its win avoids the level played;
+//   - a random range that cannot give an index other than the one just played (fewer than two
 //     indexes from `randomIndex` to the end, or `randomIndex` outside the list) is clamped to
 //     the list and its draw accepted as is.
 // Each spawn writes a `level` {index, bonus} trace event.
@@ -54,9 +55,9 @@ class LevelManager : public Component {
   void CheckBonusLevel();
   // For a bonus level a random bonus index, otherwise the stored index (kept inside the list).
   [[nodiscard]] int FindLevelIndex() const;
-  // A random regular index from `randomIndex` that differs from the stored one when it can.
+  // A random regular index from `randomIndex` that differs from the one just played (the
+  // stored index, kept inside the list) when it can.
   [[nodiscard]] int GenerateRandomIndex() const;
-
 };
 
 }  // namespace df::game

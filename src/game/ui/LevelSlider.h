@@ -3,6 +3,9 @@
 // the finish is measured once, the first frame both exist; in Play the bar's fill is the part
 // of that distance covered so far (straight-line distances, world units), never below 0. Out
 // of Play the bar keeps its last value.
+//
+// Lifetimes: the fields are weak handles set in the scene (the target by the finish when it
+// starts); while either end is unset or gone the bar neither measures nor moves.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"

@@ -31,6 +31,12 @@ inline Template NamedTemplate(const std::string& name) {
   return Template(std::make_shared<const ObjectDef>(std::move(def)), "templates/" + name + ".json");
 }
 
+// Counts its OnEnable calls, to show when a panel's behaviour runs.
+struct EnableCounter : Component {
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
 class FlowTest : public ::testing::Test {
  protected:
   FlowTest() {

@@ -153,6 +153,20 @@ TEST_F(LevelManagerTest, WinningTheLastRegularLevelSwitchesToRandomIndexesTheOne
   EXPECT_EQ(manager->GetLevel(), 13);
 }
 
+TEST_F(LevelManagerTest, AfterAShortenedListTheRandomDrawAvoidsTheLevelActuallyPlayed) {
+  // Stored from a longer list: index 4 is beyond the 3 templates, so index 2 is played.
+  manager->levels = Templates("level", 3);
+  for (int win = 0; win < 20; ++win) {
+    Prefs::SetInt("Level", 5);
+    Prefs::SetInt("LevelIndex", 4);
+    ASSERT_EQ(Spawn(), "level2");
+    manager->SaveLevel();
+    const int drawn = Stored("LevelIndex", 0);
+    EXPECT_GE(drawn, 0);
+    EXPECT_LT(drawn, 2) << "not the template just played";
+  }
+}
+
 // Data outside the limits: one clear error each, a fall-back inside the lists.
 struct LimitCase {
   const char* name;

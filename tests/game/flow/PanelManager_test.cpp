@@ -9,12 +9,6 @@
 namespace df::game::test {
 namespace {
 
-// Counts its OnEnable calls, to show when a panel's behaviour runs.
-struct EnableCounter : Component {
-  int enables = 0;
-  void OnEnable() override { ++enables; }
-};
-
 class PanelManagerTest : public FlowTest {
  protected:
   void SetUp() override {

@@ -19,12 +19,6 @@
 namespace df::game::test {
 namespace {
 
-// Counts OnEnable calls of the object it sits on.
-struct EnableCounter : Component {
-  int enables = 0;
-  void OnEnable() override { ++enables; }
-};
-
 // The hub plus the parts of the scene these panels use: home title and button, HUD texts and
 // tip, the bars and order display, the start and run cameras, and the machine's displays.
 class MenuTest : public FlowTest {
