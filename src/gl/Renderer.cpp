@@ -232,7 +232,11 @@ void Renderer::AddBatches(const std::vector<const Item*>& items, Shader& shader,
 
 void Renderer::AddInstance(const Mat4& model, const Vec4& color) {
   Instance in{};
-  const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  // The normal matrix as the cofactor matrix: the inverse transpose up to a scale (the shader
+  // normalises), and still right for a copy squashed flat to scale 0, which has no inverse.
+  const glm::mat3 m(model);
+  glm::mat3 normal(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
+  if (glm::determinant(m) < 0.0f) normal = -normal;
   std::memcpy(in.model, glm::value_ptr(model), sizeof in.model);
   std::memcpy(in.normal, glm::value_ptr(normal), sizeof in.normal);
   std::memcpy(in.color, glm::value_ptr(color), sizeof in.color);

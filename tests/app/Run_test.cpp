@@ -76,7 +76,8 @@ std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& events, co
 }
 
 TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheSameWayTwice) {
-  const std::string args = "--headless --autoplay --seconds 90 --seed 1 --trace -";
+  // Long enough to reach the finish (about 35 s), short of the judging's end and the replay.
+  const std::string args = "--headless --autoplay --seconds 38 --seed 1 --trace -";
   const Result a = Run(args);
   ASSERT_EQ(a.code, 0) << a.err;
   const auto events = Events(a.out);
