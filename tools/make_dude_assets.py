@@ -101,6 +101,47 @@ def face(source_id, front, eye_y, eye_dx=0.1, mouth_y=None):
     ]
 
 
+def build_end_figures():
+    """The still figure that stands in for the dude after a lost judgement, and the two pieces a
+    won one shows. Returns (objects, Player fields)."""
+    ids = {}
+
+    def named(field, name, mesh, color, position, scale, rotation=None, active=None):
+        oid = new_id()
+        ids[field] = oid
+        return obj(name, position, rotation, scale, [renderer(mesh, color)], oid=oid, active=active)
+
+    def group(field, name, position, children, active=None):
+        oid = new_id()
+        ids[field] = oid
+        return obj(name, position, children=children, oid=oid, active=active)
+
+    stone = [0.86, 0.86, 0.9]
+    figure = group("Inst_Dude", "LoseFigure", (0, 0, 0), active=False, children=[
+        named("hol_01_ins", "LegL", "capsule", stone, (-0.14, 0.4, 0), (0.2, 0.4, 0.2)),
+        named("hol_02_ins", "LegR", "capsule", stone, (0.14, 0.4, 0), (0.2, 0.4, 0.2)),
+        named("chen_ins", "Torso", "capsule", stone, (0, 1.12, 0), (0.48, 0.34, 0.34)),
+        # Arms hang and turn in a little: the figure slumps.
+        named("gar_01_ins", "ArmL", "capsule", stone, (-0.34, 1.0, 0.02), (0.15, 0.3, 0.15), (0, 0, -12)),
+        named("gar_02_ins", "ArmR", "capsule", stone, (0.34, 1.0, 0.02), (0.15, 0.3, 0.15), (0, 0, 12)),
+        obj("Neck", (0, 1.5, 0), scale=(0.16, 0.06, 0.16), components=[renderer("cylinder", SKIN)]),
+        named("a_head_ins", "HeadA", "sphere", SKIN, (0, 1.76, 0.02), (0.44, 0.44, 0.42), active=False),
+        named("b_head_ins", "HeadB", "box", SKIN, (0, 1.76, 0.02), (0.4, 0.4, 0.38), active=False),
+        named("c_head_ins", "HeadC", "capsule", SKIN, (0, 1.8, 0.02), (0.36, 0.26, 0.36), active=False),
+    ])
+    gold = [1.0, 0.8, 0.15]
+    crown = group("part_01", "WinCrown", (0, 2.15, 0), active=False, children=[
+        obj("Band", scale=(0.42, 0.06, 0.42), components=[renderer("cylinder", gold)]),
+        obj("PointF", (0, 0.1, 0.17), (45, 0, 0), (0.08, 0.08, 0.08), [renderer("box", gold)]),
+        obj("PointB", (0, 0.1, -0.17), (45, 0, 0), (0.08, 0.08, 0.08), [renderer("box", gold)]),
+        obj("PointL", (-0.17, 0.1, 0), (0, 0, 45), (0.08, 0.08, 0.08), [renderer("box", gold)]),
+        obj("PointR", (0.17, 0.1, 0), (0, 0, 45), (0.08, 0.08, 0.08), [renderer("box", gold)]),
+    ])
+    halo = named("part_02", "WinGlow", "cylinder", [1.0, 0.92, 0.45], (0, 0.03, 0), (1.3, 0.02, 1.3),
+                 active=False)
+    return [figure, crown, halo], {field: {"ref": oid} for field, oid in ids.items()}
+
+
 def build_dude():
     n = Named()
     anim_ids = {}
@@ -242,6 +283,8 @@ def build_dude():
         point("Gar_Tas_Pos", "GarTasPos", (0, 1.1, -0.9)),
     ]
 
+    end_figures, end_fields = build_end_figures()
+
     # The starting look: head D, thin hands, thin legs; the other pieces wait for the gates.
     shown_at_start = {"head_mesh_D_01", "thin_hand_01", "thin_hand_02", "thin_leg_01", "thin_leg_02",
                       "Body_rend_01", "Body_rend_02", "Body_rend_Fat"}
@@ -278,12 +321,13 @@ def build_dude():
         fields[field] = {"ref": oid}
     for field, oid in sorted(n.ids.items()):
         fields[field] = {"ref": oid}
+    fields.update(end_fields)
 
     root = obj("Dude", tag="Player", components=[
         {"class": "Rigidbody", "fields": {"mass": 1, "useGravity": False, "freezeRotation": True}},
         {"class": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.35, "height": 1.8}},
         {"class": "Player", "fields": fields},
-    ], children=[obj("Model", children=[body_rig])] + attach)
+    ], children=[obj("Model", children=[body_rig])] + attach + end_figures)
     return {"object": root}
 
 

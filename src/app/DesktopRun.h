@@ -23,8 +23,8 @@ namespace df::app {
 inline constexpr float kMaxDesktopFrameTime = 0.1f;
 inline constexpr float kMinDesktopFrameTime = 1e-4f;
 
-// Runs until a quit request, the limit of --frames / --seconds, or an error; returns the exit
-// code. `window` is open, its context current.
+// Runs until a quit request, the limit of --frames / --seconds / --levels, or an error;
+// returns the exit code. `window` is open, its context current.
 [[nodiscard]] int RunDesktop(const Options& options, Engine& engine, gl::Window& window);
 
 }  // namespace df::app

@@ -5,6 +5,7 @@
 #include "game/finish/FinishRegistration.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/obstacles/ObstacleRegistration.h"
+#include "game/rewards/RewardsRegistration.h"
 #include "game/steering/SteeringRegistration.h"
 #include "game/ui/MenuRegistration.h"
 
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
   RegisterGateComponents();
   RegisterMenuComponents();
   RegisterFinishComponents();
+  RegisterRewardComponents();
 }
 
 }  // namespace df::game

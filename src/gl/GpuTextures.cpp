@@ -70,8 +70,16 @@ unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
   bool& fallback = entry.fallback;
   fallback = false;
   entry.clear = false;
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
   if (texture.generated()) {
     const auto& px = texture.pixels();
+    if (texture.width() > most || texture.height() > most) {
+      Log::Error("generated texture " + texture.name() + ": larger than the " + std::to_string(most) +
+                 " pixels this renderer can draw; drawn magenta");
+      fallback = true;
+      return magenta_;
+    }
     if (px.size() == static_cast<std::size_t>(texture.width()) * texture.height() * 4) {
       entry.clear = HasClearTexels(px.data(), px.size() / 4);
       return MakeTexture(texture.width(), texture.height(), px.data(), true);
@@ -87,6 +95,14 @@ unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
     const char* reason = stbi_failure_reason();
     Log::Error("texture " + texture.assetPath() + " (" + file + "): cannot decode the image" +
                (reason && *reason ? std::string(": ") + reason : std::string()) + "; drawn magenta");
+    fallback = true;
+    return magenta_;
+  }
+  if (width > most || height > most) {
+    stbi_image_free(pixels);
+    Log::Error("texture " + texture.assetPath() + " (" + file + "): " + std::to_string(width) + " x " +
+               std::to_string(height) + " pixels is larger than the " + std::to_string(most) +
+               " this renderer can draw; drawn magenta");
     fallback = true;
     return magenta_;
   }
@@ -109,11 +125,12 @@ unsigned GpuTextures::Get(const std::shared_ptr<const Texture>& texture, bool* c
   return e.name;
 }
 
-unsigned GpuTextures::GetCoverage(const void* key, int version, int width, int height, const unsigned char* pixels) {
-  Coverage& c = coverage_[key];
-  if (c.name && c.version == version) return c.name;
+unsigned GpuTextures::GetCoverage(const std::shared_ptr<const void>& owner, int width, int height,
+                                  const unsigned char* pixels) {
+  Coverage& c = coverage_[owner.get()];
+  if (c.name && c.owner.lock() == owner) return c.name;
   if (!c.name) glGenTextures(1, &c.name);
-  c.version = version;
+  c.owner = owner;
   glBindTexture(GL_TEXTURE_2D, c.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
@@ -127,6 +144,14 @@ unsigned GpuTextures::GetCoverage(const void* key, int version, int width, int h
 }
 
 void GpuTextures::Sweep() {
+  for (auto it = coverage_.begin(); it != coverage_.end();) {
+    if (it->second.owner.expired()) {
+      glDeleteTextures(1, &it->second.name);
+      it = coverage_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (it->second.source.expired()) {
       if (!it->second.fallback) glDeleteTextures(1, &it->second.name);

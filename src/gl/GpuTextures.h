@@ -1,7 +1,8 @@
 #pragma once
 // Textures uploaded to the GPU, made on first use and kept while the engine Texture lives.
-// A file texture is decoded here (PNG through stb_image). One that cannot be read or decoded
-// is drawn magenta, so it stands out on screen, and logs one error naming the file. Needs a
+// A file texture is decoded here (PNG through stb_image). One that cannot be read or decoded,
+// or is larger than the GL can hold, is drawn magenta, so it stands out on screen, and logs one
+// error naming the file. Needs a
 // current OpenGL context for its whole life.
 
 #include <memory>
@@ -23,8 +24,8 @@ class GpuTextures {
   // `clear`, when given, says whether some of its texels are mostly see-through.
   unsigned Get(const std::shared_ptr<const Texture>& texture, bool* clear = nullptr);
   // A texture for an 8-bit single-channel coverage image (a glyph atlas), drawn as white with
-  // that coverage as alpha; `key` identifies the image, `version` replaces it when it changes.
-  unsigned GetCoverage(const void* key, int version, int width, int height, const unsigned char* pixels);
+  // that coverage as alpha, uploaded once while `owner` (whose immutable image it is) lives.
+  unsigned GetCoverage(const std::shared_ptr<const void>& owner, int width, int height, const unsigned char* pixels);
   // Releases textures whose engine Texture no longer exists.
   void Sweep();
 
@@ -39,8 +40,8 @@ class GpuTextures {
     bool clear = false;     // some texel has alpha below one half
   };
   struct Coverage {
+    std::weak_ptr<const void> owner;
     unsigned name = 0;
-    int version = -1;
   };
   unsigned Upload(const Texture& texture, Entry& entry);
 

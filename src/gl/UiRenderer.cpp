@@ -144,7 +144,7 @@ int UiRenderer::Draw(World& world, Vec2 screenSize) {
     } else if (item.layout && item.layout->font) {
       const Font& font = *item.layout->font;
       // The atlas goes up as it is stored, its top row at t = 0: the draw list's v is t.
-      use(textures_.GetCoverage(&font, 0, font.atlasWidth(), font.atlasHeight(), font.atlas().data()));
+      use(textures_.GetCoverage(item.layout->font, font.atlasWidth(), font.atlasHeight(), font.atlas().data()));
       for (const GlyphQuad& q : item.layout->quads) {
         Quad(q.rect, q.u0, q.v1, q.u1, q.v0, item.color, q.rect, 0.0f);
       }

@@ -76,7 +76,8 @@ std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& events, co
 }
 
 TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheSameWayTwice) {
-  const std::string args = "--headless --autoplay --seconds 90 --seed 1 --trace -";
+  // Long enough to reach the finish (about 35 s), short of the judging's end and the replay.
+  const std::string args = "--headless --autoplay --seconds 38 --seed 1 --trace -";
   const Result a = Run(args);
   ASSERT_EQ(a.code, 0) << a.err;
   const auto events = Events(a.out);
@@ -106,6 +107,39 @@ TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheS
   }
   EXPECT_EQ(met, (std::vector<std::string>{"Jump", "Gravity_Start", "Gravity_Stop", "Hang_Start",
                                            "Sens", "Gravity_Stop"}));
+
+  fs::remove_all(dir / "data");
+  const Result b = Run(args);
+  EXPECT_EQ(a.out, b.out);
+}
+
+// Each level draws its order before any gate is passed, and the autopilot takes, in every row,
+// the gate that fits it: the letter, and for hands and legs the build too.
+TEST_F(RunTest, EachLevelsOrderComesFirstAndTheAutopilotTakesTheFittingGatesTheSameWayTwice) {
+  const std::string args = "--headless --autoplay --seconds 90 --seed 1 --trace -";
+  const Result a = Run(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  const auto events = Events(a.out);
+
+  nlohmann::json order;
+  int orders = 0, gates = 0;
+  for (const auto& e : events) {
+    if (e["ev"] == "order") {
+      order = e;
+      ++orders;
+    } else if (e["ev"] == "gate") {
+      ASSERT_FALSE(order.is_null()) << "a gate before any order: " << e.dump();
+      ++gates;
+      EXPECT_EQ(e["letter"], order["letter"]) << e.dump();
+      EXPECT_EQ(e["match"], true) << e.dump();
+      if (e["part"] == "hand" || e["part"] == "leg") EXPECT_EQ(e["type"], order["type"]) << e.dump();
+    }
+  }
+  EXPECT_GE(orders, 2) << "two levels in 90 s";
+  EXPECT_GE(gates, 8);
+  const auto verdicts = OfKind(events, "verdict");
+  ASSERT_FALSE(verdicts.empty());
+  EXPECT_EQ(verdicts.front()["win"], true);
 
   fs::remove_all(dir / "data");
   const Result b = Run(args);

@@ -184,11 +184,22 @@ TEST_F(ScreenshotRun, RecordedRunsReplayHeadlessToTheSameTrace) {
 
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   const Result desktop = Run("--frames 60 --trace - --input '" + (dir / "script.jsonl").string() + "' --record '" +
-                                 (dir / "desktop.jsonl").string() + "'",
+                                 (dir / "desktop.jsonl").string() + "' --screenshot 0.2:'" +
+                                 (dir / "window.png").string() + "'",
                              "xvfb-run -a -s '-screen 0 1080x1920x24'");
   ASSERT_EQ(desktop.code, 0) << desktop.err;
   EXPECT_EQ(desktop.err.find("headless"), std::string::npos) << "no window opened: " << desktop.err;
-  EXPECT_EQ(replay(dir / "desktop.jsonl"), desktop.out);
+  // The trace is the same but for the desktop run's note that it saved its screenshot.
+  std::istringstream lines(desktop.out);
+  std::string line, withoutShot;
+  while (std::getline(lines, line)) {
+    if (line.find("\"screenshot ") == std::string::npos) withoutShot += line + "\n";
+  }
+  EXPECT_EQ(replay(dir / "desktop.jsonl"), withoutShot);
+  // The window's own frame is saved too: the game area, at the recorded screen size.
+  const df::gl::PixelImage shot = df::gl::Screenshot::LoadPng(dir / "window.png");
+  EXPECT_EQ(shot.width, 540);
+  EXPECT_EQ(shot.height, 960);
 }
 
 }  // namespace

@@ -84,6 +84,17 @@ TEST_F(RendererTest, TexturesShowTheirPixelsAndABrokenFileShowsMagentaWithAnErro
   fs::remove_all(root);
 }
 
+TEST_F(RendererTest, ACopySquashedFlatAndAMirroredOneAreStillLit) {
+  // Scale 0 along the view axis: a card with no inverse transform, facing the camera.
+  Add("Flat", MeshKind::Box, {-1, 0, 3}, {1.5f, 4, 0}, {1, 1, 1, 1});
+  Add("Mirrored", MeshKind::Box, {1, 0, 3}, {-1.5f, 4, 1}, {1, 1, 1, 1});
+  const PixelImage image = Draw();
+  for (const int x : {kW / 2 - 15, kW / 2 + 15}) {
+    const Pixel p = image.At(x, kH / 2);
+    EXPECT_GT(Brightness(p), 3 * 90) << "x " << x << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+}
+
 TEST_F(RendererTest, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
   auto* a = Add("Off", MeshKind::Box, {0, 0, 3}, {6, 6, 0.1f}, {1, 0, 0, 1});
   auto* b = Add("Inactive", MeshKind::Box, {0, 0, 3.5f}, {6, 6, 0.1f}, {0, 1, 0, 1});

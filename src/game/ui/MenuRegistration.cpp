@@ -4,8 +4,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/rewards/SpreadCollectable.h"
+#include "game/ui/GameOverPanel.h"
 #include "game/ui/HUDPanel.h"
 #include "game/ui/HomePanel.h"
+#include "game/ui/LevelCompletePanel.h"
 #include "game/ui/LevelSlider.h"
 #include "game/ui/PanelFade.h"
 
@@ -29,6 +32,18 @@ void RegisterMenuComponents() {
       .Field("fill", &LevelSlider::fill)
       .Field("totalDistance", &LevelSlider::totalDistance)
       .Field("once", &LevelSlider::once);
+  Registry::Class<GameOverPanel>("GameOverPanel")
+      .Field("TryAgainText", &GameOverPanel::TryAgainText)
+      .Field("replayButton", &GameOverPanel::replayButton)
+      .Op("Replay", &GameOverPanel::Replay);
+  Registry::Class<LevelCompletePanel>("LevelCompletePanel")
+      .Field("levelCompleteText", &LevelCompletePanel::levelCompleteText)
+      .Field("replayButton", &LevelCompletePanel::replayButton)
+      .Field("levelCollectable", &LevelCompletePanel::levelCollectable)
+      .Field("totalCoinText", &LevelCompletePanel::totalCoinText)
+      .Field("levelCoinText", &LevelCompletePanel::levelCoinText)
+      .Field("spreadCollectable", &LevelCompletePanel::spreadCollectable)
+      .Op("Replay", &LevelCompletePanel::Replay);
   Registry::Class<PanelFade>("PanelFade").Op("Fade", &PanelFade::Fade);
   Registry::Class<GameManager>("GameManager").Field("levelSlider", &GameManager::levelSlider);
 }

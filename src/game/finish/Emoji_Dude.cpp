@@ -1,0 +1,82 @@
+#include "game/finish/Emoji_Dude.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/dude/Player.h"
+#include "game/finish/StatusCheck.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PanelManager.h"
+
+namespace df::game {
+
+namespace {
+
+void Show(const Ref<GameObject>& object) {
+  if (GameObject* go = object.Get()) go->SetActive(true);
+}
+
+void Reveal(const Ref<GameObject>& display, Ref<StatusCheck> GameManager::*icon) {
+  Show(display);
+  if (GameManager* gm = GameManager::Instance()) {
+    if (StatusCheck* s = (gm->*icon).Get()) s->ChangeStatus();
+  }
+}
+
+}  // namespace
+
+void Emoji_Dude::Awake() { player = FindObjectOfType<Player>(); }
+
+void Emoji_Dude::Head() { Reveal(head, &GameManager::sda_head); }
+void Emoji_Dude::Chen() { Reveal(chen, &GameManager::sda_chen); }
+void Emoji_Dude::Hand() { Reveal(hand, &GameManager::sda_hand); }
+void Emoji_Dude::Leg() { Reveal(leg, &GameManager::sda_leg); }
+
+void Emoji_Dude::Win_Dude() {
+  GameManager* gm = GameManager::Instance();
+  PanelManager* panels = gm ? gm->panelManager.Get() : nullptr;
+  if (!panels) return;
+  panels->ChangeState(Panels::HUDPanel, false, kWinPanelDelay);
+  panels->ChangeState(Panels::LevelCompletePanel, true, kWinPanelDelay);
+}
+
+void Emoji_Dude::End_Light() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm) return;
+  Player* dude = player.Get();
+  if (gm->win) {
+    if (dude) {
+      Show(dude->part_01);
+      Show(dude->part_02);
+    }
+    Win_Dude();
+  }
+  if (gm->lose) {
+    if (dude) ShowLoseFigure(*dude);
+    gm->gameState = GameState::GameOver;
+    if (PanelManager* panels = gm->panelManager.Get()) {
+      panels->ChangeState(Panels::HUDPanel, false, 0.0f);
+      panels->ChangeState(Panels::GameOverPanel, true, kLosePanelDelay);
+    }
+  }
+}
+
+void Emoji_Dude::ShowLoseFigure(Player& dude) {
+  Show(dude.Inst_Dude);
+  for (const Ref<Animator>* animator :
+       {&dude.fat_feet_animator, &dude.fat_hand_animator, &dude.muscle_feet_animator,
+        &dude.muscle_hand_animator, &dude.thin_feet_body_animator}) {
+    if (Animator* a = animator->Get()) a->gameObject().SetActive(false);
+  }
+  if (dude.head_a) Show(dude.a_head_ins);
+  if (dude.head_b) Show(dude.b_head_ins);
+  if (dude.head_c) Show(dude.c_head_ins);
+  dude.PutLetter(dude.gar_01_ins.Get(), dude.Hand_Mat);
+  dude.PutLetter(dude.gar_02_ins.Get(), dude.Hand_Mat);
+  dude.PutLetter(dude.hol_01_ins.Get(), dude.Leg_Mat);
+  dude.PutLetter(dude.hol_02_ins.Get(), dude.Leg_Mat);
+  dude.PutLetter(dude.chen_ins.Get(), dude.Body_Mat);
+}
+
+}  // namespace df::game

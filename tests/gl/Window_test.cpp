@@ -1,0 +1,151 @@
+// The window's input: mouse and touch events become the game's one pointer, in the game's
+// screen space (y up, letterbox bars cut off), and keys become quit and screenshot requests.
+// The window is real, on SDL's offscreen video driver, with synthetic SDL events.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/Input.h"
+#include "gl/Window.h"
+
+namespace df::gl {
+namespace {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Input::Reset();
+    std::string error;
+    window = Window::Open(540, 960, error);
+    ASSERT_TRUE(window) << error;
+    ASSERT_EQ(Input::screenWidth(), 540);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  void TearDown() override {
+    window.reset();
+    Input::Reset();
+    Input::SetScreenSize(540, 960);
+  }
+
+  static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.which = which;
+    } else {
+      e.button.x = x;
+      e.button.y = y;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.which = which;
+    }
+    SDL_PushEvent(&e);
+  }
+  static void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;  // 0..1 across the window
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  static void Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+  // Hands the window's events to Input, as one frame does.
+  Window::Requests Frame() {
+    const Window::Requests r = window->PollEvents();
+    Input::Sample(0.0);
+    return r;
+  }
+
+  std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowTest, TheMouseIsThePointerWithYUp) {
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 900);
+  Frame();
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(100, 60));
+  Mouse(SDL_MOUSEMOTION, 300, 480);
+  Frame();
+  EXPECT_TRUE(Input::PointerHeld());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(300, 480));
+  Mouse(SDL_MOUSEBUTTONUP, 300, 480);
+  Frame();
+  EXPECT_TRUE(Input::PointerUp());
+  EXPECT_FALSE(Input::PointerHeld());
+  // Touch events that SDL also reports as mouse events are not counted twice.
+  Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_TOUCH_MOUSEID);
+  Frame();
+  EXPECT_FALSE(Input::PointerDown());
+}
+
+TEST_F(WindowTest, OnlyTheFirstFingerCounts) {
+  Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+  Finger(SDL_FINGERDOWN, 2, 0.1f, 0.1f);
+  Frame();
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(270, 480));
+  Finger(SDL_FINGERMOTION, 2, 0.2f, 0.2f);
+  Finger(SDL_FINGERUP, 2, 0.2f, 0.2f);
+  Frame();
+  EXPECT_TRUE(Input::PointerHeld()) << "the second finger's lift is not the pointer's";
+  EXPECT_EQ(Input::PointerPosition(), Vec2(270, 480));
+  Finger(SDL_FINGERMOTION, 1, 0.75f, 0.25f);
+  Finger(SDL_FINGERUP, 1, 0.75f, 0.25f);
+  Frame();
+  EXPECT_TRUE(Input::PointerUp());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(405, 720));
+  // With the first finger gone, the next one down is the pointer.
+  Finger(SDL_FINGERDOWN, 2, 0.5f, 1.0f);
+  Frame();
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(270, 0));
+}
+
+TEST_F(WindowTest, AWideWindowKeepsTheGameAreaAndIgnoresPressesOnTheBars) {
+  SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 960);
+  Frame();
+  EXPECT_EQ(window->gameArea(), (Viewport{230, 0, 540, 960}));
+  EXPECT_EQ(Input::screenWidth(), 540);
+  Mouse(SDL_MOUSEBUTTONDOWN, 50, 480);  // on the left bar
+  Frame();
+  EXPECT_FALSE(Input::PointerDown());
+  Mouse(SDL_MOUSEBUTTONDOWN, 500, 480);
+  Frame();
+  EXPECT_TRUE(Input::PointerDown());
+  EXPECT_EQ(Input::PointerPosition(), Vec2(270, 480));
+  Mouse(SDL_MOUSEMOTION, 990, 0);  // dragged onto the right bar: held at the area's corner
+  Frame();
+  EXPECT_EQ(Input::PointerPosition(), Vec2(540, 960));
+
+  // A pinned screen keeps its size; the pointer is scaled into it.
+  window->PinScreenSize(Vec2(1080, 1920));
+  EXPECT_EQ(Input::screenWidth(), 1080);
+  Mouse(SDL_MOUSEMOTION, 500, 480);
+  Frame();
+  EXPECT_EQ(Input::PointerPosition(), Vec2(540, 960));
+}
+
+TEST_F(WindowTest, KeysAskToQuitAndForAScreenshot) {
+  Key(SDLK_F12);
+  Window::Requests r = Frame();
+  EXPECT_TRUE(r.screenshot);
+  EXPECT_FALSE(r.quit);
+  Key(SDLK_ESCAPE);
+  r = Frame();
+  EXPECT_TRUE(r.quit);
+  EXPECT_FALSE(r.screenshot);
+}
+
+}  // namespace
+}  // namespace df::gl
