@@ -1,7 +1,8 @@
 // A whole level played headless by the autopilot: the frames of one run along a level file's
 // path (level_01, about 29 s at the run speed) with the game's dude template: physics, the
-// dude's reactions and five animators, steering and the autopilot's decisions. The scene is
-// built before the clock starts. Reported as wall time per run and per frame.
+// dude's reactions and five animators, steering, the gate rows laid out against a customer
+// order, and the autopilot's decisions. The scene is built before the clock starts. Reported
+// as wall time per run and per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
+#include "game/dude/Order.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
@@ -57,6 +59,8 @@ struct Setup {
 void BuildRun(World& world, const Template& dudeTemplate, const Template& level) {
   World::ActivationBatch batch(world);
   auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
+  // The customer order, as the game scene has it: the level's gate rows lay out against it.
+  world.CreateObject("Order")->AddComponent<Order>();
   GameObject* runner = world.CreateObject("Runner");
   auto* movement = runner->AddComponent<Movement>();
   movement->speed = 6.0f;
