@@ -27,6 +27,12 @@ void PartGate::Update() {
   hintShown_ = true;
 }
 
+bool PartGate::TakeEntry() {
+  if (used_) return false;
+  used_ = true;
+  return true;
+}
+
 bool PartGate::Fits(std::string_view letter) {
   const Order* order = Order::MyInstance();
   return order && !letter.empty() && order->Body_Mat == letter;
