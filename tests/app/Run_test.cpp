@@ -253,3 +253,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST_F(RunTest, TwoLevelsAreJudgedEndedOnTheirPanelsAndReplayedTheSameWayTwice) {
+  const std::string args = "--headless --autoplay --levels 2 --seed 1 --trace -";
+  const Result a = Run(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  const auto events = Events(a.out);
+  ASSERT_EQ(OfKind(events, "verdict").size(), 2u);
+  // Each verdict is followed by its end panel and then by the replay's reload.
+  int verdicts = 0, panels = 0, reloads = 0;
+  for (const auto& e : events) {
+    if (e["ev"] == "verdict") {
+      EXPECT_EQ(verdicts, panels) << "a verdict before the last one's panel";
+      ++verdicts;
+    } else if (e["ev"] == "panel" && e["active"] == true &&
+               (e["panel"] == "LevelCompletePanel" || e["panel"] == "GameOverPanel")) {
+      ++panels;
+    } else if (e["ev"] == "scene" && e["name"] == "game" && verdicts > 0) {
+      EXPECT_EQ(panels, verdicts) << "reloaded before the end panel";
+      ++reloads;
+    }
+  }
+  EXPECT_EQ(panels, 2) << "both levels reach their end panels before the run ends";
+  EXPECT_GE(reloads, 1);
+
+  fs::remove_all(dir / "data");
+  const Result b = Run(args);
+  EXPECT_EQ(a.out, b.out);
+}

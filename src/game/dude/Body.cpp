@@ -25,7 +25,7 @@ std::string Body::Letter() const {
 }
 
 void Body::OnTriggerEnter(Collider& other) {
-  if (other.gameObject().tag != "Player") return;
+  if (other.gameObject().tag != "Player" || !TakeEntry()) return;
   const std::string letter = Letter();
   if (letter.empty()) {
     Destroy(&gameObject());

@@ -53,6 +53,9 @@ class PartGate : public Component {
  protected:
   // The order's letter matches `letter`; false when there is no order.
   [[nodiscard]] static bool Fits(std::string_view letter);
+  // True the first time only: a gate works once, also when two bodies tagged "Player" enter
+  // it in the same physics step (it is destroyed only at the end of the frame).
+  [[nodiscard]] bool TakeEntry();
   // The common end of an entry (see above). `part` and `type` are for the trace.
   void React(Player& player, std::string_view part, std::string_view type,
              const std::string& letter);
@@ -63,6 +66,7 @@ class PartGate : public Component {
 
  private:
   bool hintShown_ = false;
+  bool used_ = false;
 };
 
 // Head, hand and leg gates: they know the dude from creation and burst on "rigid" bodies.

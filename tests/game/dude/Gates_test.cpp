@@ -4,7 +4,7 @@
 #include <string>
 
 #include "GateTestKit.h"
-#include "game/dude/Ragdoll_Leg.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace df::game::test {
 namespace {
@@ -86,6 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.part) + info.param.letter +
              (info.param.match ? "Fits" : "DoesNotFit");
     });
+
+// Two bodies tagged "Player" in one step: the gate still works once.
+TEST_F(GateTest, GateWorksOnceWhenTwoPlayerBodiesEnterInOneStep) {
+  MakeOrder("thin", "A");
+  OpenTrace();
+  GameObject* second = world.CreateObject("SecondBody", &dude->transform());
+  second->tag = "Player";
+  second->AddComponent<SphereCollider>();
+  second->AddComponent<Rigidbody>()->useGravity = false;
+  Head* gate = MakeGate<Head>("HeadGate");
+  gate->head_B = true;
+  EnterGate(gate);
+  EXPECT_EQ(TraceEvents("gate").size(), 1u);
+  EXPECT_EQ(Count("PartWrong"), 1);
+}
 
 TEST_F(GateTest, HandGateShowsItsTypeInTheLetterAndFlagsPileUp) {
   MakeOrder("thin", "A");
