@@ -53,11 +53,8 @@ bool IsFittingGate(const GameObject& go) {
   return !letter.empty() && letter == order->Body_Mat;
 }
 
-// How far `x` lies from the span between `a` and `b` (0 inside it).
-float GapToSpan(float x, float a, float b) {
-  const float lo = std::min(a, b), hi = std::max(a, b);
-  return x < lo ? lo - x : (x > hi ? x - hi : 0.0f);
-}
+// Whether `x` lies between `a` and `b`.
+bool Between(float x, float a, float b) { return std::min(a, b) < x && x < std::max(a, b); }
 
 float Width() { return static_cast<float>(std::max(1, Input::screenWidth())); }
 float Height() { return static_cast<float>(std::max(1, Input::screenHeight())); }
@@ -202,10 +199,10 @@ float Autopilot::ChooseLane(float distance, float current) const {
       const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
       const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
       // A saw close by is met on the way to a lane on its far side, however fast the finger.
-      const bool inTheWay =
-          !m.wanted && m.distance - distance < kCrossAhead && distance - m.distance < kCrossBehind;
-      const float gap =
-          inTheWay ? GapToSpan(m.offset, current, lane) : std::abs(lane - m.offset);
+      const bool inTheWay = !m.wanted && m.distance - distance < kCrossAhead &&
+                            distance - m.distance < kCrossBehind &&
+                            Between(m.offset, current, lane);
+      const float gap = inTheWay ? 0.0f : std::abs(lane - m.offset);
       if (m.wanted) {
         cost += weight * m.pull * gap;
       } else if (gap < kSawClearance) {
