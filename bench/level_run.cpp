@@ -1,7 +1,7 @@
 // A whole level played headless by the autopilot: the frames of one run along a level file's
 // path (level_01, about 29 s at the run speed) with the game's dude template: physics, the
-// dude's reactions and five animators, steering and the autopilot's decisions. The scene is
-// built before the clock starts. Reported as wall time per run and per frame.
+// dude's reactions and five animators, steering, the gates, coins and finish the level holds,
+// and the autopilot's decisions. The scene is built before the clock starts. Reported as wall time per run and per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
+#include "game/dude/Order.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
@@ -73,6 +74,9 @@ void BuildRun(World& world, const Template& dudeTemplate, const Template& level)
   gm->movement = movement;
   gm->horder = steering;
   gm->player = dude->GetComponent<Player>();
+  // The level's order, as in the game scene: gate rows lay out against it, and without one
+  // every row would look for it again each frame.
+  world.CreateObject("Order")->AddComponent<Order>();
   batch.Close();
   (void)Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
   gm->allow_move = true;
@@ -99,8 +103,9 @@ void BM_LevelRun(benchmark::State& state) {
     state.PauseTiming();
     auto* gm = GameManager::Instance();
     state.counters["distance"] = gm && gm->movement ? gm->movement->distanceTravelled : 0.0;
-    // 1 while the dude still runs with its legs: the autopilot passed every saw.
-    state.counters["unhurt"] = gm && gm->CheckState(GameState::Play) && gm->player &&
+    // 1 while the dude still has its legs and the level was not lost to a saw (it may have
+    // reached the finish): the autopilot passed every saw.
+    state.counters["unhurt"] = gm && !gm->CheckState(GameState::GameOver) && gm->player &&
                                !gm->player->no_leg;
     world->Clear();
     physics.reset();

@@ -42,6 +42,7 @@ using namespace df;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 540, kHeight = 960;
+constexpr int kWarmUpFrames = 10;
 
 struct Gpu {
   std::unique_ptr<gl::OffscreenContext> context;
@@ -118,6 +119,8 @@ void RunScene(benchmark::State& state, const std::filesystem::path& assets) {
     return state.SkipWithError(e.what());
   }
   engine.hooks.draw = [&] { gpu.Draw(world); };
+  // The first frames compile the rasteriser's shader variants; the figures are of play.
+  for (int i = 0; i < kWarmUpFrames; ++i) engine.RunFrame(1.0f / 60.0f);
   std::vector<double> ms;
   const double cpuStart = ProcessCpuMs();
   for (auto _ : state) {
@@ -173,6 +176,7 @@ void BM_Draw300Objects(benchmark::State& state) {
       go->AddComponent<Rigidbody>()->useGravity = false;
     }
   }
+  for (int i = 0; i < kWarmUpFrames; ++i) gpu.Draw(world);
   std::vector<double> ms;
   const double cpuStart = ProcessCpuMs();
   for (auto _ : state) {

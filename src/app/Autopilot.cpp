@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/services/SplinePath.h"
+#include "game/dude/Order.h"
+#include "game/dude/PartGate.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
 #include "game/steering/Movement.h"
@@ -33,8 +35,23 @@ constexpr float kPressY = 0.3f;
 struct Watched {
   const char* tag;
   bool wanted;
+  float pull;
 };
-constexpr Watched kWatched[] = {{"Saw", false}, {"Jump", true}};
+constexpr Watched kWatched[] = {{"Saw", false, 0.0f}, {"Jump", true, 0.5f}};
+// Gates that fit the order draw the dude harder than a jump pad: a row spans the whole path,
+// so the dude passes some gate of it anyway, and the fitting one is the point of the run.
+constexpr float kFittingGatePull = 2.0f;
+// The share of its weight a mark keeps while a fitting gate stands before it.
+constexpr float kBehindGateWeight = 0.05f;
+
+// Whether `go` is a gate, shown, whose letter fits the level's order.
+bool IsFittingGate(const GameObject& go) {
+  const game::PartGate* gate = go.GetComponent<game::PartGate>();
+  const game::Order* order = game::Order::MyInstance();
+  if (!gate || !order || !go.activeInHierarchy()) return false;
+  const std::string letter = gate->Letter();
+  return !letter.empty() && letter == order->Body_Mat;
+}
 
 float Width() { return static_cast<float>(std::max(1, Input::screenWidth())); }
 float Height() { return static_cast<float>(std::max(1, Input::screenHeight())); }
@@ -158,6 +175,15 @@ void Autopilot::Steer(World& world, double /*time*/, std::vector<PointerEvent>& 
 }
 
 float Autopilot::ChooseLane(float distance, float current) const {
+  // What stands behind the next fitting gate counts for little until the dude is through it:
+  // there is time to move aside after the gate, as a person aims at the gate first.
+  float nextGate = INFINITY;
+  for (const Mark& m : marks_) {
+    if (m.gate && m.distance >= distance - 0.5f) {
+      nextGate = m.distance;
+      break;
+    }
+  }
   float best = current;
   float bestCost = INFINITY;
   for (float lane = -kLaneHalfWidth; lane <= kLaneHalfWidth + 1e-4f; lane += kLaneStep) {
@@ -167,10 +193,11 @@ float Autopilot::ChooseLane(float distance, float current) const {
       if (m.distance < distance - 1.0f) continue;
       if (m.distance > distance + kLookAhead) break;
       const float ahead = std::max(0.0f, m.distance - distance);
-      const float weight = 1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead;
+      const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
+      const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
       const float gap = std::abs(lane - m.offset);
       if (m.wanted) {
-        cost += weight * 0.5f * gap;
+        cost += weight * m.pull * gap;
       } else if (gap < kSawClearance) {
         cost += weight * 10.0f * (kSawClearance - gap + 1.0f);
       }
@@ -193,7 +220,8 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
   for (const auto& go : world.objects()) {
     const auto watched = std::find_if(std::begin(kWatched), std::end(kWatched),
                                       [&](const Watched& w) { return go->CompareTag(w.tag); });
-    if (watched == std::end(kWatched) || !go->activeInHierarchy()) continue;
+    const bool fittingGate = IsFittingGate(*go);
+    if ((watched == std::end(kWatched) && !fittingGate) || !go->activeInHierarchy()) continue;
     const Vec3 p = go->transform().position();
     std::size_t nearest = 0;
     float nearestSq = INFINITY;
@@ -207,7 +235,12 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
     }
     const float d = static_cast<float>(nearest) * kMapStep;
     const Vec3 right = path.RotationAt(d) * math::kRight;
-    marks_.push_back({d, glm::dot(p - samples[nearest], right), watched->wanted});
+    const float offset = glm::dot(p - samples[nearest], right);
+    if (fittingGate) {
+      marks_.push_back({d, offset, true, kFittingGatePull, true});
+    } else {
+      marks_.push_back({d, offset, watched->wanted, watched->pull, false});
+    }
   }
   std::sort(marks_.begin(), marks_.end(),
             [](const Mark& a, const Mark& b) { return a.distance < b.distance; });

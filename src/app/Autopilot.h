@@ -9,8 +9,9 @@
 //     its centre after a short look, a press and a release over it;
 //   - once the run is released (GameManager::allow_move) it presses the screen away from any
 //     button and keeps the finger down; in Play it drags sideways so that the dude passes
-//     beside the saws ahead and through the things it wants (jump pads), choosing among lanes
-//     across the path by how close the coming hazards are;
+//     beside the saws ahead and through the things it wants (jump pads, and in each gate row
+//     the gate whose letter fits the order), choosing among lanes across the path by how
+//     close the coming hazards are;
 //   - near the end of the path it lifts the finger, so the dude stands at the finish place;
 //   - it lifts the finger whenever the run is not in Play.
 // Its choices depend only on the scene and the game time, so the same run gives the same
@@ -55,7 +56,9 @@ class Autopilot final : public InputSource {
   struct Mark {
     float distance;
     float offset;
-    bool wanted;  // steer through it (a jump pad) rather than around it (a saw)
+    bool wanted;  // steer through it (a jump pad, a fitting gate) rather than around it (a saw)
+    float pull;   // for wanted marks: how hard it draws the dude, per unit of distance off it
+    bool gate;    // a gate that fits the order
   };
 
   void Release(std::vector<PointerEvent>& out);

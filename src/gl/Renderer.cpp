@@ -156,11 +156,16 @@ struct Renderer::Caster {
   float radius;
 };
 
-// A round shape whose on-screen radius is below this many pixels is drawn from its coarse cut.
+// A round shape whose bounding radius on screen is below these many pixels is drawn from its
+// coarse or its medium cut.
 constexpr float kCoarseBelowPixels = 40.0f;
+constexpr float kMediumBelowPixels = 110.0f;
 
 Renderer::Renderer() {
-  for (std::size_t k = 0; k < coarse_.size(); ++k) coarse_[k] = Mesh::CoarsePrimitive(static_cast<MeshKind>(k));
+  for (std::size_t k = 0; k < coarse_.size(); ++k) {
+    coarse_[k] = Mesh::Primitive(static_cast<MeshKind>(k), MeshDetail::Coarse);
+    medium_[k] = Mesh::Primitive(static_cast<MeshKind>(k), MeshDetail::Medium);
+  }
 }
 
 Renderer::~Renderer() {
@@ -352,9 +357,12 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
       // not show, and a software rasteriser pays for every triangle.
       const std::shared_ptr<const Mesh>* mesh = &renderer->mesh;
       if (const auto kind = Mesh::PrimitiveKind(renderer->mesh.get()); kind && *kind != MeshKind::Box) {
-        const float radius = 0.5f * glm::length(bounds.max - bounds.min);
-        if (radius * pixelsPerUnitAtOne < kCoarseBelowPixels * std::max(depth, camera->nearClipPlane)) {
+        const float pixels = 0.5f * glm::length(bounds.max - bounds.min) * pixelsPerUnitAtOne /
+                             std::max(depth, camera->nearClipPlane);
+        if (pixels < kCoarseBelowPixels) {
           mesh = &coarse_[static_cast<std::size_t>(*kind)];
+        } else if (pixels < kMediumBelowPixels) {
+          mesh = &medium_[static_cast<std::size_t>(*kind)];
         }
       }
       bool clear = false;

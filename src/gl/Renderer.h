@@ -96,6 +96,7 @@ class Renderer {
   void DrawBatch(const Batch& batch);
 
   std::array<std::shared_ptr<const Mesh>, 5> coarse_;  // by MeshKind
+  std::array<std::shared_ptr<const Mesh>, 5> medium_;  // by MeshKind
   Shader solid_;   // lit surfaces, and blob shadows
   Shader cutout_;  // lit surfaces whose clear texels are cut out
   Shader sky_;

@@ -68,7 +68,7 @@ TEST_F(LevelCounterTest, WithoutAReloadTheRunEndsAFewSecondsAfterTheLastLevel) {
   EXPECT_FALSE(Frame(counter));
   bool done = false;
   int frames = 0;
-  while (!done && frames < 60 * 10) {
+  while (!done && frames < 60 * (LevelCounter::kAfterLastLevel + 5)) {
     done = Frame(counter);
     ++frames;
   }

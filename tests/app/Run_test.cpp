@@ -113,6 +113,39 @@ TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheS
   EXPECT_EQ(a.out, b.out);
 }
 
+// Each level draws its order before any gate is passed, and the autopilot takes, in every row,
+// the gate that fits it: the letter, and for hands and legs the build too.
+TEST_F(RunTest, EachLevelsOrderComesFirstAndTheAutopilotTakesTheFittingGatesTheSameWayTwice) {
+  const std::string args = "--headless --autoplay --seconds 90 --seed 1 --trace -";
+  const Result a = Run(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  const auto events = Events(a.out);
+
+  nlohmann::json order;
+  int orders = 0, gates = 0;
+  for (const auto& e : events) {
+    if (e["ev"] == "order") {
+      order = e;
+      ++orders;
+    } else if (e["ev"] == "gate") {
+      ASSERT_FALSE(order.is_null()) << "a gate before any order: " << e.dump();
+      ++gates;
+      EXPECT_EQ(e["letter"], order["letter"]) << e.dump();
+      EXPECT_EQ(e["match"], true) << e.dump();
+      if (e["part"] == "hand" || e["part"] == "leg") EXPECT_EQ(e["type"], order["type"]) << e.dump();
+    }
+  }
+  EXPECT_GE(orders, 2) << "two levels in 90 s";
+  EXPECT_GE(gates, 8);
+  const auto verdicts = OfKind(events, "verdict");
+  ASSERT_FALSE(verdicts.empty());
+  EXPECT_EQ(verdicts.front()["win"], true);
+
+  fs::remove_all(dir / "data");
+  const Result b = Run(args);
+  EXPECT_EQ(a.out, b.out);
+}
+
 TEST_F(RunTest, AStillFingerIsCutByTheFirstSawAndKilledByTheSecondGameOverPanelASecondLater) {
   // Where the play button is: the autopilot's first tap, from a recording of its run.
   const fs::path recording = dir / "taps.jsonl";
@@ -220,3 +253,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+TEST_F(RunTest, TwoLevelsAreJudgedEndedOnTheirPanelsAndReplayedTheSameWayTwice) {
+  const std::string args = "--headless --autoplay --levels 2 --seed 1 --trace -";
+  const Result a = Run(args);
+  ASSERT_EQ(a.code, 0) << a.err;
+  const auto events = Events(a.out);
+  ASSERT_EQ(OfKind(events, "verdict").size(), 2u);
+  // Each verdict is followed by its end panel and then by the replay's reload.
+  int verdicts = 0, panels = 0, reloads = 0;
+  for (const auto& e : events) {
+    if (e["ev"] == "verdict") {
+      EXPECT_EQ(verdicts, panels) << "a verdict before the last one's panel";
+      ++verdicts;
+    } else if (e["ev"] == "panel" && e["active"] == true &&
+               (e["panel"] == "LevelCompletePanel" || e["panel"] == "GameOverPanel")) {
+      ++panels;
+    } else if (e["ev"] == "scene" && e["name"] == "game" && verdicts > 0) {
+      EXPECT_EQ(panels, verdicts) << "reloaded before the end panel";
+      ++reloads;
+    }
+  }
+  EXPECT_EQ(panels, 2) << "both levels reach their end panels before the run ends";
+  EXPECT_GE(reloads, 1);
+
+  fs::remove_all(dir / "data");
+  const Result b = Run(args);
+  EXPECT_EQ(a.out, b.out);
+}

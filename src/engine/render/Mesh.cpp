@@ -12,6 +12,7 @@ struct Detail {
   int rings;
 };
 constexpr Detail kFine{32, 16};
+constexpr Detail kMedium{20, 10};
 constexpr Detail kCoarse{12, 6};
 
 class Builder {
@@ -191,7 +192,15 @@ std::shared_ptr<const Mesh> Mesh::Primitive(MeshKind kind) {
   return meshes[static_cast<std::size_t>(kind)];
 }
 
-std::shared_ptr<const Mesh> Mesh::CoarsePrimitive(MeshKind kind) {
+std::shared_ptr<const Mesh> Mesh::Primitive(MeshKind kind, MeshDetail detail) {
+  switch (detail) {
+    case MeshDetail::Fine: return Primitive(kind);
+    case MeshDetail::Medium: {
+      static const PrimitiveSet meshes = MakeAll(kMedium);
+      return meshes[static_cast<std::size_t>(kind)];
+    }
+    case MeshDetail::Coarse: break;
+  }
   static const PrimitiveSet meshes = MakeAll(kCoarse);
   return meshes[static_cast<std::size_t>(kind)];
 }

@@ -22,6 +22,9 @@
 namespace df {
 
 enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane };
+// How finely round shapes are cut: Fine 32 segments around by 16 rings pole to pole, Medium
+// 20 by 10, Coarse 12 by 6.
+enum class MeshDetail { Fine, Medium, Coarse };
 
 struct Mesh {
   std::vector<Vec3> positions;
@@ -38,8 +41,9 @@ struct Mesh {
   // The shared mesh of a built-in shape. Safe to call from any thread.
   [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(MeshKind kind);
   // The same shape cut into fewer triangles, for drawing copies that are small on screen
-  // (a software rasteriser pays for every triangle). Safe to call from any thread.
-  [[nodiscard]] static std::shared_ptr<const Mesh> CoarsePrimitive(MeshKind kind);
+  // (a software rasteriser pays for every triangle): Fine is Primitive(kind) itself. A box is
+  // the same at every detail. Safe to call from any thread.
+  [[nodiscard]] static std::shared_ptr<const Mesh> Primitive(MeshKind kind, MeshDetail detail);
   // Which built-in shape `mesh` is (its fine version), or nullopt for any other mesh.
   [[nodiscard]] static std::optional<MeshKind> PrimitiveKind(const Mesh* mesh);
 };

@@ -143,14 +143,14 @@ std::vector<std::uint8_t> MakeRadial(int size, Alpha alpha) {
   return c.Take();
 }
 
-struct GeneratedSpec {
+struct GeneratedRecipe {
   std::string name;
   int size;
   std::function<std::vector<std::uint8_t>(int)> make;
 };
 
-const std::vector<GeneratedSpec>& GeneratedSpecs() {
-  static const std::vector<GeneratedSpec> specs = {
+const std::vector<GeneratedRecipe>& GeneratedRecipes() {
+  static const std::vector<GeneratedRecipe> recipes = {
       {"gen:letter_A", 128, [](int s) { return MakeLetter('A', s); }},
       {"gen:letter_B", 128, [](int s) { return MakeLetter('B', s); }},
       {"gen:letter_C", 128, [](int s) { return MakeLetter('C', s); }},
@@ -164,7 +164,7 @@ const std::vector<GeneratedSpec>& GeneratedSpecs() {
        }},
       {"gen:circle", 64, [](int s) { return MakeRadial(s, [](float r, float half) { return (1.0f - r) * half + 0.5f; }); }},
   };
-  return specs;
+  return recipes;
 }
 
 }  // namespace
@@ -174,9 +174,9 @@ std::shared_ptr<const Texture> Texture::Generated(std::string_view name) {
   // texture makes its pixels when they are first asked for.
   static const std::map<std::string, std::shared_ptr<const Texture>, std::less<>> all = [] {
     std::map<std::string, std::shared_ptr<const Texture>, std::less<>> out;
-    for (const GeneratedSpec& spec : GeneratedSpecs()) {
-      out.emplace(spec.name, std::shared_ptr<const Texture>(new Texture("", spec.name, spec.size, spec.size, Vec4(1.0f),
-                                                                        {}, [&spec] { return spec.make(spec.size); })));
+    for (const GeneratedRecipe& recipe : GeneratedRecipes()) {
+      out.emplace(recipe.name, std::shared_ptr<const Texture>(new Texture("", recipe.name, recipe.size, recipe.size, Vec4(1.0f),
+                                                                          {}, [&recipe] { return recipe.make(recipe.size); })));
     }
     return out;
   }();
@@ -187,7 +187,7 @@ std::shared_ptr<const Texture> Texture::Generated(std::string_view name) {
 const std::vector<std::string>& Texture::GeneratedNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> out;
-    for (const GeneratedSpec& spec : GeneratedSpecs()) out.push_back(spec.name);
+    for (const GeneratedRecipe& recipe : GeneratedRecipes()) out.push_back(recipe.name);
     return out;
   }();
   return names;

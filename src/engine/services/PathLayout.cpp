@@ -31,6 +31,10 @@ constexpr int kPathId = 1;
 // leaves no crack, too little to see.
 constexpr float kStripSeam = 0.002f;
 constexpr float kDefaultPiece = 5.0f;
+// The most copies one strip may expand into: a level's strips take tens of pieces, while a
+// piece length given by mistake as a tiny number would make millions and never finish loading.
+constexpr int kMaxStripPieces = 10000;
+constexpr double kMaxNumber = 1e7;
 
 bool Allowed(std::string_view key, std::span<const std::string_view> keys) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -60,9 +64,7 @@ class Entry {
     if (!Has(key)) return fallback;
     const json& v = value_[key];
     if (!v.is_number()) Fail(key, "expected a number, got " + codec::Describe(v));
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > 1e7) Fail(key, "number out of range");
-    return static_cast<float>(d);
+    return InRange(key, v.get<double>());
   }
   [[nodiscard]] float RequiredNumber(const char* key) const {
     if (!Has(key)) Fail(key, "missing");
@@ -74,7 +76,8 @@ class Entry {
     const bool triple = v.is_array() && v.size() == 3 && v[0].is_number() &&
                         v[1].is_number() && v[2].is_number();
     if (!triple) Fail(key, "expected [x, y, z] numbers, got " + codec::Describe(v));
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    return {InRange(key, v[0].get<double>()), InRange(key, v[1].get<double>()),
+            InRange(key, v[2].get<double>())};
   }
   [[nodiscard]] std::string Text(const char* key) const {
     const json& v = value_[key];
@@ -113,6 +116,12 @@ class Entry {
       }
       out["active"] = value_["active"];
     }
+  }
+
+  // Numbers beyond any sensible size would turn into infinities (or their ruins) once placed.
+  [[nodiscard]] float InRange(const char* key, double d) const {
+    if (!std::isfinite(d) || std::abs(d) > kMaxNumber) Fail(key, "number out of range");
+    return static_cast<float>(d);
   }
 
   static std::string Show(float v) {
@@ -198,7 +207,12 @@ void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& childr
   const float offset = e.Number("offset", 0.0f);
   const float height = e.Number("height", 0.0f);
 
-  const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / piece - 1e-4f)));
+  const float wanted = std::ceil((to - from) / piece - 1e-4f);
+  if (wanted > static_cast<float>(kMaxStripPieces)) {
+    e.Fail("piece", "cuts the strip into " + Entry::Show(wanted) + " pieces, more than " +
+                        std::to_string(kMaxStripPieces));
+  }
+  const int pieces = std::max(1, static_cast<int>(wanted));
   const float share = (to - from) / static_cast<float>(pieces);
   // Each piece lies along the chord between the path's points at its two ends, so that
   // neighbours meet exactly at a joint on the path.

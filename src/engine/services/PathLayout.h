@@ -28,8 +28,9 @@
 //
 // Distances are local units along the path (world units for an unscaled root). Every fault is
 // a LoadError naming the layout file, the entry ("items[3]", "strips[0]", "path") and the field
-// ("at", "template"): unknown keys, wrong types, a distance below 0 or past the end of the
-// path, a strip whose `to` is not past its `from`, a template file that does not exist. Faults
+// ("at", "template"): unknown keys, wrong types, numbers beyond ±1e7, a distance below 0 or
+// past the end of the path, a strip whose `to` is not past its `from` or that its `piece` would
+// cut into more than 10,000 copies, a template file that does not exist. Faults
 // inside the expanded document (a bad field value) are reported by the template parser against
 // the same file.
 //

@@ -6,7 +6,18 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/dude/Body.h"
+#include "game/dude/Player.h"
+#include "game/dude/Body_Dudes.h"
+#include "game/dude/Hand.h"
+#include "game/dude/Hand_Slot.h"
+#include "game/dude/Head.h"
+#include "game/dude/Header.h"
+#include "game/dude/Leg.h"
+#include "game/dude/Leg_Slot.h"
+#include "game/dude/Legs.h"
 #include "game/dude/Order.h"
+#include "game/dude/Slots.h"
 
 namespace df::game {
 namespace {
@@ -59,8 +70,97 @@ void RegisterOrder() {
   for (const auto& [name, member] : display) order.Field(name, member);
 }
 
+template <class S>
+void RegisterSlot(const char* name) {
+  Registry::Class<S>(name)
+      .Field("fat", &GateSlot::fat)
+      .Field("thin", &GateSlot::thin)
+      .Field("muscle", &GateSlot::muscle)
+      .Field("leg_fat_01", &GateSlot::leg_fat_01)
+      .Field("leg_fat_02", &GateSlot::leg_fat_02)
+      .Field("leg_thin_01", &GateSlot::leg_thin_01)
+      .Field("leg_thin_02", &GateSlot::leg_thin_02)
+      .Field("leg_muscle_01", &GateSlot::leg_muscle_01)
+      .Field("leg_muscle_02", &GateSlot::leg_muscle_02)
+      .Field("A_texture", &GateSlot::A_texture)
+      .Field("B_texture", &GateSlot::B_texture)
+      .Field("C_texture", &GateSlot::C_texture)
+      .Field("letterSigns", &GateSlot::letterSigns)
+      .Field("type_dude", &GateSlot::type_dude);
+}
+
+void RegisterRows() {
+  RegisterSlot<Leg_Slot>("Leg_Slot");
+  RegisterSlot<Hand_Slot>("Hand_Slot");
+  Registry::Class<Legs>("Legs")
+      .Field("Leg", &Legs::Leg)
+      .Field("Hand", &Legs::Hand)
+      .Field("leg_slots", &Legs::leg_slots)
+      .Field("hand_slots", &Legs::hand_slots)
+      .Field("right_random", &Legs::right_random)
+      .Field("types", &Legs::types)
+      .Field("mats", &Legs::mats)
+      .Field("once", &Legs::once);
+  Registry::Class<Body_Dudes>("Body_Dudes")
+      .Field("body", &Body_Dudes::body)
+      .Field("right_random", &Body_Dudes::right_random)
+      .Field("mats", &Body_Dudes::mats)
+      .Field("once", &Body_Dudes::once);
+  Registry::Class<Slots>("Slots")
+      .Field("head_a", &Slots::head_a)
+      .Field("head_b", &Slots::head_b)
+      .Field("head_c", &Slots::head_c);
+  Registry::Class<Header>("Header")
+      .Field("slot", &Header::slot)
+      .Field("numbers", &Header::numbers);
+}
+
+// The fields every gate has, and those of the gates that burst.
+template <class G>
+Registry::Builder<G> RegisterGate(const char* name) {
+  auto gate = Registry::Class<G>(name);
+  gate.Field("fitHint", &PartGate::fitHint)
+      .Field("fitColor", &PartGate::fitColor)
+      .Field("wrongColor", &PartGate::wrongColor);
+  if constexpr (std::is_base_of_v<BurstGate, G>) {
+    gate.Field("player", &BurstGate::player)
+        .Field("A_ins_gameobject", &BurstGate::A_ins_gameobject)
+        .Field("B_ins_gameobject", &BurstGate::B_ins_gameobject)
+        .Field("C_ins_gameobject", &BurstGate::C_ins_gameobject);
+  }
+  if constexpr (std::is_base_of_v<LimbGate, G>) {
+    gate.Field("leg_fat", &LimbGate::leg_fat)
+        .Field("leg_thin", &LimbGate::leg_thin)
+        .Field("leg_muscle", &LimbGate::leg_muscle)
+        .Field("my_legslot", &G::my_legslot);
+  }
+  return gate;
+}
+
+void RegisterGates() {
+  RegisterGate<Head>("Head")
+      .Field("head_A", &Head::head_A)
+      .Field("head_B", &Head::head_B)
+      .Field("head_C", &Head::head_C);
+  RegisterGate<Hand>("Hand");
+  RegisterGate<Leg>("Leg");
+  RegisterGate<Body>("Body")
+      .Field("skin_01", &Body::skin_01)
+      .Field("skin_02", &Body::skin_02)
+      .Field("A_texture", &Body::A_texture)
+      .Field("B_texture", &Body::B_texture)
+      .Field("C_texture", &Body::C_texture)
+      .Field("body_a", &Body::body_a)
+      .Field("body_b", &Body::body_b)
+      .Field("body_c", &Body::body_c);
+}
+
 }  // namespace
 
-void RegisterGateComponents() { RegisterOrder(); }
+void RegisterGateComponents() {
+  RegisterOrder();
+  RegisterRows();
+  RegisterGates();
+}
 
 }  // namespace df::game

@@ -1,6 +1,7 @@
 // The built-in meshes: well formed, facing outwards, and of the documented size.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,9 +20,9 @@ void PrintTo(const Primitive& p, std::ostream* os) { *os << MeshKindName(p.kind)
 
 class MeshPrimitives : public ::testing::TestWithParam<Primitive> {};
 
-TEST_P(MeshPrimitives, IsWellFormedAndFacesOutwards) {
-  const Primitive& p = GetParam();
-  const auto mesh = Mesh::Primitive(p.kind);
+// Well formed, facing outwards, of the documented size and (for closed shapes) the volume
+// within `volumeTolerance` (a fraction).
+void ExpectShape(const std::shared_ptr<const Mesh>& mesh, const Primitive& p, double volumeTolerance) {
   ASSERT_TRUE(mesh);
   const std::size_t n = mesh->positions.size();
   ASSERT_EQ(mesh->normals.size(), n);
@@ -49,12 +50,39 @@ TEST_P(MeshPrimitives, IsWellFormedAndFacesOutwards) {
     volume -= glm::dot(a, glm::cross(b, c)) / 6.0;
   }
   if (p.volume) {
-    EXPECT_NEAR(volume, *p.volume, 0.02 * *p.volume);
+    EXPECT_NEAR(volume, *p.volume, volumeTolerance * *p.volume);
   }
 
   EXPECT_LE(glm::distance(mesh->boundsMax - mesh->boundsMin, p.size), 1e-5f);
   EXPECT_LE(glm::length(mesh->boundsMax + mesh->boundsMin), 1e-5f) << "centred on the origin";
+}
+
+TEST_P(MeshPrimitives, IsWellFormedAndFacesOutwards) {
+  const Primitive& p = GetParam();
+  const auto mesh = Mesh::Primitive(p.kind);
+  ExpectShape(mesh, p, 0.02);
   EXPECT_EQ(Mesh::Primitive(p.kind), mesh) << "made once and shared";
+  EXPECT_EQ(Mesh::Primitive(p.kind, MeshDetail::Fine), mesh);
+}
+
+TEST_P(MeshPrimitives, CoarserCutsKeepTheShapeWithFewerTriangles) {
+  const Primitive& p = GetParam();
+  std::size_t finer = Mesh::Primitive(p.kind)->triangleCount();
+  for (const MeshDetail detail : {MeshDetail::Medium, MeshDetail::Coarse}) {
+    SCOPED_TRACE(detail == MeshDetail::Medium ? "medium" : "coarse");
+    const auto mesh = Mesh::Primitive(p.kind, detail);
+    ExpectShape(mesh, p, 0.12);
+    const bool round = p.kind != MeshKind::Box && p.kind != MeshKind::Plane;
+    if (round) {
+      EXPECT_LT(mesh->triangleCount(), finer);
+    } else {
+      EXPECT_EQ(mesh->triangleCount(), finer);
+    }
+    finer = mesh->triangleCount();
+    EXPECT_EQ(Mesh::Primitive(p.kind, detail), mesh) << "made once and shared";
+    EXPECT_EQ(Mesh::PrimitiveKind(mesh.get()), std::nullopt) << "only the fine cut names its kind";
+  }
+  EXPECT_EQ(Mesh::PrimitiveKind(Mesh::Primitive(p.kind).get()), p.kind);
 }
 
 constexpr float kPi = math::kPi;

@@ -190,7 +190,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayout{"BadRotation",
                   R"("items": [{"template": "templates/marker.json", "at": 1,
                                "rotation": [0, 1]}])",
-                  "items[0]", "rotation"}),
+                  "items[0]", "rotation"},
+        BadLayout{"HugeRotation",
+                  R"("items": [{"template": "templates/marker.json", "at": 1,
+                               "rotation": [1e39, 0, 0]}])",
+                  "items[0]", "rotation"},
+        BadLayout{"HugeScale",
+                  R"("items": [{"template": "templates/marker.json", "at": 1,
+                               "scale": [1, 1e300, 1]}])",
+                  "items[0]", "scale"},
+        BadLayout{"StripOfMillionsOfPieces",
+                  R"("strips": [{"template": "templates/slab.json", "piece": 0.00001}])",
+                  "strips[0]", "piece"}),
     [](const ::testing::TestParamInfo<BadLayout>& info) { return std::string(info.param.name); });
 
 struct BadPath {

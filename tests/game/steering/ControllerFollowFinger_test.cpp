@@ -3,6 +3,7 @@
 #include "game/steering/ControllerFollowFinger.h"
 
 #include <cmath>
+#include <utility>
 
 #include "game/steering/SteeringTestKit.h"
 
@@ -142,14 +143,22 @@ TEST_F(FingerTest, UnStopDriftsWhileTheIndicatorIsOffCentreAndIsClearedWhereNotA
   EXPECT_GT(DudeLocal().x, 4.0f);
   EXPECT_TRUE(finger->unStop);
 
-  world.Clear();
-  BuildHub();
-  BuildChain([](ControllerFollowFinger& f) {
-    f.unStop = true;
-    f.rangeType = ControllerFollowFinger::RangeType::ROUND;
-  });
-  Frames(1);
-  EXPECT_FALSE(finger->unStop);
+  // Drift needs a rectangle and one axis: a round area, Both or Line clear it at once.
+  using Range = ControllerFollowFinger::RangeType;
+  for (const auto& [range, axes] : {std::pair{Range::ROUND, ControllerDirection::Horizontal},
+                                   std::pair{Range::RECTANGLE, ControllerDirection::Both},
+                                   std::pair{Range::RECTANGLE, ControllerDirection::Line}}) {
+    SCOPED_TRACE(static_cast<int>(range) * 10 + static_cast<int>(axes));
+    world.Clear();
+    BuildHub();
+    BuildChain([&](ControllerFollowFinger& f) {
+      f.unStop = true;
+      f.rangeType = range;
+      f.movementType = axes;
+    });
+    Frames(1);
+    EXPECT_FALSE(finger->unStop);
+  }
 }
 
 TEST_F(FingerTest, StopDudePausesEverythingAndTheDragGoesOnFromTheOldAnchor) {

@@ -1,0 +1,1 @@
+#include "game/dude/GateSlot.h"

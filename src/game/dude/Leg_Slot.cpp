@@ -1,0 +1,1 @@
+#include "game/dude/Leg_Slot.h"

@@ -1,0 +1,86 @@
+#include "game/dude/PartGate.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/SceneFile.h"
+#include "game/dude/Order.h"
+#include "game/dude/Player.h"
+
+namespace df::game {
+
+void PartGate::Update() {
+  if (hintShown_) return;
+  const std::string letter = Letter();
+  if (letter.empty()) return;
+  const Order* order = Order::MyInstance();
+  if (!order || !order->Now_Play) return;
+  const Vec4 color = Fits(letter) ? fitColor : wrongColor;
+  for (const Ref<MeshRenderer>& hint : fitHint) {
+    if (MeshRenderer* r = hint.Get()) r->material().color = color;
+  }
+  hintShown_ = true;
+}
+
+bool PartGate::TakeEntry() {
+  if (used_) return false;
+  used_ = true;
+  return true;
+}
+
+bool PartGate::Fits(std::string_view letter) {
+  const Order* order = Order::MyInstance();
+  return order && !letter.empty() && order->Body_Mat == letter;
+}
+
+void PartGate::React(Player& player, std::string_view part, std::string_view type,
+                     const std::string& letter) {
+  const bool match = Fits(letter);
+  const Template& right = player.part_right;
+  const Quat rotation = right ? right.root()->rotation : math::kIdentity;
+  SpawnEffect(match ? player.part_right : player.part_wrong, player.transform().position(),
+              rotation);
+  player.SetAnimatorsTrigger(match ? "happy" : "sad");
+  Trace::Emit("gate", {{"part", part}, {"type", type}, {"letter", letter}, {"match", match}});
+  Destroy(&gameObject());
+}
+
+void PartGate::SpawnEffect(const Template& effect, Vec3 position, Quat rotation) {
+  if (!effect) return;
+  if (GameObject* spawned = Instantiate(effect, position, rotation)) {
+    Destroy(spawned, kEffectSeconds);
+  }
+}
+
+Player* PartGate::PlayerOf(Collider& other) {
+  if (Player* p = other.gameObject().GetComponent<Player>()) return p;
+  if (Rigidbody* body = other.attachedRigidbody()) {
+    if (Player* p = body->gameObject().GetComponent<Player>()) return p;
+  }
+  return other.gameObject().GetComponentInParent<Player>();
+}
+
+void BurstGate::Awake() { player = FindObjectOfType<Player>(); }
+
+void BurstGate::Burst(std::string_view letter) {
+  const Template* burst = letter == "A"   ? &A_ins_gameobject
+                          : letter == "B" ? &B_ins_gameobject
+                          : letter == "C" ? &C_ins_gameobject
+                                          : nullptr;
+  if (!burst || !*burst) return;
+  SpawnEffect(*burst, transform().position(), burst->root()->rotation);
+}
+
+Player* BurstGate::Dude(Collider& other) {
+  if (!player) player = FindObjectOfType<Player>();
+  if (Player* p = player.Get()) return p;
+  return PlayerOf(other);
+}
+
+}  // namespace df::game
