@@ -22,6 +22,7 @@
 #include "engine/ui/UiRegistration.h"
 #include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
+#include "game/dude/Order.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
@@ -47,6 +48,18 @@ constexpr const char* kLevel = R"({
     {"template": "templates/level/jump_pad.json", "at": 30, "scale": [3, 1, 1]},
     {"template": "templates/level/saw.json", "at": 42, "offset": 2.5},
     {"template": "templates/level/saw.json", "at": 42, "offset": -0.5}]})";
+
+// A body row, then a leg row with a saw close behind its middle and one behind each side.
+constexpr const char* kGateLevel = R"({
+  "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 50]]},
+  "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+  "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 50, "width": 8}],
+  "items": [
+    {"template": "templates/gates/body_row.json", "at": 10},
+    {"template": "templates/gates/leg_row.json", "at": 22},
+    {"template": "templates/level/saw.json", "at": 28},
+    {"template": "templates/level/saw.json", "at": 30, "offset": -2.6},
+    {"template": "templates/level/saw.json", "at": 30, "offset": 2.6}]})";
 
 // Counts the taps a button passes on.
 struct TapCounter : Component {
@@ -79,7 +92,7 @@ class AutopilotTest : public ::testing::Test {
     Input::Reset();
   }
 
-  void Build() {
+  void Build(const char* level = kLevel) {
     World::ActivationBatch batch(world);
     gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
     GameObject* runner = world.CreateObject("Runner");
@@ -107,7 +120,7 @@ class AutopilotTest : public ::testing::Test {
     gm->horder = steering;
     gm->player = player;
     batch.Close();
-    (void)Instantiate(ParseTemplateJson(nlohmann::json::parse(kLevel), "levels/test.json"));
+    (void)Instantiate(ParseTemplateJson(nlohmann::json::parse(level), "levels/test.json"));
   }
 
   World world;
@@ -146,6 +159,32 @@ TEST_F(AutopilotTest, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
   EXPECT_GE(movement->distanceTravelled, length - Autopilot::kStopBeforeEnd - 0.5f);
   EXPECT_LT(movement->distanceTravelled, length);
 }
+
+// For each ordered letter the autopilot runs through the fitting gate of each row, wherever the
+// row put it, and still passes the saws behind the leg row.
+class AutopilotGates : public AutopilotTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AutopilotGates, TakesTheGateThatFitsTheOrderInEveryRow) {
+  Order* order = world.CreateObject("Order")->AddComponent<Order>();
+  order->Leg_Mat = order->Hand_Mat = order->Body_Mat = GetParam();
+  order->Leg_Type = order->Hand_Type = "muscle";
+  Build(kGateLevel);
+  gm->allow_move = true;
+  engine.RunFrame(kFrame);
+  // What the HUD does with the press that starts the run: Play, and the steering's anchor.
+  gm->SetState(GameState::Play);
+  steering->GetDistanceMove();
+  for (int i = 0; i < 60 * 7; ++i) {
+    engine.RunFrame(kFrame);
+    ASSERT_FALSE(player->no_leg) << "cut at " << movement->distanceTravelled;
+  }
+  ASSERT_GT(movement->distanceTravelled, 32.0f);
+  EXPECT_EQ(player->Body_Mat, GetParam());
+  EXPECT_EQ(player->Leg_Mat, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, AutopilotGates, ::testing::Values("A", "B", "C"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(AutopilotTest, TapsAShownButtonOnceAfterALookAndLeavesItAloneDuringTheRun) {
   const auto scene = ParseSceneFile(R"({"objects": [
