@@ -49,6 +49,17 @@ constexpr const char* kLevel = R"({
     {"template": "templates/level/saw.json", "at": 42, "offset": 2.5},
     {"template": "templates/level/saw.json", "at": 42, "offset": -0.5}]})";
 
+// A saw in the middle, passed on the right; the next saw, on the right, comes into view just as
+// the dude is beside the first one. The way to the left crosses the first saw's place, so it
+// may be taken only once that saw is behind the dude, however quickly the finger moves.
+constexpr const char* kCrossing = R"({
+  "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 60]]},
+  "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+  "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 60, "width": 8}],
+  "items": [
+    {"template": "templates/level/saw.json", "at": 10},
+    {"template": "templates/level/saw.json", "at": 25.5, "offset": 2}]})";
+
 // A body row, then a leg row with a saw close behind its middle and one behind each side.
 constexpr const char* kGateLevel = R"({
   "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 50]]},
@@ -134,31 +145,52 @@ class AutopilotTest : public ::testing::Test {
   GameObject* dude = nullptr;
 };
 
-TEST_F(AutopilotTest, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
-  Build();
-  for (int i = 0; i < 30; ++i) engine.RunFrame(kFrame);
+struct Course {
+  const char* name;
+  const char* level;
+  int fps;  // the desktop build runs at whatever rate the display gives
+  bool jumpPad;
+};
+
+class AutopilotCourse : public AutopilotTest, public ::testing::WithParamInterface<Course> {};
+
+TEST_P(AutopilotCourse, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
+  const Course& c = GetParam();
+  const float frame = 1.0f / static_cast<float>(c.fps);
+  Build(c.level);
+  for (int i = 0; i < 30; ++i) engine.RunFrame(frame);
   EXPECT_FALSE(Input::PointerHeld()) << "no press before the run is released";
 
   gm->allow_move = true;
-  engine.RunFrame(kFrame);
+  engine.RunFrame(frame);
   EXPECT_TRUE(Input::PointerDown()) << "the press that starts the run";
   gm->SetState(GameState::Play);  // what the HUD does with that press
 
   bool jumped = false;
-  for (int i = 0; i < 60 * 14; ++i) {
-    engine.RunFrame(kFrame);
+  for (int i = 0; i < c.fps * 14; ++i) {
+    engine.RunFrame(frame);
     jumped = jumped || player->jump;
     ASSERT_FALSE(player->no_leg) << "cut by a saw at " << movement->distanceTravelled
                                  << " units, " << dude->transform().localPosition().x
                                  << " across";
   }
-  EXPECT_TRUE(jumped) << "the jump pad was met";
+  EXPECT_EQ(jumped, c.jumpPad) << "the jump pad was met";
   EXPECT_TRUE(gm->CheckState(GameState::Play));
   EXPECT_FALSE(Input::PointerHeld()) << "the finger is lifted at the end";
   const float length = movement->pathCreator->length();
   EXPECT_GE(movement->distanceTravelled, length - Autopilot::kStopBeforeEnd - 0.5f);
   EXPECT_LT(movement->distanceTravelled, length);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotCourse,
+                         ::testing::Values(Course{"SawsAndPad", kLevel, 60, true},
+                                           Course{"SawsAndPadAt144Fps", kLevel, 144, true},
+                                           Course{"CrossingBehindASaw", kCrossing, 60, false},
+                                           Course{"CrossingBehindASawAt144Fps", kCrossing, 144,
+                                                  false}),
+                         [](const ::testing::TestParamInfo<Course>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // For each ordered letter the autopilot runs through the fitting gate of each row, wherever the
 // row put it, and still passes the saws behind the leg row.
