@@ -33,6 +33,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "engine/services/AnalyticsClient.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "engine/store/DataFolder.h"
@@ -134,13 +135,21 @@ int RunHeadless(const Options& o, Engine& engine) {
   }
 
   const float fixedDt = static_cast<float>(1.0 / o.fps);
-  const auto limit = FrameLimit(o);
+  // A recording carries its own frame times, so it is played as the desktop loop ran it:
+  // --seconds counts game time, and with no limit given the replay ends with the recording.
+  const bool replay = script && script->HasFrameTimes();
+  const auto limit = replay ? (o.frames ? std::optional<long long>(*o.frames) : std::nullopt) : FrameLimit(o);
   LevelCounter levels(o.levels);
   for (long long frame = 0; !limit || frame < *limit; ++frame) {
     if (Application::quitRequested()) break;
+    if (replay && o.seconds && Time::frameTime() + 1e-9 >= *o.seconds) break;
     float dt = fixedDt;
     if (script) {
-      if (auto recorded = script->NextFrameTime()) dt = *recorded;
+      if (auto recorded = script->NextFrameTime()) {
+        dt = *recorded;
+      } else if (replay && !o.frames && !o.seconds) {
+        break;
+      }
     }
     if (recorder) recorder->BeginFrame(dt);
     engine.RunFrame(dt);
@@ -277,6 +286,7 @@ int Run(const Options& options) {
       code = kExitBadInput;
     } catch (const std::exception& e) {
       Log::Error(std::string("the game stopped: ") + e.what());
+      AnalyticsClient::ReportCrash(e.what());
       code = kExitFailure;
     }
     world.Clear();

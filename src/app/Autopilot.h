@@ -44,6 +44,11 @@ class Autopilot final : public InputSource {
   static constexpr float kLookAhead = 16.0f;
   // Sideways clearance wanted from a saw's centre (its half width, the dude's and a margin).
   static constexpr float kSawClearance = 1.6f;
+  // A saw from this far behind the dude to this far ahead stands in the way of a change of
+  // lane across it: the dude would meet it on the way (a crossing of the path's width takes
+  // about a third of a second, two units of run).
+  static constexpr float kCrossBehind = 1.0f;
+  static constexpr float kCrossAhead = 2.0f;
   // The finger is lifted this far before the end of the path.
   static constexpr float kStopBeforeEnd = 5.0f;
   // At most this many pixels of finger travel per frame.

@@ -5,6 +5,7 @@
 #include "game/dude/SculptRegistration.h"
 #include "game/finish/FinishRegistration.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/flow/StartupRegistration.h"
 #include "game/obstacles/ObstacleRegistration.h"
 #include "game/rewards/RewardsRegistration.h"
 #include "game/steering/ControlRegistration.h"
@@ -16,6 +17,7 @@ namespace df::game {
 void RegisterGameComponents() {
   // Each subsystem registers its own classes; they are listed here in layout order.
   RegisterFlowComponents();
+  RegisterStartupComponents();
   RegisterSteeringComponents();
   RegisterControlComponents();
   RegisterObstacleComponents();
