@@ -132,13 +132,21 @@ int RunHeadless(const Options& o, Engine& engine) {
   }
 
   const float fixedDt = static_cast<float>(1.0 / o.fps);
-  const auto limit = FrameLimit(o);
+  // A recording carries its own frame times, so it is played as the desktop loop ran it:
+  // --seconds counts game time, and with no limit given the replay ends with the recording.
+  const bool replay = script && script->HasFrameTimes();
+  const auto limit = replay ? (o.frames ? std::optional<long long>(*o.frames) : std::nullopt) : FrameLimit(o);
   LevelCounter levels(o.levels);
   for (long long frame = 0; !limit || frame < *limit; ++frame) {
     if (Application::quitRequested()) break;
+    if (replay && o.seconds && Time::frameTime() + 1e-9 >= *o.seconds) break;
     float dt = fixedDt;
     if (script) {
-      if (auto recorded = script->NextFrameTime()) dt = *recorded;
+      if (auto recorded = script->NextFrameTime()) {
+        dt = *recorded;
+      } else if (replay && !o.frames && !o.seconds) {
+        break;
+      }
     }
     if (recorder) recorder->BeginFrame(dt);
     engine.RunFrame(dt);

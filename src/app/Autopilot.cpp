@@ -55,6 +55,9 @@ bool IsFittingGate(const GameObject& go) {
   return !letter.empty() && letter == order->Body_Mat;
 }
 
+// Whether `x` lies between `a` and `b`.
+bool Between(float x, float a, float b) { return std::min(a, b) < x && x < std::max(a, b); }
+
 float Width() { return static_cast<float>(std::max(1, Input::screenWidth())); }
 float Height() { return static_cast<float>(std::max(1, Input::screenHeight())); }
 
@@ -198,7 +201,12 @@ float Autopilot::ChooseLane(float distance, float current) const {
       const float ahead = std::max(0.0f, m.distance - distance);
       const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
       const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
-      const float gap = std::abs(lane - m.offset);
+      // A saw (or a magnet that counts) close by is met on the way to a lane on its far side,
+      // however fast the finger.
+      const bool inTheWay = !m.wanted && m.avoid && m.distance - distance < kCrossAhead &&
+                            distance - m.distance < kCrossBehind &&
+                            Between(m.offset, current, lane);
+      const float gap = inTheWay ? 0.0f : std::abs(lane - m.offset);
       const float clearance = m.magnet.index != 0 ? kMagnetClearance : kSawClearance;
       if (m.wanted) {
         cost += weight * m.pull * gap;

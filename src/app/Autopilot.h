@@ -48,6 +48,11 @@ class Autopilot final : public InputSource {
   static constexpr float kSawClearance = 1.6f;
   // Sideways clearance wanted from a magnet's centre (its pull zone is 2.4 wide).
   static constexpr float kMagnetClearance = 1.9f;
+  // A saw from this far behind the dude to this far ahead stands in the way of a change of
+  // lane across it: the dude would meet it on the way (a crossing of the path's width takes
+  // about a third of a second, two units of run).
+  static constexpr float kCrossBehind = 1.0f;
+  static constexpr float kCrossAhead = 2.0f;
   // The finger is lifted this far before the end of the path.
   static constexpr float kStopBeforeEnd = 5.0f;
   // At most this many pixels of finger travel per frame.

@@ -22,6 +22,7 @@
 #include "engine/ui/UiRegistration.h"
 #include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
+#include "game/dude/Order.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
@@ -47,6 +48,29 @@ constexpr const char* kLevel = R"({
     {"template": "templates/level/jump_pad.json", "at": 30, "scale": [3, 1, 1]},
     {"template": "templates/level/saw.json", "at": 42, "offset": 2.5},
     {"template": "templates/level/saw.json", "at": 42, "offset": -0.5}]})";
+
+// A saw in the middle, passed on the right; the next saw, on the right, comes into view just as
+// the dude is beside the first one. The way to the left crosses the first saw's place, so it
+// may be taken only once that saw is behind the dude, however quickly the finger moves.
+constexpr const char* kCrossing = R"({
+  "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 60]]},
+  "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+  "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 60, "width": 8}],
+  "items": [
+    {"template": "templates/level/saw.json", "at": 10},
+    {"template": "templates/level/saw.json", "at": 25.5, "offset": 2}]})";
+
+// A body row, then a leg row with a saw close behind its middle and one behind each side.
+constexpr const char* kGateLevel = R"({
+  "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 50]]},
+  "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+  "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 50, "width": 8}],
+  "items": [
+    {"template": "templates/gates/body_row.json", "at": 10},
+    {"template": "templates/gates/leg_row.json", "at": 22},
+    {"template": "templates/level/saw.json", "at": 28},
+    {"template": "templates/level/saw.json", "at": 30, "offset": -2.6},
+    {"template": "templates/level/saw.json", "at": 30, "offset": 2.6}]})";
 
 // Counts the taps a button passes on.
 struct TapCounter : Component {
@@ -79,7 +103,7 @@ class AutopilotTest : public ::testing::Test {
     Input::Reset();
   }
 
-  void Build() {
+  void Build(const char* level = kLevel) {
     World::ActivationBatch batch(world);
     gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
     GameObject* runner = world.CreateObject("Runner");
@@ -107,7 +131,7 @@ class AutopilotTest : public ::testing::Test {
     gm->horder = steering;
     gm->player = player;
     batch.Close();
-    (void)Instantiate(ParseTemplateJson(nlohmann::json::parse(kLevel), "levels/test.json"));
+    (void)Instantiate(ParseTemplateJson(nlohmann::json::parse(level), "levels/test.json"));
   }
 
   World world;
@@ -121,31 +145,78 @@ class AutopilotTest : public ::testing::Test {
   GameObject* dude = nullptr;
 };
 
-TEST_F(AutopilotTest, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
-  Build();
-  for (int i = 0; i < 30; ++i) engine.RunFrame(kFrame);
+struct Course {
+  const char* name;
+  const char* level;
+  int fps;  // the desktop build runs at whatever rate the display gives
+  bool jumpPad;
+};
+
+class AutopilotCourse : public AutopilotTest, public ::testing::WithParamInterface<Course> {};
+
+TEST_P(AutopilotCourse, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
+  const Course& c = GetParam();
+  const float frame = 1.0f / static_cast<float>(c.fps);
+  Build(c.level);
+  for (int i = 0; i < 30; ++i) engine.RunFrame(frame);
   EXPECT_FALSE(Input::PointerHeld()) << "no press before the run is released";
 
   gm->allow_move = true;
-  engine.RunFrame(kFrame);
+  engine.RunFrame(frame);
   EXPECT_TRUE(Input::PointerDown()) << "the press that starts the run";
   gm->SetState(GameState::Play);  // what the HUD does with that press
 
   bool jumped = false;
-  for (int i = 0; i < 60 * 14; ++i) {
-    engine.RunFrame(kFrame);
+  for (int i = 0; i < c.fps * 14; ++i) {
+    engine.RunFrame(frame);
     jumped = jumped || player->jump;
     ASSERT_FALSE(player->no_leg) << "cut by a saw at " << movement->distanceTravelled
                                  << " units, " << dude->transform().localPosition().x
                                  << " across";
   }
-  EXPECT_TRUE(jumped) << "the jump pad was met";
+  EXPECT_EQ(jumped, c.jumpPad) << "the jump pad was met";
   EXPECT_TRUE(gm->CheckState(GameState::Play));
   EXPECT_FALSE(Input::PointerHeld()) << "the finger is lifted at the end";
   const float length = movement->pathCreator->length();
   EXPECT_GE(movement->distanceTravelled, length - Autopilot::kStopBeforeEnd - 0.5f);
   EXPECT_LT(movement->distanceTravelled, length);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, AutopilotCourse,
+                         ::testing::Values(Course{"SawsAndPad", kLevel, 60, true},
+                                           Course{"SawsAndPadAt144Fps", kLevel, 144, true},
+                                           Course{"CrossingBehindASaw", kCrossing, 60, false},
+                                           Course{"CrossingBehindASawAt144Fps", kCrossing, 144,
+                                                  false}),
+                         [](const ::testing::TestParamInfo<Course>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// For each ordered letter the autopilot runs through the fitting gate of each row, wherever the
+// row put it, and still passes the saws behind the leg row.
+class AutopilotGates : public AutopilotTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AutopilotGates, TakesTheGateThatFitsTheOrderInEveryRow) {
+  Order* order = world.CreateObject("Order")->AddComponent<Order>();
+  order->Leg_Mat = order->Hand_Mat = order->Body_Mat = GetParam();
+  order->Leg_Type = order->Hand_Type = "muscle";
+  Build(kGateLevel);
+  gm->allow_move = true;
+  engine.RunFrame(kFrame);
+  // What the HUD does with the press that starts the run: Play, and the steering's anchor.
+  gm->SetState(GameState::Play);
+  steering->GetDistanceMove();
+  for (int i = 0; i < 60 * 7; ++i) {
+    engine.RunFrame(kFrame);
+    ASSERT_FALSE(player->no_leg) << "cut at " << movement->distanceTravelled;
+  }
+  ASSERT_GT(movement->distanceTravelled, 32.0f);
+  EXPECT_EQ(player->Body_Mat, GetParam());
+  EXPECT_EQ(player->Leg_Mat, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Letters, AutopilotGates, ::testing::Values("A", "B", "C"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(AutopilotTest, TapsAShownButtonOnceAfterALookAndLeavesItAloneDuringTheRun) {
   const auto scene = ParseSceneFile(R"({"objects": [

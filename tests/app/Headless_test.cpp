@@ -77,6 +77,31 @@ TEST_F(Headless, TraceIsJsonLinesAndRepeatsForTheSameSeedAndInput) {
   EXPECT_EQ(a.out, b.out);
 }
 
+// A recording's frame times are not the headless frame rate: --seconds counts game time, as
+// the recorded desktop run did, and with no limit the replay ends where the recording ends.
+TEST_F(Headless, ARecordingReplaysForItsOwnGameTime) {
+  {
+    std::ofstream rec(dir / "rec.jsonl");
+    for (int i = 0; i < 20; ++i) rec << "{\"dt\": 0.05}\n";
+    rec << "{\"t\": 0.2, \"down\": [270, 300]}\n{\"t\": 0.4, \"up\": [270, 300]}\n";
+  }
+  auto quitAt = [&](const std::string& limit) {
+    const Result r = Run("--headless " + limit + " --trace - --input '" + (dir / "rec.jsonl").string() + "' " + DataDir());
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string last = r.out.substr(r.out.rfind('{'));
+    const auto j = nlohmann::json::parse(last);
+    EXPECT_EQ(j["ev"], "quit") << last;
+    return std::pair<int, double>(j["f"].get<int>(), j["t"].get<double>());
+  };
+  const auto [seconds, secondsTime] = quitAt("--seconds 0.5");
+  EXPECT_EQ(seconds, 10);
+  EXPECT_NEAR(secondsTime, 0.5, 1e-4);
+  const auto [whole, wholeTime] = quitAt("");
+  EXPECT_EQ(whole, 20);
+  EXPECT_NEAR(wholeTime, 1.0, 1e-4);
+  EXPECT_EQ(quitAt("--frames 30").first, 30) << "an explicit frame count plays on at the default rate";
+}
+
 TEST_F(Headless, BadArgumentsAndBadDataExitWithTwoNamingTheFault) {
   Result r = Run("--headless --frames abc");
   EXPECT_EQ(r.code, 2);

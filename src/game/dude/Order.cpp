@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
@@ -51,7 +52,12 @@ const Order::Display Order::kClone{
 
 Order* Order::MyInstance() {
   if (Order* live = instance.Get()) return live;
+  // Every gate and row asks each frame until the order is there; without one (a scene that
+  // has none) the scene is searched once a frame, not once a question. A new Order caches
+  // itself when it is created, so it is never missed.
+  if (lastMiss == Time::frameCount()) return nullptr;
   instance = FindObjectOfType<Order>();
+  if (!instance) lastMiss = Time::frameCount();
   return instance.Get();
 }
 

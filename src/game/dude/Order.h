@@ -22,6 +22,7 @@
 // one Order per level; MyInstance() finds the live one (after a reload, the new level's).
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,7 @@ class Order : public Component {
   void ShowCard(int build, int letter);
 
   static inline Ref<Order> instance;
+  static inline std::int64_t lastMiss = -1;  // the frame of the last lookup that found none
 };
 
 }  // namespace df::game

@@ -18,8 +18,9 @@ namespace df::game {
 void PartGate::Update() {
   if (hintShown_) return;
   const std::string letter = Letter();
+  if (letter.empty()) return;
   const Order* order = Order::MyInstance();
-  if (letter.empty() || !order || !order->Now_Play) return;
+  if (!order || !order->Now_Play) return;
   const Vec4 color = Fits(letter) ? fitColor : wrongColor;
   for (const Ref<MeshRenderer>& hint : fitHint) {
     if (MeshRenderer* r = hint.Get()) r->material().color = color;

@@ -6,7 +6,8 @@
 // Body_Mat (which names the ordered letter of every part), the dude's part_right or part_wrong
 // effect appears at the dude (both with part_right's rotation), "happy" or "sad" fires on the
 // dude's five controllers, a `gate` {part, type, letter, match} trace event is written and the
-// gate's object is destroyed: a gate works once.
+// gate's object is destroyed: a gate works once. In the trace, `part` is "head", "hand", "leg"
+// or "body"; `type` is the hand or leg type, the head's letter for a head, "" for a body.
 //
 // While it waits, a gate shows whether it fits the order: once its letter and the order are
 // known, the renderers in `fitHint` (the frame, scene) turn `fitColor` or `wrongColor`.
