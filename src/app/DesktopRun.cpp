@@ -42,6 +42,10 @@ std::filesystem::path KeyScreenshotFile() {
 
 }  // namespace
 
+bool VsyncPaces(int targetFps, int refreshHz) {
+  return targetFps <= 0 || refreshHz <= 0 || refreshHz <= targetFps + 1;
+}
+
 int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
   std::string error;
   std::unique_ptr<gl::Renderer> renderer = gl::Renderer::Create(error);
@@ -92,10 +96,9 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
 
   const std::optional<long long> frameLimit = o.frames;
   const std::optional<double> timeLimit = o.seconds;
-  // A display much faster than the game's frame rate: the cap paces the frames, not vsync.
-  if (const int target = Time::targetFrameRate(); target > 0 && window.refreshRate() > 1.2 * target) {
-    window.SetVsync(false);
-  }
+  // The game sets its frame rate when its scene loads, after the first frames: vsync is
+  // decided again whenever the target changes.
+  std::optional<int> vsyncTarget;
   LevelCounter levels(o.levels);
   Clock::time_point last = Clock::now();
   bool first = true;
@@ -110,6 +113,10 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
     // the swap has already waited that long, so this never sleeps (a slack of half a
     // millisecond keeps it from missing the next refresh).
     const int target = Time::targetFrameRate();
+    if (vsyncTarget != target) {
+      vsyncTarget = target;
+      window.SetVsync(VsyncPaces(target, window.refreshRate()));
+    }
     if (target > 0 && !first) {
       const auto period = std::chrono::duration<double>(1.0 / target) - std::chrono::microseconds(500);
       const auto earliest = last + std::chrono::duration_cast<Clock::duration>(period);

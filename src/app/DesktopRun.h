@@ -23,6 +23,13 @@ namespace df::app {
 inline constexpr float kMaxDesktopFrameTime = 0.1f;
 inline constexpr float kMinDesktopFrameTime = 1e-4f;
 
+// Whether the display's refresh should pace the frames (vsync on) for the game's target frame
+// rate: yes when there is no target, the refresh is unknown, or it is no faster than the target
+// (a 59.94 or 61 Hz display included). A faster display paces nothing but the frame cap: with
+// both, a frame that the cap holds back past a refresh waits for the next one, and a 70 Hz
+// display would show 35 frames a second.
+[[nodiscard]] bool VsyncPaces(int targetFps, int refreshHz);
+
 // Runs until a quit request, the limit of --frames / --seconds / --levels, or an error;
 // returns the exit code. `window` is open, its context current.
 [[nodiscard]] int RunDesktop(const Options& options, Engine& engine, gl::Window& window);

@@ -91,6 +91,7 @@ Window::Requests Window::PollEvents() {
     } else if (kind == PointerEvent::Kind::Up) {
       pointerDown_ = false;
     }
+    lastPointer_ = p;
     Input::Push({kind, p});
     return true;
   };
@@ -107,6 +108,13 @@ Window::Requests Window::PollEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        // A finger held while the window loses focus would never see its release (the next
+        // press would be taken for the same hold): lift it where it was.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown_) {
+          pointerDown_ = false;
+          finger_ = -1;
+          Input::Push({PointerEvent::Kind::Up, lastPointer_});
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && finger_ < 0) {

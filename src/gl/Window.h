@@ -67,6 +67,7 @@ class Window {
   bool vsync_ = false;
   bool pointerDown_ = false;
   long long finger_ = -1;        // the touch that is the pointer, -1 for none
+  Vec2 lastPointer_{0, 0};       // where the pointer was last reported, screen pixels
   std::optional<Vec2> pinned_;
 };
 

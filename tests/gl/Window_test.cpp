@@ -112,6 +112,32 @@ TEST_F(WindowTest, OnlyTheFirstFingerCounts) {
   EXPECT_EQ(Input::PointerPosition(), Vec2(270, 0));
 }
 
+// Switching away from the window mid-hold lifts the finger, so the next press is a press.
+TEST_F(WindowTest, LosingFocusLiftsAHeldPointer) {
+  for (const bool touch : {false, true}) {
+    SCOPED_TRACE(touch ? "finger" : "mouse");
+    if (touch) {
+      Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+    } else {
+      Mouse(SDL_MOUSEBUTTONDOWN, 270, 480);
+    }
+    Frame();
+    ASSERT_TRUE(Input::PointerDown());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(Input::PointerUp());
+    EXPECT_EQ(Input::PointerPosition(), Vec2(270, 480));
+    Mouse(SDL_MOUSEBUTTONDOWN, 100, 900);
+    Frame();
+    EXPECT_TRUE(Input::PointerDown()) << "the press after coming back counts";
+    Mouse(SDL_MOUSEBUTTONUP, 100, 900);
+    Frame();
+  }
+}
+
 TEST_F(WindowTest, AWideWindowKeepsTheGameAreaAndIgnoresPressesOnTheBars) {
   SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 960);
   Frame();
