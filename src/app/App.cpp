@@ -32,6 +32,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
+#include "engine/services/AnalyticsClient.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "engine/store/DataFolder.h"
@@ -283,6 +284,7 @@ int Run(const Options& options) {
       code = kExitBadInput;
     } catch (const std::exception& e) {
       Log::Error(std::string("the game stopped: ") + e.what());
+      AnalyticsClient::ReportCrash(e.what());
       code = kExitFailure;
     }
     world.Clear();

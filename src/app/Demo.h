@@ -1,11 +1,10 @@
 #pragma once
-// Small components of the demo scene that the app runs until the game's own scenes exist, and
-// that soak tests drive: a spinner, and a stamp that writes the frame number into the store.
+// Small components of the showcase scene and the app test fixtures, which soak tests drive:
+// a spinner, and a stamp that writes the frame number into the store.
 
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
 
 namespace df::app {
@@ -25,16 +24,6 @@ class FrameStamp : public Component {
   int keys = 0;
   std::string prefix = "Stamp";
   void Update() override;
-};
-
-// Loads the next scene of the build order in the background and switches to it once parsed:
-// the stand-in loading screen until the game's own loader exists.
-class BootLoader : public Component {
- public:
-  void Start() override;
-
- private:
-  Task Load();
 };
 
 void RegisterDemoComponents();

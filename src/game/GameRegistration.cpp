@@ -4,6 +4,7 @@
 #include "game/dude/GateRegistration.h"
 #include "game/finish/FinishRegistration.h"
 #include "game/flow/FlowRegistration.h"
+#include "game/flow/StartupRegistration.h"
 #include "game/obstacles/ObstacleRegistration.h"
 #include "game/rewards/RewardsRegistration.h"
 #include "game/steering/SteeringRegistration.h"
@@ -14,6 +15,7 @@ namespace df::game {
 void RegisterGameComponents() {
   // Each subsystem registers its own classes; they are listed here in layout order.
   RegisterFlowComponents();
+  RegisterStartupComponents();
   RegisterSteeringComponents();
   RegisterObstacleComponents();
   RegisterDudeComponents();

@@ -1,0 +1,33 @@
+#include "game/flow/AnalyticsStart.h"
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/services/AnalyticsClient.h"
+
+namespace df::game {
+
+std::string AnalyticsStart::ApiKey() const {
+  if (!ANALYTICS_API_KEY.empty()) return ANALYTICS_API_KEY;
+  const char* fromEnvironment = std::getenv(kKeyVariable);
+  return fromEnvironment ? fromEnvironment : "";
+}
+
+void AnalyticsStart::Start() {
+  const std::string key = ApiKey();
+  if (key.empty()) {
+    Log::Info(std::string("analytics: no API key set (ANALYTICS_API_KEY or ") + kKeyVariable +
+              "); playing without analytics");
+  } else {
+    AnalyticsClient::Builder()
+        .WithCrashReporting(true)
+        .WithLogEnabled(true)
+        .WithLogLevel(AnalyticsClient::LogLevel::Verbose)
+        .WithMessagingEnabled(true)
+        .Build(key);
+  }
+  Log::Info("AgentVersion: " + std::to_string(AnalyticsClient::AgentVersion()));
+  Log::Info("ReleaseVersion: " + AnalyticsClient::ReleaseVersion());
+}
+
+}  // namespace df::game
