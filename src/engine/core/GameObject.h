@@ -17,6 +17,10 @@ class Component;
 class Transform;
 class World;
 
+// `c` as a T, or nullptr (defined at the end of Transform.h, where Component is complete).
+template <class T>
+[[nodiscard]] T* ComponentCast(Component* c);
+
 class GameObject final : public Object {
  public:
   std::string name;
@@ -47,14 +51,14 @@ class GameObject final : public Object {
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentCast<T>(c.get())) return t;
     }
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
   }
   // Depth first through this object and its children; inactive objects only when asked.

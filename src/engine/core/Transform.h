@@ -4,7 +4,11 @@
 // Every GameObject has exactly one Transform, its first component. Positions are world units,
 // angles degrees. Parenting never changes ownership: the World owns every GameObject.
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -79,8 +83,46 @@ class Transform final : public Component {
 
 }  // namespace df
 
-// GameObject templates that need the whole Transform.
+// GameObject templates that need the whole Transform (and Component).
 namespace df {
+
+// `c` as a T, or nullptr: a dynamic_cast that remembers, per concrete class and thread, whether
+// it fails. Searches for a component (FindObjectsOfType over a whole scene) mostly fail, and a
+// failing dynamic_cast walks the class's bases comparing type names; the answer depends on the
+// concrete class alone, so it is worked out once.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  // An open-addressed table by the class's type_info address; a full table (more classes than
+  // any scene has) just casts.
+  constexpr std::size_t kSlots = 256, kMostKnown = kSlots / 2;
+  struct Known {
+    const std::type_info* type[kSlots] = {};
+    bool is[kSlots] = {};
+    std::size_t count = 0;
+  };
+  thread_local Known known;
+  const std::type_info* type = &typeid(*c);
+  std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+  while (known.type[slot] && known.type[slot] != type) slot = (slot + 1) % kSlots;
+  bool is = false;
+  if (known.type[slot]) {
+    is = known.is[slot];
+  } else {
+    is = dynamic_cast<T*>(c) != nullptr;
+    if (known.count < kMostKnown) {
+      known.type[slot] = type;
+      known.is[slot] = is;
+      ++known.count;
+    }
+  }
+  if (!is) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>) {
+    return static_cast<T*>(c);
+  } else {
+    return dynamic_cast<T*>(c);
+  }
+}
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {

@@ -84,23 +84,44 @@ std::vector<std::uint8_t> MakeLetter(char letter, int size) {
   const auto& rows = LetterRows(letter);
   const int cell = size * 3 / 32;  // the letter fills about half the width
   const int left = (size - 5 * cell) / 2, top = (size - 7 * cell) / 2;
-  auto ink = [&](int x, int y) {
-    if (x < left || y < top) return false;
-    const int gx = (x - left) / cell, gy = (y - top) / cell;
-    return gx < 5 && gy < 7 && rows[gy][gx] == '#';
-  };
+  const auto n = static_cast<std::size_t>(size);
+  std::vector<char> ink(n * n, 0);
+  for (int y = top; y < top + 7 * cell && y < size; ++y) {
+    for (int x = left; x < left + 5 * cell && x < size; ++x) {
+      ink[y * n + x] = rows[(y - top) / cell][(x - left) / cell] == '#';
+    }
+  }
+  // The dark outline: every pixel within `outline` of ink along both axes (a square around
+  // each inked pixel), found as a run along the rows and then along the columns, so the cost
+  // does not grow with the outline's width squared. The ink lies inside the canvas, so
+  // nothing beyond its edge counts.
   const int outline = std::max(2, cell / 3);
+  auto dilate = [&](const std::vector<char>& in, bool alongRows) {
+    std::vector<char> out(n * n, 0);
+    for (int a = 0; a < size; ++a) {
+      int lastInk = -outline - 1;  // where the latest ink was seen along this line
+      std::vector<int> next(n + 1, size + outline + 1);  // the next ink at or after each place
+      for (int b = size - 1; b >= 0; --b) {
+        const std::size_t at = alongRows ? a * n + b : b * n + a;
+        next[b] = in[at] ? b : next[b + 1];
+      }
+      for (int b = 0; b < size; ++b) {
+        const std::size_t at = alongRows ? a * n + b : b * n + a;
+        if (in[at]) lastInk = b;
+        out[at] = (b - lastInk <= outline) || (next[b] - b <= outline);
+      }
+    }
+    return out;
+  };
+  const std::vector<char> near = dilate(dilate(ink, true), false);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      if (ink(x, y)) {
+      const std::size_t at = y * n + x;
+      if (ink[at]) {
         c.Set(x, y, {255, 255, 255, 255});
-        continue;
+      } else {
+        c.Set(x, y, near[at] ? Rgba{28, 28, 40, 255} : LetterBackground(letter, x, y));
       }
-      bool near = false;
-      for (int dy = -outline; dy <= outline && !near; ++dy) {
-        for (int dx = -outline; dx <= outline && !near; ++dx) near = ink(x + dx, y + dy);
-      }
-      c.Set(x, y, near ? Rgba{28, 28, 40, 255} : LetterBackground(letter, x, y));
     }
   }
   return c.Take();
@@ -149,12 +170,13 @@ const std::vector<GeneratedRecipe>& GeneratedRecipes() {
 }  // namespace
 
 std::shared_ptr<const Texture> Texture::Generated(std::string_view name) {
-  // Made once, on first use, under the guarantee of static initialisation.
+  // The set is made once, on first use, under the guarantee of static initialisation; each
+  // texture makes its pixels when they are first asked for.
   static const std::map<std::string, std::shared_ptr<const Texture>, std::less<>> all = [] {
     std::map<std::string, std::shared_ptr<const Texture>, std::less<>> out;
     for (const GeneratedRecipe& recipe : GeneratedRecipes()) {
-      out.emplace(recipe.name, std::shared_ptr<const Texture>(new Texture("", recipe.name, recipe.size, recipe.size,
-                                                                        Vec4(1.0f), recipe.make(recipe.size))));
+      out.emplace(recipe.name, std::shared_ptr<const Texture>(new Texture("", recipe.name, recipe.size, recipe.size, Vec4(1.0f),
+                                                                          {}, [&recipe] { return recipe.make(recipe.size); })));
     }
     return out;
   }();
@@ -200,6 +222,11 @@ std::shared_ptr<const Texture> Texture::Load(const std::string& assetPath) {
   std::shared_ptr<const Texture> texture(new Texture(assetPath, assetPath, size->width, size->height, Vec4(1.0f)));
   const std::lock_guard lock(mutex);
   return cache.emplace(file, std::move(texture)).first->second;  // a racing load keeps the first
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+  if (makePixels_) std::call_once(pixelsMade_, [this] { pixels_ = makePixels_(); });
+  return pixels_;
 }
 
 std::shared_ptr<const Texture> Texture::Solid(Vec4 color, int width, int height) {

@@ -14,7 +14,9 @@
 // The three letters differ in hue, brightness and pattern, so they read apart without colour.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,21 +50,26 @@ class Texture {
   [[nodiscard]] int height() const noexcept { return height_; }  // pixels
   [[nodiscard]] Vec4 color() const noexcept { return color_; }   // a Solid texture's colour
   // A generated texture's pixels: RGBA, 8 bits each, width × height, the top row first (as in
-  // an image file). Empty for a file texture.
-  [[nodiscard]] const std::vector<std::uint8_t>& pixels() const noexcept { return pixels_; }
+  // an image file). Empty for a file texture. A reserved texture's pixels are made on the first
+  // call (safe from any thread), so a run that never draws never pays for them.
+  [[nodiscard]] const std::vector<std::uint8_t>& pixels() const;
 
  private:
+  using PixelMaker = std::function<std::vector<std::uint8_t>()>;
+
   Texture(std::string assetPath, std::string name, int width, int height, Vec4 color,
-          std::vector<std::uint8_t> pixels = {})
+          std::vector<std::uint8_t> pixels = {}, PixelMaker makePixels = {})
       : assetPath_(std::move(assetPath)), name_(std::move(name)), width_(width), height_(height),
-        color_(color), pixels_(std::move(pixels)) {}
+        color_(color), makePixels_(std::move(makePixels)), pixels_(std::move(pixels)) {}
 
   std::string assetPath_;
   std::string name_;
   int width_ = 0;
   int height_ = 0;
   Vec4 color_{1, 1, 1, 1};
-  std::vector<std::uint8_t> pixels_;
+  PixelMaker makePixels_;  // empty when the pixels are given up front
+  mutable std::once_flag pixelsMade_;
+  mutable std::vector<std::uint8_t> pixels_;
 };
 
 }  // namespace df

@@ -1,0 +1,106 @@
+// Start-up in-process, from the real assets with nothing cached: the loading scene is loaded
+// and the frames run until the game scene is up with its level (the run's first frame), as a
+// headless start does after the command line and the store. The file caches are emptied before
+// each start, so every file is read and parsed again. The process as a whole (loading the
+// shared libraries, opening the store) is timed from outside.
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "app/Demo.h"
+#include "engine/anim/AnimRegistration.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/UiRegistration.h"
+#include "game/GameRegistration.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+
+using namespace df;
+using namespace df::game;
+
+constexpr float kFrame = 1.0f / 60;
+constexpr int kMostFrames = 10;  // a start that takes longer than this has failed
+
+struct Setup {
+  Setup() {
+    Log::SetStderrLevel(LogLevel::Error);
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterUiComponents();
+    RegisterGameComponents();
+    app::RegisterDemoComponents();
+    Assets::SetRoot(DF_ASSETS_DIR);
+    Prefs::Use(nullptr);
+  }
+};
+
+// One start: the loading scene, then frames until the game scene's hub exists and has run a
+// frame. Returns the frames it took.
+int Start(World& world, Engine& engine, bool cold) {
+  if (cold) {
+    ClearLoadedFiles();
+    AnimatorController::ClearCache();
+  }
+  Time::Reset();
+  Input::Reset();
+  SceneManager::Install(engine);
+  SceneManager::SetBackgroundLoads(false);
+  SceneManager::LoadScene(0);
+  SceneManager::ApplyPending();
+  int frames = 0;
+  while (frames < kMostFrames) {
+    engine.RunFrame(kFrame);
+    ++frames;
+    if (GameManager::Instance()) break;
+  }
+  engine.RunFrame(kFrame);  // the game scene's first frame: its Starts, the level's spawn
+  return frames + 1;
+}
+
+void StartUp(benchmark::State& state, bool cold) {
+  static Setup setup;
+  int frames = 0;
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    World world;
+    Engine engine(world);
+    PhysicsWorld physics;
+    physics.Attach(engine);
+    frames = Start(world, engine, cold);
+    state.PauseTiming();
+    objects = world.objects().size();
+    world.Clear();
+    SceneManager::Reset();
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
+// Nothing cached: what the process pays at its start.
+void BM_StartCold(benchmark::State& state) { StartUp(state, true); }
+BENCHMARK(BM_StartCold)->Unit(benchmark::kMillisecond);
+
+// The files already parsed: what building the scenes costs on its own.
+void BM_StartWarm(benchmark::State& state) { StartUp(state, false); }
+BENCHMARK(BM_StartWarm)->Unit(benchmark::kMillisecond);
+
+}  // namespace
