@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
@@ -198,6 +199,38 @@ TEST_F(GameScene, FromAnEmptyStorePlayButtonHudMachineAndTheFirstTouch) {
   Frame();
   EXPECT_TRUE(gm->CheckState(GameState::Play));
   EXPECT_FALSE(Active(hud->tip));
+}
+
+// As the run starts, the camera sweeps over the assembly machine: its ready lamp stays a small
+// light on the way, never a ball across the player's view of the first gates.
+TEST_F(GameScene, TheRunCameraSweepsPastTheMachineLampWithoutFillingTheView) {
+  Load();
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  const Vec2 play{270, 165};
+  ASSERT_GT(TimeWhen([&] { return UiHitTest::ButtonAt(world, play) != nullptr; }), 0);
+  Tap(play);
+  Press({270, 300});  // held: the run starts as soon as it is allowed
+  ASSERT_GT(TimeWhen([&] { return gm->allow_move; }), 0);
+  GameObject* lamp = Find("Lamp");
+  ASSERT_NE(lamp, nullptr);
+  const float radius = 0.5f * lamp->transform().lossyScale().x;  // a sphere 1 across
+  float largest = 0;  // the lamp's radius on screen, as a share of the screen's height
+  const double until = Time::frameTime() + 3.0;
+  while (Time::frameTime() < until) {
+    Frame();
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Vec3 at = camera->WorldToScreenPoint(lamp->transform().position(), 540, 960);
+    if (!lamp->activeInHierarchy() || at.z <= radius) continue;
+    const float onScreen =
+        radius / (at.z * std::tan(glm::radians(camera->fieldOfView) / 2)) / 2;  // of the height
+    const float margin = onScreen * 960;
+    if (at.x < -margin || at.x > 540 + margin || at.y < -margin || at.y > 960 + margin) continue;
+    largest = std::max(largest, onScreen);
+  }
+  EXPECT_GT(largest, 0.0f) << "the lamp is seen on the way";
+  EXPECT_LT(largest, 0.05f) << "a radius of " << largest * 960 << " px";
 }
 
 TEST_F(GameScene, AWinSkipsTheHomePanelOnceAfterTheReplay) {

@@ -105,11 +105,21 @@ const char* ClassNameOf(const Collider& c) {
   return "Collider";
 }
 
+// Bullet's pools of contact manifolds and collision algorithms, sized for a level's contacts
+// rather than the library's defaults (4,096 each, about 4.4 MB written at start-up). A step
+// with more contacts than a pool holds takes the extra ones from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kManifoldPool;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kAlgorithmPool;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
   // Bullet's parts, in the order they must be built (and torn down in reverse).
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -40,6 +40,11 @@ class Rigidbody;
 
 class PhysicsWorld {
  public:
+  // Contacts (pairs of shapes whose bounds overlap) and collision algorithms kept ready in
+  // pools; a step that needs more takes them from the heap.
+  static constexpr int kManifoldPool = 256;
+  static constexpr int kAlgorithmPool = 512;
+
   PhysicsWorld();
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;

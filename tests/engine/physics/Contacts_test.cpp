@@ -1,5 +1,6 @@
 // Trigger and collision events: who hears them, how often, and what happens when handlers or
 // code switch things off in the middle of a contact.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -451,6 +452,28 @@ TEST(PhysicsDeterminism, SameSceneSameEventsAndPoses) {
   const std::string second = RunPile();
   EXPECT_NE(first.find("CollisionEnter"), std::string::npos);
   EXPECT_EQ(first, second);
+}
+
+// More contacts than the world keeps ready in its pools: the extra ones still land, are
+// reported and hold the bodies up.
+TEST_F(ContactTest, MoreContactsThanThePoolsHoldAreAllKept) {
+  constexpr int kColumns = 30;
+  const int balls = std::max(PhysicsWorld::kManifoldPool, PhysicsWorld::kAlgorithmPool) + 88;
+  Ground("Ground", 0.0f, {2.0f * kColumns, 1, 2.0f * (balls / kColumns + 1)});
+  std::vector<GameObject*> all;
+  for (int i = 0; i < balls; ++i) {
+    const float x = 1.5f * static_cast<float>(i % kColumns - kColumns / 2);
+    const float z = 1.5f * static_cast<float>(i / kColumns) - 0.75f * static_cast<float>(balls / kColumns);
+    GameObject* ball = Ball("Ball" + std::to_string(i), {x, 0.6f, z});
+    Listen(ball);
+    all.push_back(ball);
+  }
+  Steps(60);
+  EXPECT_EQ(physics.touchingPairCount(), static_cast<std::size_t>(balls));
+  for (GameObject* ball : all) {
+    ASSERT_EQ(ball->GetComponent<ContactLog>()->Lines(), Lines{"CollisionEnter Ground"}) << ball->name;
+    ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.05f) << ball->name << " rests on the ground";
+  }
 }
 
 }  // namespace
