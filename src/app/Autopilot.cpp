@@ -8,7 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/services/SplinePath.h"
+#include "game/dude/Magnet.h"
 #include "game/dude/Order.h"
+#include "game/dude/Player.h"
 #include "game/dude/PartGate.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
@@ -166,6 +168,7 @@ void Autopilot::Steer(World& world, double /*time*/, std::vector<PointerEvent>& 
   if (path->objectId() != mappedPath_) MapLevel(world, *path);
 
   const float current = steering->transform().localPosition().x;
+  WeighMagnets(runner->distanceTravelled);
   const float lane = ChooseLane(runner->distanceTravelled, current);
   const float unitsPerPixel = steering->moveStepUnit.x / Width();
   if (unitsPerPixel <= 0.0f) return;
@@ -198,15 +201,17 @@ float Autopilot::ChooseLane(float distance, float current) const {
       const float ahead = std::max(0.0f, m.distance - distance);
       const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
       const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
-      // A saw close by is met on the way to a lane on its far side, however fast the finger.
-      const bool inTheWay = !m.wanted && m.distance - distance < kCrossAhead &&
+      // A saw (or a magnet that counts) close by is met on the way to a lane on its far side,
+      // however fast the finger.
+      const bool inTheWay = !m.wanted && m.avoid && m.distance - distance < kCrossAhead &&
                             distance - m.distance < kCrossBehind &&
                             Between(m.offset, current, lane);
       const float gap = inTheWay ? 0.0f : std::abs(lane - m.offset);
+      const float clearance = m.magnet.index != 0 ? kMagnetClearance : kSawClearance;
       if (m.wanted) {
         cost += weight * m.pull * gap;
-      } else if (gap < kSawClearance) {
-        cost += weight * 10.0f * (kSawClearance - gap + 1.0f);
+      } else if (m.avoid && gap < clearance) {
+        cost += weight * 10.0f * (clearance - gap + 1.0f);
       }
     }
     if (cost < bestCost - 1e-6f) {
@@ -228,7 +233,12 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
     const auto watched = std::find_if(std::begin(kWatched), std::end(kWatched),
                                       [&](const Watched& w) { return go->CompareTag(w.tag); });
     const bool fittingGate = IsFittingGate(*go);
-    if ((watched == std::end(kWatched) && !fittingGate) || !go->activeInHierarchy()) continue;
+    const bool magnet = go->GetComponent<game::Magnet>() != nullptr;
+    const bool hang = go->CompareTag("Hang_Start");
+    if ((watched == std::end(kWatched) && !fittingGate && !magnet && !hang) ||
+        !go->activeInHierarchy()) {
+      continue;
+    }
     const Vec3 p = go->transform().position();
     std::size_t nearest = 0;
     float nearestSq = INFINITY;
@@ -245,12 +255,37 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
     const float offset = glm::dot(p - samples[nearest], right);
     if (fittingGate) {
       marks_.push_back({d, offset, true, kFittingGatePull, true});
+    } else if (magnet) {
+      marks_.push_back({d, offset, false, 0.0f, false, go->objectId()});
+    } else if (hang) {
+      marks_.push_back({d, offset, false, 0.0f, false, {}, false, true});
     } else {
       marks_.push_back({d, offset, watched->wanted, watched->pull, false});
     }
   }
   std::sort(marks_.begin(), marks_.end(),
             [](const Mark& a, const Mark& b) { return a.distance < b.distance; });
+}
+
+void Autopilot::WeighMagnets(float distance) {
+  const game::Player* dude = GameManager::Instance() ? GameManager::Instance()->player.Get() : nullptr;
+  const game::Order* order = game::Order::MyInstance();
+  const std::string wantedLetter = order ? order->Body_Mat : std::string{};
+  for (Mark& m : marks_) {
+    if (m.magnet.index == 0 || m.distance < distance - 1.0f) continue;
+    const auto* go = dynamic_cast<const GameObject*>(Object::FromId(m.magnet));
+    const game::Magnet* magnet = go ? go->GetComponent<game::Magnet>() : nullptr;
+    if (!magnet || !dude) {
+      m.avoid = true;
+      continue;
+    }
+    bool hangAhead = false;
+    for (const Mark& h : marks_) hangAhead = hangAhead || (h.hang && h.distance > m.distance);
+    const bool headCounts = !dude->no_head && !wantedLetter.empty() && dude->Head_Mat == wantedLetter;
+    const bool handsCount =
+        !dude->no_hand && ((!wantedLetter.empty() && dude->Hand_Mat == wantedLetter) || hangAhead);
+    m.avoid = (magnet->head && headCounts) || (magnet->hand && handsCount);
+  }
 }
 
 }  // namespace df::app

@@ -11,7 +11,9 @@
 //     button and keeps the finger down; in Play it drags sideways so that the dude passes
 //     beside the saws ahead and through the things it wants (jump pads, and in each gate row
 //     the gate whose letter fits the order), choosing among lanes across the path by how
-//     close the coming hazards are;
+//     close the coming hazards are; it passes beside a magnet whose part counts (a head or
+//     hands that fit the order, or hands a hang bar ahead needs) and ignores one that would
+//     take nothing that matters; through a hang it just keeps the finger down;
 //   - near the end of the path it lifts the finger, so the dude stands at the finish place;
 //   - it lifts the finger whenever the run is not in Play.
 // Its choices depend only on the scene and the game time, so the same run gives the same
@@ -44,6 +46,8 @@ class Autopilot final : public InputSource {
   static constexpr float kLookAhead = 16.0f;
   // Sideways clearance wanted from a saw's centre (its half width, the dude's and a margin).
   static constexpr float kSawClearance = 1.6f;
+  // Sideways clearance wanted from a magnet's centre (its pull zone is 2.4 wide).
+  static constexpr float kMagnetClearance = 1.9f;
   // A saw from this far behind the dude to this far ahead stands in the way of a change of
   // lane across it: the dude would meet it on the way (a crossing of the path's width takes
   // about a third of a second, two units of run).
@@ -64,6 +68,9 @@ class Autopilot final : public InputSource {
     bool wanted;  // steer through it (a jump pad, a fitting gate) rather than around it (a saw)
     float pull;   // for wanted marks: how hard it draws the dude, per unit of distance off it
     bool gate;    // a gate that fits the order
+    ObjectId magnet{};     // a magnet: avoided only while `avoid` says its part counts
+    bool avoid = true;     // for magnets, refreshed each frame
+    bool hang = false;     // the start of a hang stretch (taken only with hands)
   };
 
   void Release(std::vector<PointerEvent>& out);
@@ -72,6 +79,8 @@ class Autopilot final : public InputSource {
   // Where the dude should be across the path now, from the marks ahead of `distance`.
   [[nodiscard]] float ChooseLane(float distance, float current) const;
   void MapLevel(World& world, const SplinePath& path);
+  // Marks each magnet ahead as avoided or not, from what the dude wears now.
+  void WeighMagnets(float distance);
 
   bool held_ = false;
   Vec2 pointer_{0, 0};

@@ -105,8 +105,9 @@ TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheS
     EXPECT_NE(h["tag"], "Saw") << h.dump();
     met.push_back(h["tag"]);
   }
-  EXPECT_EQ(met, (std::vector<std::string>{"Jump", "Gravity_Start", "Gravity_Stop", "Hang_Start",
-                                           "Sens", "Gravity_Stop"}));
+  // The hang bar is taken before the hang starts; the head magnet is passed by.
+  EXPECT_EQ(met, (std::vector<std::string>{"Jump", "Gravity_Start", "Gravity_Stop", "Climb",
+                                           "Hang_Start", "Sens", "Gravity_Stop"}));
 
   fs::remove_all(dir / "data");
   const Result b = Run(args);

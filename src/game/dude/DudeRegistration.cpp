@@ -7,6 +7,7 @@
 #include "engine/render/RenderCodecs.h"
 #include "engine/scene/Registry.h"
 #include "game/dude/LinkedRenderer.h"
+#include "game/dude/Magnet.h"
 #include "game/dude/Player.h"
 #include "game/dude/Ragdoll_Leg.h"
 #include "game/dude/Stand_Hang_Behaviour.h"
@@ -111,6 +112,32 @@ void RegisterDudeComponents() {
   Registry::Class<LinkedRenderer>("LinkedRenderer")
       .Field("sources", &LinkedRenderer::sources)
       .Field("copyLook", &LinkedRenderer::copyLook);
+  Registry::Class<Magnet>("Magnet")
+      .Field("head", &Magnet::head)
+      .Field("hand", &Magnet::hand)
+      .Field("player", &Magnet::player)
+      .Field("head_a", &Magnet::head_a)
+      .Field("head_b", &Magnet::head_b)
+      .Field("head_c", &Magnet::head_c)
+      .Field("head_d", &Magnet::head_d)
+      .Field("none_head", &Magnet::none_head)
+      .Field("hand_thin_01", &Magnet::hand_thin_01)
+      .Field("hand_thin_02", &Magnet::hand_thin_02)
+      .Field("hand_fat_01", &Magnet::hand_fat_01)
+      .Field("hand_fat_02", &Magnet::hand_fat_02)
+      .Field("hand_muscle_01", &Magnet::hand_muscle_01)
+      .Field("hand_muscle_02", &Magnet::hand_muscle_02)
+      .Field("none_hand_01", &Magnet::none_hand_01)
+      .Field("none_hand_02", &Magnet::none_hand_02)
+      .Field("target_gg", &Magnet::target_gg)
+      .Field("target_hand_01", &Magnet::target_hand_01)
+      .Field("target_hand_02", &Magnet::target_hand_02)
+      .Field("Pos", &Magnet::Pos)
+      .Field("speed", &Magnet::speed)
+      .Field("rotate_speed", &Magnet::rotate_speed)
+      .Field("x", &Magnet::x)
+      .Field("y", &Magnet::y)
+      .Field("z", &Magnet::z);
   StateBehaviours::Register<Stand_Hang_Behaviour>("Stand_Hang_Behaviour");
   Registry::Class<GameManager>("GameManager").Field("player", &GameManager::player);
 }

@@ -4,11 +4,13 @@
 #include "engine/scene/Registry.h"
 #include "game/obstacles/Box_Hide.h"
 #include "game/obstacles/Box_Hide_02.h"
+#include "game/obstacles/Climb.h"
 #include "game/obstacles/Destroy_Me.h"
 #include "game/obstacles/Gar_Rag.h"
 #include "game/obstacles/Hodloh.h"
 #include "game/obstacles/RandomColor.h"
 #include "game/obstacles/Rotation.h"
+#include "game/obstacles/Stop_Climb.h"
 
 namespace df::game {
 
@@ -44,6 +46,13 @@ void RegisterObstacleComponents() {
       .Field("valueMin", &RandomColor::valueMin)
       .Field("valueMax", &RandomColor::valueMax);
   Registry::Class<Destroy_Me>("Destroy_Me");
+  Registry::Class<Climb>("Climb")
+      .Field("turba", &Climb::turba)
+      .Field("target_player", &Climb::target_player)
+      .Field("speed", &Climb::speed)
+      .Field("x", &Climb::x)
+      .Field("z", &Climb::z);
+  Registry::Class<Stop_Climb>("Stop_Climb");
 }
 
 }  // namespace df::game

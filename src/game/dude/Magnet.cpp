@@ -1,0 +1,150 @@
+#include "game/dude/Magnet.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/dude/Player.h"
+
+namespace df::game {
+namespace {
+
+void Hide(const Ref<MeshRenderer>& renderer) {
+  if (MeshRenderer* r = renderer.Get()) r->SetEnabled(false);
+}
+
+bool Shown(const Ref<MeshRenderer>& renderer) {
+  const MeshRenderer* r = renderer.Get();
+  return r && r->enabled();
+}
+
+// A copy of `piece` at the attachment point, keeping the template's own rotation, or unrotated
+// when `unrotated`; null when the template or the point is unset.
+GameObject* SpawnAt(const Template& piece, const Ref<Transform>& at, bool unrotated) {
+  const Transform* point = at.Get();
+  if (!piece || !point) return nullptr;
+  GameObject* copy = Instantiate(piece);
+  if (!copy) return nullptr;
+  if (unrotated) {
+    copy->transform().SetPositionAndRotation(point->position(), Quat{1, 0, 0, 0});
+  } else {
+    copy->transform().SetPosition(point->position());
+  }
+  return copy;
+}
+
+void PutTexture(GameObject* copy, const std::shared_ptr<const df::Texture>& texture) {
+  if (!copy || !texture) return;
+  if (auto* r = copy->GetComponentInChildren<MeshRenderer>()) r->material().mainTexture = texture;
+}
+
+}  // namespace
+
+void Magnet::Awake() { player = FindObjectOfType<Player>(); }
+
+void Magnet::OnTriggerEnter(Collider& other) {
+  if (other.gameObject().tag != "Player") return;
+  if (!player) player = FindObjectOfType<Player>();
+  Player* p = player.Get();
+  if (!p) return;
+  if (head && !p->no_head) TakeHead(*p);
+  if (hand && !p->no_hand) TakeHands(*p);
+}
+
+void Magnet::TakeHead(Player& p) {
+  const Template* copy = nullptr;
+  bool clearsLetter = true;
+  if (p.head_a) {
+    copy = &head_a;
+    Hide(p.head_mesh_A_01);
+    Hide(p.head_mesh_A_02);
+  } else if (p.head_b) {
+    copy = &head_b;
+    Hide(p.head_mesh_B_01);
+    Hide(p.head_mesh_B_02);
+  } else if (p.head_c) {
+    copy = &head_c;
+    Hide(p.head_mesh_C_01);
+    Hide(p.head_mesh_C_02);
+  } else if (Shown(p.none_head)) {
+    copy = &none_head;
+    Hide(p.none_head);
+  } else if (p.head_d) {
+    // The starting head is no letter the order asks for; its letter string stays as it is.
+    copy = &head_d;
+    Hide(p.head_mesh_D_01);
+    clearsLetter = false;
+  } else {
+    return;
+  }
+  target_gg = SpawnAt(*copy, p.head_position, true);
+  p.no_head = true;
+  if (clearsLetter) p.Head_Mat.clear();
+  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
+}
+
+void Magnet::TakeHands(Player& p) {
+  p.no_hand = true;
+  const Template* left = nullptr;
+  const Template* right = nullptr;
+  if (p.hand_thin) {
+    left = &hand_thin_01, right = &hand_thin_02;
+    Hide(p.thin_hand_01), Hide(p.thin_hand_02);
+  } else if (p.hand_fat) {
+    left = &hand_fat_01, right = &hand_fat_02;
+    Hide(p.fat_hand_01), Hide(p.fat_hand_02);
+  } else if (p.hand_muscle) {
+    left = &hand_muscle_01, right = &hand_muscle_02;
+    Hide(p.muscle_hand_01), Hide(p.muscle_hand_02);
+  } else if (p.hand_none) {
+    // The starting hands are drawn by the thin hand meshes.
+    left = &none_hand_01, right = &none_hand_02;
+    Hide(p.thin_hand_01), Hide(p.thin_hand_02);
+  }
+  if (left) {
+    target_hand_01 = SpawnAt(*left, p.hand_position_01, false);
+    target_hand_02 = SpawnAt(*right, p.hand_position_02, false);
+  }
+  p.Hand_Mat.clear();
+  // Independent tests: with several flags set the last one applied shows.
+  for (auto [set, texture] : {std::pair{p.hand_texture_a, p.A_texture},
+                              std::pair{p.hand_texture_b, p.B_texture},
+                              std::pair{p.hand_texture_c, p.C_texture}}) {
+    if (!set) continue;
+    PutTexture(target_hand_01.Get(), texture);
+    PutTexture(target_hand_02.Get(), texture);
+  }
+  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
+}
+
+void Magnet::Update() {
+  const float step = speed * Time::deltaTime();
+  if (head) {
+    if (GameObject* copy = target_gg.Get()) {
+      const Vec3 axis = x ? math::kRight : y ? math::kUp : z ? math::kForward : Vec3{0, 0, 0};
+      if (x || y || z) copy->transform().Rotate(axis, rotate_speed, Space::Self);
+      Fly(target_gg, step);
+    }
+  }
+  // The hand copies fly also from a magnet that took the head too: left behind, they would
+  // hang in the air where the dude lost them.
+  if (hand) {
+    Fly(target_hand_01, step);
+    Fly(target_hand_02, step);
+  }
+}
+
+void Magnet::Fly(Ref<GameObject>& copy, float step) {
+  GameObject* go = copy.Get();
+  const Transform* to = Pos.Get();
+  if (!go || !to) return;
+  Transform& t = go->transform();
+  t.SetPosition(math::MoveTowards(t.position(), to->position(), step));
+  if (glm::distance(t.position(), to->position()) < kArrived) copy = nullptr;
+}
+
+}  // namespace df::game
