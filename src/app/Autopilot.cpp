@@ -88,7 +88,15 @@ void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
   const bool play = gm && gm->CheckState(GameState::Play);
   const bool released = gm && gm->CheckState(GameState::Start) && gm->allow_move;
   // Buttons are for between runs; once the run is released the finger belongs to the dude.
-  if (!play && !released && TapButton(*world, time, out)) return;
+  if (!play && !released) {
+    // Looking over the UI walks every object; a person glances at it now and then, not every
+    // frame, and in between keeps doing what the last look decided.
+    if (time >= nextButtonScan_) {
+      nextButtonScan_ = time + kButtonScan;
+      buttonBusy_ = TapButton(*world, time, out);
+    }
+    if (buttonBusy_) return;
+  }
   if (!gm) {
     Release(out);
     return;

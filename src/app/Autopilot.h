@@ -40,6 +40,8 @@ class Autopilot final : public InputSource {
   static constexpr double kButtonLook = 0.4;
   // A button that is still shown this long after its tap is tapped again (the tap was lost).
   static constexpr double kRetap = 3.0;
+  // Between runs the screen is looked over for buttons this often (seconds).
+  static constexpr double kButtonScan = 0.1;
   // The dude's lane is chosen among offsets from the centre line within this half width.
   static constexpr float kLaneHalfWidth = 2.75f;
   // How far ahead along the path hazards count, in world units.
@@ -90,6 +92,9 @@ class Autopilot final : public InputSource {
   // The button being looked at before a tap, and since when.
   ObjectId lookedAt_{};
   double lookSince_ = 0.0;
+  // When the buttons are looked over next, and whether the last look found one to deal with.
+  double nextButtonScan_ = 0.0;
+  bool buttonBusy_ = false;
   // The button tapped last, and when.
   ObjectId tapped_{};
   double tappedAt_ = 0.0;

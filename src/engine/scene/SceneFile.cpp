@@ -54,9 +54,28 @@ FileCache& cache() {
   return c;
 }
 
-// One key per file, however the asset path is spelled and whatever the asset root is.
+// One key per file, however the asset path is spelled and whatever the asset root is. Working
+// a key out (the path joined to the root and normalised) costs more than the lookup it serves,
+// and a level names the same few templates dozens of times, so keys are remembered for each
+// spelling while the asset root stays the same.
 std::string CacheKey(const std::string& assetPath) {
-  return Assets::Path(assetPath).lexically_normal().string();
+  static std::mutex mutex;
+  static std::filesystem::path keysRoot;
+  static std::unordered_map<std::string, std::string> keys;
+  const std::filesystem::path root = Assets::Root();
+  {
+    std::lock_guard lock(mutex);
+    if (root.native() != keysRoot.native()) {
+      keys.clear();
+      keysRoot = root;
+    }
+    if (const auto it = keys.find(assetPath); it != keys.end()) return it->second;
+  }
+  const std::filesystem::path file{assetPath};  // as Assets::Path joins it, with this root
+  std::string key = (file.is_absolute() ? file : root / file).lexically_normal().string();
+  std::lock_guard lock(mutex);
+  if (root.native() == keysRoot.native()) keys.emplace(assetPath, key);
+  return key;
 }
 
 // A file being parsed, with the template files that led to it (outermost first).
