@@ -34,6 +34,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRegistration.h"
@@ -231,6 +232,27 @@ TEST_F(GameScene, TheRunCameraSweepsPastTheMachineLampWithoutFillingTheView) {
   }
   EXPECT_GT(largest, 0.0f) << "the lamp is seen on the way";
   EXPECT_LT(largest, 0.05f) << "a radius of " << largest * 960 << " px";
+}
+
+// The order card's build label fits the card for every build, the longest word included.
+TEST_F(GameScene, TheOrderCardFitsEveryBuildLabel) {
+  Load();
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  ASSERT_TRUE(gm->order_frame);
+  for (Transform* t = &gm->order_frame->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+  Transform* label = gm->order_frame->transform().Find("OrderBuild/BuildLabel");
+  ASSERT_NE(label, nullptr);
+  Text* text = label->gameObject().GetComponent<Text>();
+  ASSERT_NE(text, nullptr);
+  for (const char* build : {"THIN", "FAT", "MUSCLE"}) {
+    text->text = build;
+    UiLayout::Update(world);
+    const UiRect rect = label->gameObject().GetComponent<RectTransform>()->ScreenRect();
+    const UiRect block = text->Layout().bounds;
+    EXPECT_GE(block.x, rect.x - 0.5f) << build;
+    EXPECT_LE(block.x + block.width, rect.x + rect.width + 0.5f) << build;
+  }
 }
 
 TEST_F(GameScene, AWinSkipsTheHomePanelOnceAfterTheReplay) {
