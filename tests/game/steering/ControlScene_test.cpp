@@ -7,12 +7,15 @@
 #include "engine/input/InputRegistration.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/services/CurveSculptModifier.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/ui/DynamicJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/steering/ControllerJoystickSmooth.h"
@@ -83,6 +86,32 @@ TEST_F(ControlSceneTest, AJoystickOnACanvasSteersAndASculptShapesItsMesh) {
 
   // The cylinder (radius 0.5, y from -1 to 1) swells towards the top by up to 1.
   EXPECT_NEAR(Named("Leg")->GetComponent<MeshRenderer>()->mesh->boundsMax.x, 1.5f, 1e-4f);
+}
+
+TEST_F(ControlSceneTest, TheShippedJoystickTemplateShowsItsBaseUnderTheThumbOnlyWhileHeld) {
+  Assets::SetRoot(DF_ASSETS_DIR);
+  BuildScene(*ParseSceneFile(R"({"objects": [{"name": "Canvas", "components": [{"class": "Canvas"},
+      {"class": "RectTransform"}], "children": [{"template": "templates/ui/joystick.json"}]}]})",
+                             "scenes/stick.json"),
+             world);
+  Assets::SetRoot("assets");
+  GameObject* base = Named("Base");
+  auto* stick = Named("Joystick")->GetComponent<DynamicJoystick>();
+  ASSERT_TRUE(base && stick);
+  Frames(1);
+  EXPECT_FALSE(base->activeSelf());
+  Down(100, 150);
+  Frames(1);
+  Move(100 + 30, 150);  // 120 units at half a pixel a unit: 60 px is full deflection
+  Frames(1);
+  EXPECT_TRUE(base->activeSelf());
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-5f);
+  UiLayout::Update(world);  // as the renderer lays out before it draws
+  EXPECT_NEAR(Named("Knob")->GetComponent<RectTransform>()->ScreenRect().x + 29.0f, 130.0f, 0.5f)
+      << "the knob (58 px across) is centred under the finger";
+  Up();
+  Frames(1);
+  EXPECT_FALSE(base->activeSelf());
 }
 
 struct BadValue {
