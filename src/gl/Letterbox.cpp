@@ -27,4 +27,12 @@ Vec2 WindowToScreen(Vec2 windowPoint, int windowHeight, const Viewport& area, Ve
   return {std::clamp(u, 0.0f, 1.0f) * screenSize.x, std::clamp(v, 0.0f, 1.0f) * screenSize.y};
 }
 
+WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight) {
+  if (usableWidth <= 0 || usableHeight <= 0) return {width, height};
+  const int roomHeight = std::max(usableHeight - kWindowFrameHeight, 1);
+  if (width <= usableWidth && height <= roomHeight) return {width, height};
+  const Viewport fit = Letterbox(usableWidth, roomHeight);
+  return {fit.width, fit.height};
+}
+
 }  // namespace df::gl

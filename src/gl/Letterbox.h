@@ -23,6 +23,18 @@ inline constexpr int kAspectHeight = 16;
 // The centred 9:16 area of an `outerWidth` × `outerHeight` surface, at least 1 × 1.
 [[nodiscard]] Viewport Letterbox(int outerWidth, int outerHeight);
 
+// The size a window of `width` × `height` opens at on a screen whose usable area (without
+// panels and docks) is `usableWidth` × `usableHeight`: as asked when it fits with room for the
+// title bar, else the largest 9:16 size that does (a small laptop screen shows the whole game).
+// An unknown usable area (0 or less) keeps the size asked for.
+inline constexpr int kWindowFrameHeight = 64;  // pixels left for a title bar and frame
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+[[nodiscard]] WindowSize FitWindow(int width, int height, int usableWidth, int usableHeight);
+
 // Where a window point (`x`, `y` in the same units as `area`, y down from the window's top)
 // lands in a game screen of `screenSize` pixels (y up), given the window's height. Points on
 // the bars are clamped to the area's edge; `inside` says whether the point was in the area.

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <GL/glcorearb.h>
 
+#include <string_view>
+
 #include "engine/core/Input.h"
 #include "gl/HeapTuning.h"
+#include "gl/Letterbox.h"
 
 namespace df::gl {
 
@@ -24,6 +27,14 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // SDL's offscreen driver has no screen to fit: its windows keep the size asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  SDL_Rect usable{};
+  if (!(driver && std::string_view(driver) == "offscreen") && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    const WindowSize fit = FitWindow(width, height, usable.w, usable.h);
+    width = fit.width;
+    height = fit.height;
+  }
   w->window_ = SDL_CreateWindow("dudeforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {

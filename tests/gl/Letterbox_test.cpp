@@ -28,6 +28,30 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Tiny", 0, -5, {0, 0, 1, 1}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+struct Screen {
+  const char* name;
+  int usableWidth, usableHeight;
+  WindowSize window;
+};
+
+class FitWindowTest : public ::testing::TestWithParam<Screen> {};
+
+// The default 540 x 960 window on screens of several sizes: kept where it fits with room for
+// its title bar, else the largest 9:16 window that does.
+TEST_P(FitWindowTest, TheWholeGameShowsOnTheScreen) {
+  const Screen& s = GetParam();
+  EXPECT_EQ(FitWindow(540, 960, s.usableWidth, s.usableHeight), s.window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FitWindowTest,
+    ::testing::Values(Screen{"FullHd", 1920, 1050, {540, 960}},
+                      Screen{"PortraitMonitor", 1080, 1920, {540, 960}},
+                      Screen{"SmallLaptop", 1366, 728, {373, 664}},
+                      Screen{"NarrowButTall", 400, 1900, {400, 711}},
+                      Screen{"Unknown", 0, 0, {540, 960}}),
+    [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
 TEST(WindowToScreen, FlipsYScalesIntoTheScreenAndClampsTheBars) {
   const Viewport area = Letterbox(1000, 960);  // bars 230 wide on each side
   const Vec2 screen(1080, 1920);               // a pinned screen twice the area's size
