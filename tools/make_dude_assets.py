@@ -228,6 +228,8 @@ def build_dude():
             shin = linked("FatShin" + side, n.ids["fat_leg_02"], "sphere", LIMB, (0, -0.18, 0), (0.22, 0.42, 0.22))
         shoe = linked("FatShoe" + side, n.ids["fat_leg_02"], "sphere", SHOE, (0, -0.37, 0.05), (0.22, 0.11, 0.3),
                       copy_look=False)
+        # The fat thighs are sculptable meshes (the sculpt keeps its own settings).
+        thigh["components"].append({"class": "Fat_Leg"})
         return obj("Leg" + side, (sx * 0.14, 0, 0), children=[
             thigh, obj("Knee", (0, -0.38, 0), children=[shin, shoe])])
 

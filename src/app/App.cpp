@@ -23,6 +23,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/anim/AnimRegistration.h"
+#include "engine/input/InputRegistration.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -66,6 +67,7 @@ void RegisterComponents() {
   RegisterRenderComponents();
   RegisterServiceComponents();
   RegisterUiComponents();
+  RegisterInputComponents();
   RegisterDemoComponents();
   game::RegisterGameComponents();
 }

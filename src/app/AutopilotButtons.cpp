@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
+#include "game/rewards/ChestUI.h"
 
 namespace df::app {
 
@@ -17,6 +18,10 @@ std::optional<ShownButton> FindShownButton(World& world) {
                       static_cast<float>(Input::screenHeight())};
   for (Button* button : buttons) {
     if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+    // An open chest takes taps but gives nothing more: a person picks a closed one.
+    if (const auto* chest = button->GetComponent<game::ChestUI>(); chest && chest->IsOpenned()) {
+      continue;
+    }
     const auto* rect = button->GetComponent<RectTransform>();
     if (!rect) continue;
     const Vec2 centre = rect->ScreenRect().center();

@@ -2,11 +2,13 @@
 
 #include "game/dude/DudeRegistration.h"
 #include "game/dude/GateRegistration.h"
+#include "game/dude/SculptRegistration.h"
 #include "game/finish/FinishRegistration.h"
 #include "game/flow/FlowRegistration.h"
 #include "game/flow/StartupRegistration.h"
 #include "game/obstacles/ObstacleRegistration.h"
 #include "game/rewards/RewardsRegistration.h"
+#include "game/steering/ControlRegistration.h"
 #include "game/steering/SteeringRegistration.h"
 #include "game/ui/MenuRegistration.h"
 
@@ -17,9 +19,11 @@ void RegisterGameComponents() {
   RegisterFlowComponents();
   RegisterStartupComponents();
   RegisterSteeringComponents();
+  RegisterControlComponents();
   RegisterObstacleComponents();
   RegisterDudeComponents();
   RegisterGateComponents();
+  RegisterSculptComponents();
   RegisterMenuComponents();
   RegisterFinishComponents();
   RegisterRewardComponents();

@@ -245,5 +245,53 @@ TEST_F(AutopilotTest, TapsAShownButtonOnceAfterALookAndLeavesItAloneDuringTheRun
   EXPECT_EQ(counter->taps, 1);
 }
 
+
+// A magnet in the middle of the path: the autopilot swerves round it only when the part it
+// takes counts, for the order or for a hang stretch further on.
+struct MagnetCase {
+  const char* name;
+  const char* magnet;  // template
+  bool headFits;       // the dude's head letter is the ordered one
+  bool hangAhead;
+  bool kept;           // the part is still on the dude after the magnet
+};
+
+class AutopilotMagnet : public AutopilotTest, public ::testing::WithParamInterface<MagnetCase> {};
+
+TEST_P(AutopilotMagnet, PassesBesideAMagnetOnlyWhenItsPartCounts) {
+  const MagnetCase& c = GetParam();
+  Order* order = world.CreateObject("Order")->AddComponent<Order>();
+  order->Leg_Mat = order->Hand_Mat = order->Body_Mat = "B";
+  order->Leg_Type = order->Hand_Type = "fat";
+  const std::string level = std::string(R"({
+  "path": {"points": [[0, 0, 0], [0, 0, 40]]},
+  "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+  "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 40, "width": 8}],
+  "items": [{"template": "templates/level/)") + c.magnet + R"(.json", "at": 16})" +
+                            (c.hangAhead ? R"(, {"template": "templates/level/hang_start.json", "at": 30})" : "") +
+                            "]}";
+  Build(level.c_str());
+  player->head_d = false;
+  (c.headFits ? player->head_b : player->head_a) = true;
+  player->Head_Mat = c.headFits ? "B" : "A";
+  gm->allow_move = true;
+  engine.RunFrame(kFrame);
+  gm->SetState(GameState::Play);
+  steering->GetDistanceMove();
+  while (movement->distanceTravelled < 20.0f && Time::frameTime() < 10.0) engine.RunFrame(kFrame);
+  ASSERT_GE(movement->distanceTravelled, 20.0f);
+  const bool lost = std::string(c.magnet) == "magnet_head" ? player->no_head : player->no_hand;
+  EXPECT_EQ(!lost, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, AutopilotMagnet,
+    ::testing::Values(MagnetCase{"AFittingHeadIsKept", "magnet_head", true, false, true},
+                      MagnetCase{"AnOtherHeadIsNotWorthASwerve", "magnet_head", false, false, false},
+                      MagnetCase{"HandsAHangAheadNeedsAreKept", "magnet_hands", false, true, true},
+                      MagnetCase{"HandsThatCountForNothingAreLetGo", "magnet_hands", false, false,
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace df::app

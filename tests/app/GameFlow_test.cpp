@@ -34,6 +34,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRegistration.h"
@@ -231,6 +232,42 @@ TEST_F(GameScene, TheRunCameraSweepsPastTheMachineLampWithoutFillingTheView) {
   }
   EXPECT_GT(largest, 0.0f) << "the lamp is seen on the way";
   EXPECT_LT(largest, 0.05f) << "a radius of " << largest * 960 << " px";
+}
+
+// The HUD's labels stay inside their boxes for their longest values: the order card's build
+// words, a long coin balance, three-digit levels.
+TEST_F(GameScene, HudLabelsFitTheirBoxesForLongValues) {
+  Load();
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  struct Case {
+    Ref<GameObject> holder;
+    const char* path;
+    std::vector<const char*> texts;
+  };
+  const Case cases[] = {
+      {gm->order_frame, "OrderBuild/BuildLabel", {"THIN", "FAT", "MUSCLE"}},
+      {gm->coint_bar, "CoinText", {"0", "1234567"}},
+      {gm->level_bar, "Current/CurrentLevelText", {"1", "118"}},
+      {gm->level_bar, "Next/NextLevelText", {"2", "119"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.holder) << c.path;
+    for (Transform* t = &c.holder->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+    Transform* label = c.holder->transform().Find(c.path);
+    ASSERT_NE(label, nullptr) << c.path;
+    Text* text = label->gameObject().GetComponent<Text>();
+    ASSERT_NE(text, nullptr) << c.path;
+    for (const char* value : c.texts) {
+      text->text = value;
+      UiLayout::Update(world);
+      const UiRect rect = label->gameObject().GetComponent<RectTransform>()->ScreenRect();
+      const UiRect block = text->Layout().bounds;
+      ASSERT_GT(rect.width, 0.0f) << c.path;
+      EXPECT_GE(block.x, rect.x - 0.5f) << c.path << " " << value;
+      EXPECT_LE(block.x + block.width, rect.x + rect.width + 0.5f) << c.path << " " << value;
+    }
+  }
 }
 
 TEST_F(GameScene, AWinSkipsTheHomePanelOnceAfterTheReplay) {

@@ -19,6 +19,9 @@ class Text : public Component {
   TextAlignment alignment = TextAlignment::UpperLeft;
   std::string font;                             // asset path; empty = the default font
   bool bold = false;                            // with the default font: the bold face
+  // A text wider than its rectangle is laid out smaller, just enough to fit the width (a
+  // counter whose number grows, a label whose word is long); narrower text keeps its size.
+  bool shrinkToFit = false;
 
   // The glyph quads for the current fields and the object's laid-out rectangle (screen
   // pixels; the size scaled by the canvas). Recomputed only when something it depends on
@@ -33,6 +36,7 @@ class Text : public Component {
   std::string cachedText_;
   std::string cachedFont_;
   bool cachedBold_ = false;
+  bool cachedShrink_ = false;
   float cachedPixelSize_ = 0.0f;
   TextAlignment cachedAlignment_ = TextAlignment::UpperLeft;
   UiRect cachedRect_;

@@ -84,7 +84,8 @@ void RegisterUiComponents() {
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("font", &Text::font)
-      .Field("bold", &Text::bold);
+      .Field("bold", &Text::bold)
+      .Field("shrinkToFit", &Text::shrinkToFit);
   Registry::Class<Image>("Image")
       .Field("sprite", &Image::sprite)
       .Field("color", &Image::color)

@@ -54,7 +54,8 @@ void Emoji_Dude::End_Light() {
   }
   if (gm->lose) {
     if (dude) ShowLoseFigure(*dude);
-    gm->gameState = GameState::GameOver;
+    // Through SetState, so that the lost level is traced like every other change of state.
+    gm->SetState(GameState::GameOver);
     if (PanelManager* panels = gm->panelManager.Get()) {
       panels->ChangeState(Panels::HUDPanel, false, 0.0f);
       panels->ChangeState(Panels::GameOverPanel, true, kLosePanelDelay);

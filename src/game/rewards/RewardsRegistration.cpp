@@ -5,6 +5,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/ui/Text.h"
 #include "game/rewards/ChestPanel.h"
+#include "game/rewards/ChestRoomDoor.h"
 #include "game/rewards/ChestUI.h"
 #include "game/rewards/Coin.h"
 #include "game/rewards/Prize.h"
@@ -78,6 +79,7 @@ void RegisterRewardComponents() {
       .Op("ChooseChest", &ChestPanel::ChooseChest)
       .Op("NoThanks", &ChestPanel::NoThanks)
       .Op("CallbackHandler", &ChestPanel::CallbackHandler);
+  Registry::Class<ChestRoomDoor>("ChestRoomDoor").Op("Continue", &ChestRoomDoor::Continue);
   Registry::Class<UICoin>("UICoin").Op("Spread", &UICoin::Spread);
 }
 

@@ -236,5 +236,30 @@ TEST_F(TextTest, LayoutFollowsTheRectAndTheCanvasScale) {
   EXPECT_NEAR(text->Layout().bounds.height, 2 * h0, 0.01);
 }
 
+// A counter that outgrows its box shrinks to the box's width, still centred; one that fits, or
+// one that may overflow, keeps its size.
+TEST_F(TextTest, ShrinkToFitNarrowsOnlyWhatOverflows) {
+  RectTransform* rt = Rect("Counter", {0, 0}, {200, 100});
+  Text* text = rt->gameObject().AddComponent<Text>();
+  text->fontSize = 64;
+  text->alignment = TextAlignment::MiddleCenter;
+  UiLayout::Update(world);
+  const UiRect box = rt->ScreenRect();
+  text->text = "12";
+  const float fitting = text->Layout().bounds.height;
+  text->shrinkToFit = true;
+  EXPECT_EQ(text->Layout().bounds.height, fitting) << "text that fits keeps its size";
+
+  text->text = "1234567";
+  const UiRect shrunk = text->Layout().bounds;
+  EXPECT_LE(shrunk.width, box.width);
+  EXPECT_GT(shrunk.width, 0.9f * box.width) << "no smaller than it needs";
+  EXPECT_NEAR(shrunk.x + shrunk.width / 2, box.x + box.width / 2, 1.0f);
+  EXPECT_LT(shrunk.height, fitting);
+
+  text->shrinkToFit = false;
+  EXPECT_GT(text->Layout().bounds.width, box.width) << "off: the text overflows as laid out";
+}
+
 }  // namespace
 }  // namespace df::test

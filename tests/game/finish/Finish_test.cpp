@@ -306,6 +306,7 @@ TEST_F(ReactionTest, ALossShowsTheDressedFigureSetsGameOverAndOpensItsPanelAfter
   player->head_b = true;
   RunToVerdict();
   ASSERT_TRUE(gm->lose);
+  OpenTrace();
   reactions->End_Light();
   EXPECT_TRUE(figure->activeSelf());
   for (Animator* a : animators) EXPECT_FALSE(a->gameObject().activeSelf());
@@ -320,6 +321,9 @@ TEST_F(ReactionTest, ALossShowsTheDressedFigureSetsGameOverAndOpensItsPanelAfter
   EXPECT_EQ(look(player->chen_ins), sceneLook);
   EXPECT_FALSE(player->part_01->activeSelf());
   EXPECT_TRUE(gm->CheckState(GameState::GameOver));
+  const auto states = TraceEvents("state");
+  ASSERT_EQ(states.size(), 1u) << "a level lost at the judging is traced as GameOver";
+  EXPECT_EQ(states[0]["state"], "GameOver");
 
   Frames(1);
   EXPECT_FALSE(hud->activeSelf()) << "the HUD goes at once";

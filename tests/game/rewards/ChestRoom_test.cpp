@@ -14,6 +14,7 @@
 #include "game/dude/DudeTestKit.h"
 #include "game/flow/CoinManager.h"
 #include "game/rewards/ChestPanel.h"
+#include "game/rewards/ChestRoomDoor.h"
 #include "game/rewards/ChestUI.h"
 #include "game/rewards/Prize.h"
 
@@ -267,6 +268,58 @@ TEST_F(ChestRoomTest, TheIdleCycleWigglesClosedChestsInTurnAndStopsAfterAPick) {
   room->ChooseChest(0);
   Seconds(ChestPanel::kIdleStep * 3 + ChestUI::kIdleSeconds + 0.1);
   for (int i = 1; i < 3; ++i) EXPECT_EQ(chests[i]->animator->GetInteger("state"), 0) << i;
+}
+
+// The level-complete panel's door into the room: a key per won level, the room at three.
+class ChestRoomDoorTest : public ChestRoomTest {
+ protected:
+  ChestRoomDoorTest() {
+    World::ActivationBatch batch(world);
+    complete = world.CreateObject("LevelCompletePanel");
+    complete->SetActive(false);
+    door = complete->AddComponent<ChestRoomDoor>();
+    chestPanel = world.CreateObject("ChestPanelObject");
+    chestPanel->SetActive(false);
+    panels->levelCompletePanel = complete;
+    panels->chestPanel = chestPanel;
+    batch.Close();
+  }
+  // Shows the level-complete panel as a won level does.
+  void Win() {
+    complete->SetActive(false);
+    complete->SetActive(true);
+    Frames(1);
+  }
+  GameObject* complete = nullptr;
+  GameObject* chestPanel = nullptr;
+  ChestRoomDoor* door = nullptr;
+};
+
+TEST_F(ChestRoomDoorTest, EachWinEarnsAKeyAndTheThirdOpensTheRoomInsteadOfTheReplay) {
+  Win();
+  EXPECT_EQ(Prefs::GetInt("Key", 0), 1);
+  Win();
+  EXPECT_EQ(Prefs::GetInt("Key", 0), 2);
+  door->Continue();  // two keys: the plain replay
+  Frames(2);
+  EXPECT_FALSE(chestPanel->activeSelf());
+  SceneManager::Reset();
+
+  Win();
+  EXPECT_EQ(Prefs::GetInt("Key", 0), 3);
+  door->Continue();
+  door->Continue();  // a second press changes nothing
+  Frames(2);
+  EXPECT_TRUE(chestPanel->activeSelf());
+  EXPECT_FALSE(complete->activeSelf());
+  Win();
+  EXPECT_EQ(Prefs::GetInt("Key", 0), 3) << "keys are held up to the room's three";
+}
+
+TEST_F(ChestRoomDoorTest, ADamagedNegativeKeyCountStartsAgainFromNone) {
+  Prefs::SetInt("Key", -40);
+  Win();
+  EXPECT_EQ(Prefs::GetInt("Key", 0), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // ground along the whole of its path; a bad level file is a load error naming file and field.
 #include "game/steering/Level_Dude.h"
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -64,6 +65,20 @@ TEST_F(LevelFileTest, EveryShippedLevelLoadsAndHandsItsPathToTheHub) {
     EXPECT_TRUE(tags.count("Ground"));
     EXPECT_GE(tags.size(), 3u);
     EXPECT_TRUE(finish);
+
+    // Ground under every step of the path up to the finish: a dude that cannot jump (a jump
+    // pad does nothing for a crawling one) must not drop through a gap and fall for ever, with
+    // the level never ending.
+    for (float d = 0.0f; d < path->length() - 5; d += 0.25f) {
+      const Vec3 p = path->PointAt(d);
+      bool over = false;
+      for (Transform* c : root->transform().children()) {
+        if (c->gameObject().tag != "Ground") continue;
+        const Vec3 local = c->InverseTransformPoint(p);  // the unit slab's own space
+        over = over || (std::abs(local.x) <= 0.5f && std::abs(local.z) <= 0.501f);
+      }
+      ASSERT_TRUE(over) << "no ground at " << d << " units along the path";
+    }
     ++levels;
   }
   EXPECT_GE(levels, 7);
