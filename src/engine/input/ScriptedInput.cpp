@@ -100,6 +100,8 @@ InputRecorder::~InputRecorder() {
 void InputRecorder::BeginFrame(float deltaSeconds) {
   if (!file_) return;
   std::fprintf(file_, "{\"dt\": %.9g}\n", static_cast<double>(deltaSeconds));
+  // On disk at once: a run that crashes leaves a recording that replays up to the crash.
+  std::fflush(file_);
 }
 
 void InputRecorder::Poll(double time, std::vector<PointerEvent>& out) {

@@ -91,6 +91,11 @@ TEST(ScriptedInput, ARecordingReplaysTheSameFramesAndEvents) {
       rec.BeginFrame(dt);
       return dt;
     });
+    // Still open, as in a run that crashes now: every frame so far is already on disk.
+    std::ifstream written(file);
+    int frames = 0;
+    for (std::string line; std::getline(written, line);) frames += line.find("\"dt\"") != std::string::npos;
+    EXPECT_EQ(frames, 40);
   }
   ScriptedInput s = ScriptedInput::FromFile(file.string());
   EXPECT_TRUE(s.HasFrameTimes());
