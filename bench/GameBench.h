@@ -1,7 +1,9 @@
 #pragma once
 // What the game's benchmarks share: the components registered, the shipped assets and an
 // in-memory store (GameBenchSetup, kept in a function-local static before the clock starts),
-// and the world a scene runs in (GameWorld).
+// the world a scene runs in (GameWorld), and the time per frame as a counter (PerFrame).
+
+#include <benchmark/benchmark.h>
 
 #include "engine/anim/AnimRegistration.h"
 #include "engine/core/Engine.h"
@@ -48,5 +50,12 @@ struct GameWorld {
   Engine engine{world};
   PhysicsWorld physics;
 };
+
+// A counter that reports the wall time of one frame, from the timed frames of each iteration.
+inline benchmark::Counter PerFrame(const benchmark::State& state, int framesPerIteration) {
+  return benchmark::Counter(
+      static_cast<double>(framesPerIteration) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 }  // namespace df::bench

@@ -58,9 +58,7 @@ void BM_DudeFigureRunning(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["frames"] = kFrames;
-  state.counters["us_per_frame"] = benchmark::Counter(
-      static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] = PerFrame(state, kFrames);
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_DudeFigureRunning)->Unit(benchmark::kMillisecond);

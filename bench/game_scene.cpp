@@ -75,9 +75,7 @@ void BM_OpeningFrames(benchmark::State& state) {
     run.reset();
     state.ResumeTiming();
   }
-  state.counters["us_per_frame"] = benchmark::Counter(
-      static_cast<double>(kOpeningFrames) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] = PerFrame(state, kOpeningFrames);
 }
 BENCHMARK(BM_OpeningFrames)->Unit(benchmark::kMillisecond);
 
