@@ -30,27 +30,15 @@
 #include "game/steering/ControllerFollowFinger.h"
 #include "game/steering/Movement.h"
 
+#include "GameBench.h"
+
 namespace {
 
 using namespace df;
 using namespace df::game;
+using namespace df::bench;
 
 constexpr int kFrames = 1800;  // 30 s at 60 frames per second
-constexpr float kFrame = 1.0f / 60;
-
-struct Setup {
-  Setup() {
-    Log::SetStderrLevel(LogLevel::Error);
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterUiComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Prefs::Use(nullptr);
-  }
-};
 
 // The run's scene as the game scene arranges it: the hub in Play with the run released, and
 // runner → HolderPlayer → {Steered (finger steering) → the dude template, Indicator}; then
@@ -84,7 +72,7 @@ void BuildRun(World& world, const Template& dudeTemplate, const Template& level)
 }
 
 void BM_LevelRun(benchmark::State& state) {
-  static Setup setup;
+  static GameBenchSetup setup;
   const Template level = LoadTemplate("levels/level_01.json");
   const Template dude = LoadTemplate("templates/dude.json");
   for (auto _ : state) {
@@ -93,13 +81,11 @@ void BM_LevelRun(benchmark::State& state) {
     Input::Reset();
     app::Autopilot autopilot;
     Input::SetSource(&autopilot);
-    auto world = std::make_unique<World>();
-    auto engine = std::make_unique<Engine>(*world);
-    auto physics = std::make_unique<PhysicsWorld>();
-    physics->Attach(*engine);
+    auto run = std::make_unique<GameWorld>();
+    World* world = &run->world;
     BuildRun(*world, dude, level);
     state.ResumeTiming();
-    for (int f = 0; f < kFrames; ++f) engine->RunFrame(kFrame);
+    for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
     state.PauseTiming();
     auto* gm = GameManager::Instance();
     state.counters["distance"] = gm && gm->movement ? gm->movement->distanceTravelled : 0.0;
@@ -107,17 +93,12 @@ void BM_LevelRun(benchmark::State& state) {
     // reached the finish): the autopilot passed every saw.
     state.counters["unhurt"] = gm && !gm->CheckState(GameState::GameOver) && gm->player &&
                                !gm->player->no_leg;
-    world->Clear();
-    physics.reset();
-    engine.reset();
-    world.reset();
+    run.reset();
     Input::SetSource(nullptr);
     state.ResumeTiming();
   }
   state.counters["frames"] = kFrames;
-  state.counters["us_per_frame"] = benchmark::Counter(
-      static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] = PerFrame(state, kFrames);
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_LevelRun)->Unit(benchmark::kMillisecond);

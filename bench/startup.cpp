@@ -28,27 +28,19 @@
 #include "game/GameRegistration.h"
 #include "game/flow/GameManager.h"
 
+#include "GameBench.h"
+
 namespace {
 
 using namespace df;
 using namespace df::game;
+using namespace df::bench;
 
-constexpr float kFrame = 1.0f / 60;
 constexpr int kMostFrames = 10;  // a start that takes longer than this has failed
 
-struct Setup {
-  Setup() {
-    Log::SetStderrLevel(LogLevel::Error);
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterUiComponents();
-    RegisterGameComponents();
-    app::RegisterDemoComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Prefs::Use(nullptr);
-  }
+// As the app registers them: the game's components and the demo's.
+struct Setup : GameBenchSetup {
+  Setup() { app::RegisterDemoComponents(); }
 };
 
 // One start: the loading scene, then frames until the game scene's hub exists and has run a
