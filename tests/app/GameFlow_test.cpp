@@ -44,6 +44,8 @@
 #include "game/flow/PanelManager.h"
 #include "game/ui/HUDPanel.h"
 
+#include "AppRun.h"
+
 namespace df::game {
 namespace {
 
@@ -299,11 +301,9 @@ TEST_F(GameScene, AWinSkipsTheHomePanelOnceAfterTheReplay) {
 
 // The program itself, headless from an empty data folder, pressing the play button through
 // the pointer and holding a finger down: the trace shows the flow in order.
-TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("df_flow_app_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+class GameProgram : public app::test::AppRun {};
+
+TEST_F(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
   // 540 × 960 screen: the play button's centre is at (270, 165) (reference (540, 330) at half
   // scale). The finger goes down during the machine's opening and stays down.
   {
@@ -312,15 +312,12 @@ TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
        << R"({"t": 1.1, "up": [270, 165]})" "\n"
        << R"({"t": 3.0, "down": [270, 500]})" "\n";
   }
-  const std::string cmd = std::string("'") + DF_APP_BINARY + "' --headless --seconds 12 --input '" +
-                          (dir / "input.jsonl").string() + "' --trace - --data-dir '" +
-                          (dir / "data").string() + "' > '" + (dir / "trace.jsonl").string() +
-                          "' 2>/dev/null";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const app::test::Result run = RunApp("--headless --seconds 12 --input '" +
+                                       (dir / "input.jsonl").string() + "' --trace - " + DataDir());
+  ASSERT_NE(run.code, -1) << "the program exited";
+  EXPECT_EQ(run.code, 0);
 
-  std::ifstream trace(dir / "trace.jsonl");
+  std::istringstream trace(run.out);
   std::vector<std::string> flow;  // the state and panel events, in order
   double homeHidden = -1, hudShown = -1, play = -1;
   for (std::string line; std::getline(trace, line);) {
@@ -344,17 +341,13 @@ TEST(GameProgram, HeadlessFlowFromAnEmptyDataFolder) {
 
   // Quitting cleared the session score in the store the run left behind; the progression of
   // an unfinished level is untouched.
-  const std::string dump = std::string("'") + DF_APP_BINARY + "' --dump-prefs --data-dir '" +
-                           (dir / "data").string() + "' > '" + (dir / "prefs.json").string() +
-                           "' 2>/dev/null";
-  ASSERT_EQ(std::system(dump.c_str()), 0);
-  std::ifstream prefsFile(dir / "prefs.json");
-  const auto prefs = nlohmann::json::parse(prefsFile, nullptr, false);
+  const app::test::Result dump = RunApp("--dump-prefs " + DataDir());
+  ASSERT_EQ(dump.code, 0);
+  const auto prefs = nlohmann::json::parse(dump.out, nullptr, false);
   ASSERT_TRUE(prefs.is_object());
   EXPECT_EQ(prefs.value("SessionScore", -1), 0);
   EXPECT_FALSE(prefs.contains("LevelUp"));
-  EXPECT_TRUE(fs::exists(dir / "data" / "file.data")) << "the save file was created";
-  fs::remove_all(dir);
+  EXPECT_TRUE(std::filesystem::exists(dir / "data" / "file.data")) << "the save file was created";
 }
 
 }  // namespace

@@ -16,51 +16,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppRun.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace df::app::test;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class Headless : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("df_app_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Runs the program with `args` (a shell word list); `env` prefixes the command.
-  Result Run(const std::string& args, const std::string& env = "") {
-    const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = env + " '" DF_APP_BINARY "' " + args + " >'" + out.string() + "' 2>'" +
-                            err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-  }
-  std::string Fixture(const std::string& name) { return std::string(DF_TEST_FIXTURES) + "/app/" + name; }
-  std::string DataDir() { return "--data-dir '" + (dir / "data").string() + "'"; }
-
-  fs::path dir;
-};
+class Headless : public AppRun {};
 
 TEST_F(Headless, TraceIsJsonLinesAndRepeatsForTheSameSeedAndInput) {
   const std::string args = "--headless --seconds 2 --seed 7 --trace - --input '" +
                            Fixture("input.jsonl") + "' " + DataDir();
-  const Result a = Run(args);
+  const Result a = RunApp(args);
   ASSERT_EQ(a.code, 0) << a.err;
   std::istringstream lines(a.out);
   std::string line;
@@ -73,7 +40,7 @@ TEST_F(Headless, TraceIsJsonLinesAndRepeatsForTheSameSeedAndInput) {
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(), "scene");
   EXPECT_EQ(events.back(), "quit");
-  const Result b = Run(args);
+  const Result b = RunApp(args);
   EXPECT_EQ(a.out, b.out);
 }
 
@@ -86,7 +53,7 @@ TEST_F(Headless, ARecordingReplaysForItsOwnGameTime) {
     rec << "{\"t\": 0.2, \"down\": [270, 300]}\n{\"t\": 0.4, \"up\": [270, 300]}\n";
   }
   auto quitAt = [&](const std::string& limit) {
-    const Result r = Run("--headless " + limit + " --trace - --input '" + (dir / "rec.jsonl").string() + "' " + DataDir());
+    const Result r = RunApp("--headless " + limit + " --trace - --input '" + (dir / "rec.jsonl").string() + "' " + DataDir());
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string last = r.out.substr(r.out.rfind('{'));
     const auto j = nlohmann::json::parse(last);
@@ -103,34 +70,34 @@ TEST_F(Headless, ARecordingReplaysForItsOwnGameTime) {
 }
 
 TEST_F(Headless, BadArgumentsAndBadDataExitWithTwoNamingTheFault) {
-  Result r = Run("--headless --frames abc");
+  Result r = RunApp("--headless --frames abc");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--frames"), std::string::npos) << r.err;
 
-  r = Run("--headless --frames 5 --assets '" + Fixture("badfield") + "' " + DataDir());
+  r = RunApp("--headless --frames 5 --assets '" + Fixture("badfield") + "' " + DataDir());
   EXPECT_EQ(r.code, 2);
   const std::string fault = "scenes/game.json: World/Spin: component Spinner field degreesPerSecond";
   const auto at = r.err.find(fault);
   EXPECT_NE(at, std::string::npos) << r.err;
   EXPECT_EQ(r.err.find(fault, at + 1), std::string::npos) << "logged once: " << r.err;
 
-  r = Run("--headless --seconds 1e300");
+  r = RunApp("--headless --seconds 1e300");
   EXPECT_EQ(r.code, 2) << "a run too long to count is refused, not run for no frames";
 
-  r = Run("--headless --frames 5 --input '" + (dir / "missing.jsonl").string() + "' " + DataDir());
+  r = RunApp("--headless --frames 5 --input '" + (dir / "missing.jsonl").string() + "' " + DataDir());
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("missing.jsonl"), std::string::npos) << r.err;
 }
 
 TEST_F(Headless, WithoutADisplayItSaysSoAndRunsHeadless) {
-  const Result r = Run("--seconds 1 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY");
+  const Result r = RunApp("--seconds 1 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
 
 TEST_F(Headless, UnwritableDataFolderLogsAnErrorAndTheGameRunsOn) {
   std::ofstream(dir / "file") << "not a folder";
-  const Result r = Run("--headless --seconds 1 --data-dir '" + (dir / "file" / "data").string() + "'");
+  const Result r = RunApp("--headless --seconds 1 --data-dir '" + (dir / "file" / "data").string() + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.err.find("error:"), std::string::npos) << r.err;
 }
@@ -158,7 +125,7 @@ TEST_F(Headless, KillNineNeverLeavesAHalfWrittenFrame) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before the kill";
 
-    const Result dump = Run("--dump-prefs --data-dir '" + data + "'");
+    const Result dump = RunApp("--dump-prefs --data-dir '" + data + "'");
     ASSERT_EQ(dump.code, 0) << dump.err;
     EXPECT_EQ(dump.err.find("error"), std::string::npos) << dump.err;
     const auto prefs = nlohmann::json::parse(dump.out);

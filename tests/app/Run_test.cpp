@@ -14,58 +14,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppRun.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace df::app::test;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class RunTest : public ::testing::Test {
+class RunTest : public AppRun {
  protected:
-  void SetUp() override {
-    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir = fs::temp_directory_path() / ("df_run_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result Run(const std::string& args) {
-    const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = "'" DF_APP_BINARY "' " + args + " --data-dir '" +
-                            (dir / "data").string() + "' >'" + out.string() + "' 2>'" +
-                            err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-  }
-  static std::string Fixture(const std::string& name) {
-    return std::string(DF_TEST_FIXTURES) + "/app/" + name;
-  }
-
-  fs::path dir;
+  // Runs the program with `args`, its store in `dir`/data.
+  Result Run(const std::string& args) const { return RunApp(args + " " + DataDir()); }
 };
-
-// The events of a trace, one JSON object per line.
-std::vector<nlohmann::json> Events(const std::string& trace) {
-  std::vector<nlohmann::json> events;
-  std::istringstream lines(trace);
-  std::string line;
-  while (std::getline(lines, line)) events.push_back(nlohmann::json::parse(line));
-  return events;
-}
 
 std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& events, const char* ev) {
   std::vector<nlohmann::json> out;

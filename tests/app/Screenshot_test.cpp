@@ -30,44 +30,22 @@
 #include "engine/ui/UiRegistration.h"
 #include "gl/Screenshot.h"
 
+#include "AppRun.h"
+
 namespace {
 
-namespace fs = std::filesystem;
 using df::Vec2;
 using df::Vec3;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace df::app::test;
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
-
-class ScreenshotRun : public ::testing::Test {
+class ScreenshotRun : public AppRun {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("df_shot_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Result Run(const std::string& args, const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY") {
-    const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + env + " '" DF_APP_BINARY "' " + args + " --data-dir '" +
-                            (dir / "data").string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  // Runs the program with `args`, its store in `dir`/data; by default with no display.
+  Result Run(const std::string& args, const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY") const {
+    return RunApp(args + " " + DataDir(), "ASAN_OPTIONS=detect_leaks=0 " + env);
   }
   std::string Showcase() const { return std::string(DF_ASSETS_DIR) + "/showcase"; }
-
-  fs::path dir;
 };
 
 // The showcase scene loaded in-process, as the program loads it: where its objects and widgets

@@ -15,43 +15,31 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
+#include "AppRun.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 constexpr const char* kKey = "QX7R2M9TPL4W8ZKD3NVA";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using namespace df::app::test;
 
-class Startup : public ::testing::Test {
+class Startup : public AppRun {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("df_startup_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
+    AppRun::SetUp();
     fs::create_directories(dir / "data");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Runs one headless second with a trace; returns the exit code, stderr in `err`.
   int Run(const std::string& env) {
-    const std::string cmd = env + " '" DF_APP_BINARY "' --headless --seconds 1 --seed 1 --trace '" +
-                            (dir / "trace.jsonl").string() + "' --data-dir '" +
-                            (dir / "data").string() + "' >/dev/null 2>'" +
-                            (dir / "err.txt").string() + "'";
-    const int status = std::system(cmd.c_str());
-    err = Slurp(dir / "err.txt");
+    const Result r = RunApp("--headless --seconds 1 --seed 1 --trace '" +
+                                (dir / "trace.jsonl").string() + "' " + DataDir(),
+                            env);
+    err = r.err;
     trace = Slurp(dir / "trace.jsonl");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r.code;
   }
 
-  fs::path dir;
   std::string err, trace;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/RenderCodecs.h"
 
 #include "engine/scene/FieldCodecs.h"
+#include "engine/core/Log.h"
 #include "engine/scene/LoadError.h"
 
 namespace df {
@@ -8,11 +9,18 @@ namespace {
 
 using json = nlohmann::json;
 
+// A texture file that cannot be used is reported and drawn as the magenta stand-in: a missing
+// picture should show on screen, not stop the game. A "gen:" name that does not exist is a typo
+// in the data itself, and stays a load error.
 std::shared_ptr<const Texture> LoadTexture(const std::string& assetPath) {
   try {
     return Texture::Load(assetPath);
   } catch (const LoadError& e) {
-    throw FieldError("texture " + codec::Quote(assetPath) + ": " + codec::ReadFailure(e));
+    if (assetPath.starts_with(Texture::kGeneratedPrefix)) {
+      throw FieldError("texture " + codec::Quote(assetPath) + ": " + codec::ReadFailure(e));
+    }
+    Log::Error(std::string(e.what()) + "; drawn magenta instead");
+    return Texture::Missing();
   }
 }
 

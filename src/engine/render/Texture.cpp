@@ -243,4 +243,14 @@ std::shared_ptr<const Texture> Texture::Solid(Vec4 color, int width, int height)
   return std::shared_ptr<const Texture>(new Texture("", "", width, height, color, std::move(pixels)));
 }
 
+std::shared_ptr<const Texture> Texture::Missing() {
+  static const std::shared_ptr<const Texture> missing = [] {
+    std::vector<std::uint8_t> pixels = {255, 0, 255, 255, 200, 0, 200, 255,  //
+                                        200, 0, 200, 255, 255, 0, 255, 255};
+    return std::shared_ptr<const Texture>(
+        new Texture("", "", 2, 2, Vec4(1, 0, 1, 1), std::move(pixels)));
+  }();
+  return missing;
+}
+
 }  // namespace df

@@ -34,6 +34,9 @@ class Texture {
   // thread), or the generated texture of a "gen:" name. Throws LoadError naming the file when
   // it is missing or not a PNG image, or naming an unknown generated texture.
   [[nodiscard]] static std::shared_ptr<const Texture> Load(const std::string& assetPath);
+  // The stand-in for a texture file that cannot be used (missing, unreadable, not a PNG): a
+  // small magenta check, plainly wrong on screen whatever the lighting. One shared instance.
+  [[nodiscard]] static std::shared_ptr<const Texture> Missing();
   // A generated texture of `width` × `height` pixels all of `color` (RGBA in [0, 1]).
   [[nodiscard]] static std::shared_ptr<const Texture> Solid(Vec4 color, int width = 1, int height = 1);
   // The shared generated texture of a reserved name ("gen:letter_A"), or nullptr when no

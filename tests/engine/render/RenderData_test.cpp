@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
@@ -159,8 +160,26 @@ TEST_F(RenderDataTest, MeshAndTextureFieldsAcceptNamesPathsAndNull) {
 
   EXPECT_EQ(Parse<std::shared_ptr<const Texture>>("\"textures/grey.png\"")->width(), 4);
   EXPECT_EQ(Parse<std::shared_ptr<const Texture>>("null"), nullptr);
-  const std::string missing = ParseError<std::shared_ptr<const Texture>>("\"textures/none.png\"").what();
-  EXPECT_NE(missing.find("textures/none.png"), std::string::npos) << missing;
+  (void)ParseError<std::shared_ptr<const Texture>>("\"gen:letter_Z\"");
+}
+
+// A texture file that cannot be used shows as the magenta stand-in, with one error naming the
+// file, and the scene goes on loading.
+TEST_F(RenderDataTest, UnusableTextureFilesFallBackToMagentaWithOneError) {
+  Log::SetStderrLevel(LogLevel::Silent);
+  for (const char* json : {"\"textures/none.png\"", "\"textures/fake.png\"", "\"textures\""}) {
+    const int errors = Log::ErrorCount();
+    EXPECT_EQ(Parse<std::shared_ptr<const Texture>>(json), Texture::Missing()) << json;
+    EXPECT_EQ(Log::ErrorCount(), errors + 1) << json;
+  }
+  const auto m = Parse<std::shared_ptr<Material>>(R"({"texture": "textures/fake.png"})");
+  EXPECT_EQ(m->mainTexture, Texture::Missing());
+  const auto& px = Texture::Missing()->pixels();
+  ASSERT_EQ(px.size(), 16u);
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 0);
+  EXPECT_EQ(px[2], 255);
+  Log::SetStderrLevel(LogLevel::Info);
 }
 
 TEST_F(RenderDataTest, MaterialFieldMakesOneSharedMaterialPerValue) {
@@ -181,7 +200,7 @@ TEST_F(RenderDataTest, MaterialFieldMakesOneSharedMaterialPerValue) {
     const char* where;
   };
   for (const Case c : {Case{R"({"shininess": 2})", ".shininess"}, Case{R"({"color": [1, 0]})", ".color"},
-                       Case{R"({"texture": "textures/fake.png"})", ".texture"}, Case{"[1, 0, 0]", ""}}) {
+                       Case{R"({"texture": "gen:nothing"})", ".texture"}, Case{"[1, 0, 0]", ""}}) {
     EXPECT_EQ(ParseError<std::shared_ptr<Material>>(c.json).where, c.where) << c.json;
   }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
@@ -118,8 +120,8 @@ const BadField kBadFields[] = {
      {"component Image", "fill"}},
     {"FillAmountNotANumber", R"({"class": "Image", "fields": {"fillAmount": "half"}})",
      {"field fillAmount", "half"}},
-    {"MissingSprite", R"({"class": "Image", "fields": {"sprite": "textures/nope.png"}})",
-     {"field sprite", "textures/nope.png"}},
+    {"UnknownGeneratedSprite", R"({"class": "Image", "fields": {"sprite": "gen:nope"}})",
+     {"field sprite", "gen:nope"}},
     {"BindingNotAnObject", R"({"class": "Button", "fields": {"onClick": ["Play"]}})",
      {"field onClick[0]"}},
     {"BindingWithoutTarget", R"({"class": "Button", "fields": {"onClick": [{"operation": "Record"}]}})",
@@ -157,6 +159,21 @@ TEST_P(UiLoadErrors, NameTheFileObjectAndField) {
       EXPECT_NE(message.find(part), std::string::npos) << "missing \"" << part << "\" in: " << message;
     }
   }
+}
+
+// A sprite file that is not there is no reason to stop the game: the image shows the magenta
+// stand-in and the error names the file.
+TEST_F(UiSceneTest, AMissingSpriteFileShowsMagentaAndSaysWhich) {
+  Log::SetStderrLevel(LogLevel::Silent);
+  const int errors = Log::ErrorCount();
+  BuildScene(*ParseSceneFile(R"({"objects": [{"name": "Canvas", "components": [{"class": "Canvas"},
+      {"class": "RectTransform"}], "children": [{"name": "Icon", "components": [{"class": "RectTransform"},
+      {"class": "Image", "fields": {"sprite": "textures/nope.png"}}]}]}]})", "scenes/icon.json"), world);
+  Log::SetStderrLevel(LogLevel::Info);
+  EXPECT_EQ(Log::ErrorCount(), errors + 1);
+  const Image* icon = Named("Icon")->GetComponent<Image>();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->sprite, Texture::Missing());
 }
 
 INSTANTIATE_TEST_SUITE_P(UiScene, UiLoadErrors, ::testing::ValuesIn(kBadFields),

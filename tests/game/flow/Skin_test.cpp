@@ -216,6 +216,22 @@ TEST_F(SkinFileTest, AGoodFileGivesItsSpritesAndColour) {
   world.Clear();
 }
 
+// A skin whose picture file is missing still loads: that sprite is the magenta stand-in, and
+// one error names the file.
+TEST_F(SkinFileTest, AMissingSpriteFileShowsMagenta) {
+  Write("gap.json", R"({"skinName": "Gap", "coin": "skins/missing.png"})");
+  Log::SetStderrLevel(LogLevel::Silent);
+  const int errors = Log::ErrorCount();
+  World world;
+  BuildScene(*ParseSceneFile(Scene("skins/gap.json"), "scenes/game.json"), world);
+  Log::SetStderrLevel(LogLevel::Info);
+  EXPECT_EQ(Log::ErrorCount(), errors + 1);
+  const SkinManager* m = world.FindObjectOfType<SkinManager>();
+  ASSERT_TRUE(m && m->skins.size() == 1u);
+  EXPECT_EQ(m->skins[0]->coin, Texture::Missing());
+  world.Clear();
+}
+
 struct BadSkin {
   const char* text;
   const char* mentions;
@@ -241,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadSkinFile,
     ::testing::Values(BadSkin{R"({"coin": 5})", "key coin", "WrongType"},
                       BadSkin{R"({"coins": null})", "key coins", "UnknownKey"},
-                      BadSkin{R"({"coin": "skins/missing.png"})", "missing.png", "MissingSprite"},
+                      BadSkin{R"({"coin": "gen:nothing"})", "gen:nothing", "UnknownGeneratedSprite"},
                       BadSkin{R"({"coin": )", "malformed JSON", "Malformed"},
                       BadSkin{R"([1, 2])", "expected an object", "NotAnObject"}),
     [](const auto& info) { return std::string(info.param.name); });
