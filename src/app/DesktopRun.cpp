@@ -53,6 +53,8 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
     Log::Error("cannot draw: " + error);
     return kExitFailure;
   }
+  // Before the first frame, so no frame of play waits for the renderer's first-use work.
+  renderer->WarmUp();
   std::optional<ScriptedInput> script;
   Autopilot autopilot;
   if (!o.inputFile.empty()) {
