@@ -25,37 +25,24 @@
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 
+#include "GameBench.h"
+
 namespace {
 
 using namespace df;
 using namespace df::game;
+using namespace df::bench;
 
 constexpr int kFrames = 1800;  // 30 s at 60 frames per second
-constexpr float kFrame = 1.0f / 60;
-
-struct Setup {
-  Setup() {
-    Log::SetStderrLevel(LogLevel::Error);
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Prefs::Use(nullptr);
-  }
-};
 
 void BM_DudeFigureRunning(benchmark::State& state) {
-  static Setup setup;
+  static GameBenchSetup setup;
   const Template dude = LoadTemplate("templates/dude.json");
   for (auto _ : state) {
     state.PauseTiming();
     Time::Reset();
-    auto world = std::make_unique<World>();
-    auto engine = std::make_unique<Engine>(*world);
-    auto physics = std::make_unique<PhysicsWorld>();
-    physics->Attach(*engine);
+    auto run = std::make_unique<GameWorld>();
+    World* world = &run->world;
     auto* gm = world->CreateObject("GameManager")->AddComponent<GameManager>();
     GameObject* floor = world->CreateObject("Ground");
     floor->tag = "Ground";
@@ -65,18 +52,13 @@ void BM_DudeFigureRunning(benchmark::State& state) {
     gm->SetState(GameState::Play);
     player->SetAnimatorsBool("stand", false);
     state.ResumeTiming();
-    for (int f = 0; f < kFrames; ++f) engine->RunFrame(kFrame);
+    for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
     state.PauseTiming();
-    world->Clear();
-    physics.reset();
-    engine.reset();
-    world.reset();
+    run.reset();
     state.ResumeTiming();
   }
   state.counters["frames"] = kFrames;
-  state.counters["us_per_frame"] = benchmark::Counter(
-      static_cast<double>(kFrames) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] = PerFrame(state, kFrames);
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_DudeFigureRunning)->Unit(benchmark::kMillisecond);

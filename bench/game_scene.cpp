@@ -22,33 +22,20 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 
+#include "GameBench.h"
+
 namespace {
 
 using namespace df;
 using namespace df::game;
+using namespace df::bench;
 
-constexpr float kFrame = 1.0f / 60;
 constexpr int kOpeningFrames = 330;  // 5.5 s: the machine's opening, the release of the run and a little more
 
-struct Setup {
-  Setup() {
-    Log::SetStderrLevel(LogLevel::Error);
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterUiComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Prefs::Use(nullptr);
-  }
-};
-
-struct Run {
+struct Run : GameWorld {
   Run() {
     Time::Reset();
     Input::Reset();
-    physics.Attach(engine);
     SceneManager::Install(engine);
     SceneManager::SetBackgroundLoads(false);
     SceneManager::LoadScene("game");
@@ -59,13 +46,10 @@ struct Run {
     world.Clear();
     SceneManager::Reset();
   }
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
 };
 
 void BM_ReplayReload(benchmark::State& state) {
-  static Setup setup;
+  static GameBenchSetup setup;
   Run run;
   for (auto _ : state) {
     GameManager::Instance()->SetState(GameState::Replay);
@@ -77,7 +61,7 @@ void BM_ReplayReload(benchmark::State& state) {
 BENCHMARK(BM_ReplayReload)->Unit(benchmark::kMillisecond);
 
 void BM_OpeningFrames(benchmark::State& state) {
-  static Setup setup;
+  static GameBenchSetup setup;
   for (auto _ : state) {
     state.PauseTiming();
     Prefs::DeleteAll();
@@ -91,9 +75,7 @@ void BM_OpeningFrames(benchmark::State& state) {
     run.reset();
     state.ResumeTiming();
   }
-  state.counters["us_per_frame"] = benchmark::Counter(
-      static_cast<double>(kOpeningFrames) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] = PerFrame(state, kOpeningFrames);
 }
 BENCHMARK(BM_OpeningFrames)->Unit(benchmark::kMillisecond);
 

@@ -27,6 +27,7 @@
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void StartUp(benchmark::State& state, bool cold) {
   static Setup setup;
   int frames = 0;
   std::size_t objects = 0;
+  int listed = 0, parsed = 0;  // the level files the game scene lists, and those parsed
   for (auto _ : state) {
     World world;
     Engine engine(world);
@@ -86,12 +88,23 @@ void StartUp(benchmark::State& state, bool cold) {
     frames = Start(world, engine, cold);
     state.PauseTiming();
     objects = world.objects().size();
+    listed = parsed = 0;
+    if (const auto* levels = world.FindObjectOfType<LevelManager>(true)) {
+      for (const auto* list : {&levels->levels, &levels->bonusLevels}) {
+        for (const Template& level : *list) {
+          ++listed;
+          if (level.loaded()) ++parsed;
+        }
+      }
+    }
     world.Clear();
     SceneManager::Reset();
     state.ResumeTiming();
   }
   state.counters["frames"] = frames;
   state.counters["objects"] = static_cast<double>(objects);
+  state.counters["levels_listed"] = listed;
+  state.counters["levels_parsed"] = parsed;
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
 

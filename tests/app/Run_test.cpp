@@ -212,6 +212,53 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLevel{"Missing", "no_such_level.json", "cannot read"}),
     [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 
+// The game scene's level lists, with one listed level file spoiled in a copy of the assets.
+// A listed level is only checked to exist when the scene loads and is parsed when it is
+// played, so a malformed level that is not played leaves the run alone: acceptable, as it is
+// reported (exit 2, naming its file and field) the moment it is chosen.
+struct SpoiltLevel {
+  const char* name;
+  const char* file;  // in assets/levels/
+  bool remove;       // else its first item is given a negative distance
+  int code;
+  std::vector<std::string> expected;  // in the error output
+};
+class RunSpoiltLevel : public RunTest, public ::testing::WithParamInterface<SpoiltLevel> {};
+
+TEST_P(RunSpoiltLevel, FailsWhenMissingAtLoadOrMalformedWhenPlayed) {
+  const SpoiltLevel& c = GetParam();
+  const fs::path assets = dir / "assets";
+  fs::copy(DF_ASSETS_DIR, assets, fs::copy_options::recursive);
+  const fs::path level = assets / "levels" / c.file;
+  if (c.remove) {
+    fs::remove(level);
+  } else {
+    nlohmann::json doc = nlohmann::json::parse(Slurp(level));
+    doc["items"][0]["at"] = -5;
+    std::ofstream(level) << doc.dump();
+  }
+  const Result r = Run("--headless --frames 10 --assets '" + assets.string() + "'");
+  EXPECT_EQ(r.code, c.code) << r.err;
+  for (const std::string& part : c.expected) {
+    EXPECT_NE(r.err.find(part), std::string::npos) << "missing \"" << part << "\" in: " << r.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunSpoiltLevel,
+    ::testing::Values(
+        SpoiltLevel{"PlayedLevelMalformed", "level_01.json", false, 2,
+                    {"levels/level_01.json", "items[0]: at"}},
+        SpoiltLevel{"OtherLevelMalformed", "level_02.json", false, 0, {}},
+        SpoiltLevel{"OtherLevelMissing", "level_04.json", true, 2,
+                    {"scenes/game.json", "field levels[3]: cannot read template",
+                     "levels/level_04.json"}},
+        SpoiltLevel{"BonusLevelMissing", "bonus_02.json", true, 2,
+                    {"field bonusLevels[1]: cannot read template"}}),
+    [](const ::testing::TestParamInfo<SpoiltLevel>& info) {
+      return std::string(info.param.name);
+    });
+
 }  // namespace
 
 TEST_F(RunTest, TwoLevelsAreJudgedEndedOnTheirPanelsAndReplayedTheSameWayTwice) {

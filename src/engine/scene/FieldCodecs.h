@@ -17,6 +17,8 @@
 //                             one (its first T), or null
 //   Template                  {"template": "templates/coin.json"}, or null
 //   std::vector<X>            an array of X; an error names the element: `levels[3]`
+//                             (a list of templates holds deferred templates: each file is only
+//                             checked to exist, and parsed when first used; see Template.h)
 //
 // A wrong value throws FieldError with a message such as
 //   expected a number, got string "fast"
@@ -64,6 +66,8 @@ void Floats(const json& value, float* out, int n, int fewest, std::string_view w
 // The text of an asset that a field names. A file that cannot be read is a FieldError of the
 // field: `cannot read <kind> "<assetPath>": <reason>`.
 [[nodiscard]] std::string ReadAsset(const std::string& assetPath, std::string_view kind);
+// Throws FieldError, worded as ReadAsset's, unless the asset is a file (a stat, nothing read).
+void RequireAsset(const std::string& assetPath, std::string_view kind);
 // A LoadError's reason without the "cannot read: " that Assets puts before it.
 [[nodiscard]] std::string ReadFailure(const LoadError& e);
 
@@ -266,10 +270,24 @@ struct FieldCodec<Template> {
   static std::string TypeName() { return "template"; }
   static codec::Apply<Template> Parse(const nlohmann::json& j, ParseContext& ctx) {
     if (j.is_null()) return codec::Assign(Template());
+    return codec::Assign(ctx.LoadTemplate(Path(j)));
+  }
+  // A list's element: a deferred template. Lists of templates name alternatives of which a run
+  // plays one or a few (the levels), so each file is only checked to exist here; a fault in it
+  // is reported when it is first used.
+  static codec::Apply<Template> ParseDeferred(const nlohmann::json& j) {
+    if (j.is_null()) return codec::Assign(Template());
+    const std::string path = Path(j);
+    codec::RequireAsset(path, "template");
+    return codec::Assign(Template::Deferred(path));
+  }
+
+ private:
+  static std::string Path(const nlohmann::json& j) {
     if (!j.is_object() || j.size() != 1 || !j.contains("template") || !j["template"].is_string()) {
       codec::Expected("{\"template\": \"templates/name.json\"} or null", j);
     }
-    return codec::Assign(ctx.LoadTemplate(j["template"].get<std::string>()));
+    return j["template"].get<std::string>();
   }
 };
 
@@ -283,7 +301,11 @@ struct FieldCodec<std::vector<X>> {
     for (std::size_t i = 0; i < j.size(); ++i) {
       ParseContext::IndexScope scope(ctx, i);
       try {
-        items.push_back(FieldCodec<X>::Parse(j[i], ctx));
+        if constexpr (std::is_same_v<X, Template>) {
+          items.push_back(FieldCodec<Template>::ParseDeferred(j[i]));
+        } else {
+          items.push_back(FieldCodec<X>::Parse(j[i], ctx));
+        }
       } catch (const FieldError& e) {
         FieldError element(e.what());
         element.where = "[" + std::to_string(i) + "]" + e.where;

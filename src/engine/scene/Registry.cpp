@@ -3,7 +3,9 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
+#include <filesystem>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -206,6 +208,22 @@ std::string ReadAsset(const std::string& assetPath, std::string_view kind) {
     throw FieldError("cannot read " + std::string(kind) + " " + Quote(assetPath) + ": " +
                      ReadFailure(e));
   }
+}
+
+void RequireAsset(const std::string& assetPath, std::string_view kind) {
+  const std::filesystem::path file = Assets::Path(assetPath);
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::is_regular_file(status)) return;
+  std::string reason = "cannot open the file";
+  if (std::filesystem::is_directory(status)) {
+    reason = "it is a folder";
+  } else if (status.type() == std::filesystem::file_type::not_found) {
+    reason = std::generic_category().message(ENOENT);  // as reading it would say
+  } else if (ec) {
+    reason = ec.message();
+  }
+  throw FieldError("cannot read " + std::string(kind) + " " + Quote(assetPath) + ": " + reason);
 }
 
 std::string Describe(const json& value) {

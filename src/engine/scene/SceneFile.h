@@ -34,6 +34,8 @@
 // ("component Player field moveSpeed", "position"): malformed JSON (with the parser's line and
 // column), unknown keys, classes and fields, wrong value types, duplicate or dangling ids,
 // missing template files, a template that includes itself, objects nested over 100 deep.
+// The templates of a list field are the exception: the load only checks that their files
+// exist, and each is parsed (its faults thrown) when first used (Template.h).
 //
 // Threads: parsing and loading touch no World and no Object, so they may run on a worker
 // thread (the async scene load does). Loaded files are kept by asset path; the cache is shared

@@ -10,8 +10,32 @@
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneFile.h"
 
 namespace df {
+
+Template Template::Deferred(std::string assetPath) {
+  Template t;
+  t.deferred_ = std::make_shared<Pending>();
+  t.path_ = std::move(assetPath);
+  return t;
+}
+
+const ObjectDef* Template::root() const {
+  if (root_ || !deferred_) return root_.get();
+  std::lock_guard lock(deferred_->mutex);
+  // Loaded through the file cache, so a scene loaded again (or another list naming the same
+  // file) shares the one parsed tree. A throw leaves it unloaded, to fail again next time.
+  if (!deferred_->root) deferred_->root = LoadTemplate(path_).root_;
+  return deferred_->root.get();
+}
+
+bool Template::loaded() const {
+  if (!deferred_) return true;
+  std::lock_guard lock(deferred_->mutex);
+  return deferred_->root != nullptr;
+}
+
 namespace {
 
 World* CurrentWorld(const char* what) {
@@ -129,6 +153,7 @@ GameObject* InstantiateTemplate(const Template& t, Transform* parent, const Pose
   }
   World* world = CurrentWorld("Instantiate");
   if (!world) return nullptr;
+  (void)t.root();  // a deferred template is loaded (or fails) before anything is created
   Ref<GameObject> result;
   {
     World::ActivationBatch batch(*world);

@@ -1,8 +1,16 @@
 #pragma once
 // A template: a parsed, ready-to-create tree of objects from a template file (by asset path),
 // shared and immutable. `Instantiate` copies it into the current World.
+//
+// A template may also be deferred: it names a file that is read and parsed only when the tree
+// is first needed (`root()`, and so the first Instantiate), then kept for every copy of this
+// Template and in the loaded-file cache. A scene lists many levels and plays one, so its level
+// lists are deferred rather than parsing every level at load. A deferred file's faults are
+// thrown (LoadError) from that first use; a failed parse is tried again on the next use.
+// Threads: any; the first use is guarded, so copies may be resolved on several threads.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -19,12 +27,27 @@ class Template {
   Template(std::shared_ptr<const ObjectDef> root, std::string assetPath)
       : root_(std::move(root)), path_(std::move(assetPath)) {}
 
-  [[nodiscard]] explicit operator bool() const noexcept { return root_ != nullptr; }
+  // A template of the file at `assetPath`, loaded (LoadTemplate) when first used.
+  [[nodiscard]] static Template Deferred(std::string assetPath);
+
+  // True for a parsed or a deferred template, without loading it.
+  [[nodiscard]] explicit operator bool() const noexcept { return root_ || deferred_; }
   [[nodiscard]] const std::string& path() const noexcept { return path_; }
-  [[nodiscard]] const ObjectDef* root() const noexcept { return root_.get(); }
+  // The parsed tree; loads a deferred template on its first call (throws LoadError for a bad
+  // file). nullptr for an empty template.
+  [[nodiscard]] const ObjectDef* root() const;
+  // False while a deferred template has not been loaded yet.
+  [[nodiscard]] bool loaded() const;
 
  private:
+  // Shared by all copies of a deferred template, so one load serves them all.
+  struct Pending {
+    std::mutex mutex;
+    std::shared_ptr<const ObjectDef> root;
+  };
+
   std::shared_ptr<const ObjectDef> root_;
+  std::shared_ptr<Pending> deferred_;
   std::string path_;
 };
 

@@ -82,6 +82,7 @@ struct AllFields : Component {
   Ref<Probe> probe;
   Ref<Probe> probeOfObject;
   Template spawn;
+  std::vector<Template> choices;
   std::vector<int> steps;
   std::vector<Ref<GameObject>> targets;
   std::vector<Vec3> points;
@@ -157,6 +158,7 @@ inline void RegisterTestClasses() {
         .Field("probe", &AllFields::probe)
         .Field("probeOfObject", &AllFields::probeOfObject)
         .Field("spawn", &AllFields::spawn)
+        .Field("choices", &AllFields::choices)
         .Field("steps", &AllFields::steps)
         .Field("targets", &AllFields::targets)
         .Field("points", &AllFields::points)

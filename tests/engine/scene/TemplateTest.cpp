@@ -4,11 +4,14 @@
 #include "engine/scene/Template.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
+#include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneTestKit.h"
 
 namespace df::test {
@@ -192,6 +195,64 @@ TEST_F(TemplateTest, CopiesOfLiveTreesPointInternalReferencesAtTheCopies) {
   EXPECT_EQ(root->transform().childCount(), 2);
   EXPECT_EQ(inner->transform().childCount(), 1);
   ExpectNear(inner->transform().localPosition(), {0, 0, 0});
+}
+
+// A list of templates is only checked to exist when its file is loaded; each entry is parsed
+// the first time it is instantiated. A malformed entry therefore does not stop the load: that
+// is acceptable because it is reported, naming its file and field, the moment it is chosen.
+TEST_F(TemplateTest, ListedTemplatesAreParsedWhenFirstInstantiated) {
+  const auto scene = ParseSceneFile(
+      R"({"objects": [{"name": "H", "components": [{"class": "AllFields", "fields": {"choices": [
+          {"template": "templates/coin.json"}, {"template": "templates/broken.json"}, null]}}]}]})",
+      "lists.json");
+  BuildScene(*scene, world);
+  const std::vector<Template> choices = Named("H")->GetComponent<AllFields>()->choices;
+  ASSERT_EQ(choices.size(), 3u);
+  EXPECT_TRUE(choices[0] && choices[1]);
+  EXPECT_FALSE(choices[2]);
+  EXPECT_FALSE(choices[0].loaded());
+  EXPECT_FALSE(choices[1].loaded());
+
+  // Every copy of a listed template shares its one load, through the file cache.
+  const Template same = choices[0];
+  GameObject* coin = Instantiate(choices[0], Vec3{5, 0, 0}, math::kIdentity);
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin->GetComponent<Probe>()->target.Get(), Child(coin, "Sparkle"));
+  EXPECT_TRUE(same.loaded());
+  EXPECT_EQ(same.root(), LoadTemplate("templates/coin.json").root());
+
+  // The malformed one fails when chosen, naming its own file and field, before anything is
+  // created; and again when chosen again.
+  const std::size_t objects = world.objects().size();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      (void)Instantiate(choices[1]);
+      FAIL() << "instantiated a malformed template";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file, "templates/broken.json");
+      EXPECT_NE(std::string(e.what()).find("component Probe field label"), std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_EQ(world.objects().size(), objects);
+  EXPECT_FALSE(choices[1].loaded());
+}
+
+// The first use may come from several threads at once (a worker parsing, the main thread
+// instantiating): they get the one tree.
+TEST_F(TemplateTest, ADeferredTemplateUsedOnSeveralThreadsLoadsOneTree) {
+  for (int round = 0; round < 20; ++round) {
+    ClearLoadedFiles();
+    const Template t = Template::Deferred("templates/gold_coin.json");
+    std::vector<const ObjectDef*> roots(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      threads.emplace_back([copy = t, &roots, i] { roots[i] = copy.root(); });
+    }
+    for (auto& thread : threads) thread.join();
+    ASSERT_NE(roots[0], nullptr);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), roots[0]), 4);
+  }
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
+#include "game/TraceTestKit.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
@@ -131,14 +132,7 @@ class DudeTest : public ::testing::Test {
   }
   // The trace's events named `ev`, as written so far.
   std::vector<nlohmann::json> TraceEvents(const std::string& ev) {
-    Trace::Close();
-    std::vector<nlohmann::json> out;
-    std::ifstream in(tracePath);
-    for (std::string line; std::getline(in, line);) {
-      auto j = nlohmann::json::parse(line);
-      if (j["ev"] == ev) out.push_back(j);
-    }
-    return out;
+    return TraceEventsIn(tracePath, ev);
   }
 
   std::vector<Animator*> AllAnimators() const {

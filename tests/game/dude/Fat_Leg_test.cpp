@@ -20,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/CurveSculptModifier.h"
 #include "engine/services/MeshDeformer.h"
+#include "game/TraceTestKit.h"
 #include "game/dude/Test_Sculpt_Dude.h"
 
 namespace df::game {
@@ -42,14 +43,7 @@ class FatLegTest : public ::testing::Test {
     return leg;
   }
   std::vector<std::string> LogLines() {
-    Trace::Close();
-    std::vector<std::string> out;
-    std::ifstream in(tracePath);
-    for (std::string line; std::getline(in, line);) {
-      const auto j = nlohmann::json::parse(line);
-      if (j["ev"] == "log") out.push_back(j["message"]);
-    }
-    return out;
+    return test::TraceLogMessages(tracePath);
   }
   World world;
   Engine engine{world};

@@ -2,6 +2,8 @@
 // the runner and the steering, and the end-of-hang volume.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/AnimatorController.h"
 #include "game/dude/DudeTestKit.h"
 #include "game/dude/Stand_Hang_Behaviour.h"
@@ -13,18 +15,9 @@
 namespace df::game::test {
 namespace {
 
-// The dude's parameters with a hang sequence as the dude's controllers have it: the trigger
-// "hang" leads from anywhere to a half-second grab (which carries the pause) and on to the
-// hanging loop, which "hang_stop" ends.
-const char* const kHangController = R"({
-  "parameters": [
-    {"name": "start", "type": "bool"}, {"name": "stand", "type": "bool", "default": true},
-    {"name": "air", "type": "bool"}, {"name": "hang", "type": "trigger"},
-    {"name": "hang_stop", "type": "bool"}, {"name": "crawl", "type": "bool"},
-    {"name": "die", "type": "bool"}, {"name": "happy", "type": "trigger"},
-    {"name": "sad", "type": "trigger"}, {"name": "zagwar", "type": "bool"},
-    {"name": "stand_crawl", "type": "bool"}
-  ],
+// A hang sequence as the dude's controllers have it: the trigger "hang" leads from anywhere to a
+// half-second grab (which carries the pause) and on to the hanging loop, which "hang_stop" ends.
+const char* const kHangSequence = R"({
   "defaultState": "run",
   "states": [
     {"name": "run", "loop": true, "clip": {"length": 0.6, "tracks": []}},
@@ -40,6 +33,13 @@ const char* const kHangController = R"({
   ]
 })";
 
+// The hang sequence over the dude's own parameters.
+std::string HangController() {
+  auto controller = nlohmann::json::parse(kHangSequence);
+  controller["parameters"] = nlohmann::json::parse(kDudeParameters)["parameters"];
+  return controller.dump();
+}
+
 class HangTest : public DudeTest {
  protected:
   HangTest() {
@@ -48,7 +48,7 @@ class HangTest : public DudeTest {
     steering = world.CreateObject("Steering")->AddComponent<ControllerFollowFinger>();
     gm->movement = movement;
     gm->horder = steering;
-    const auto controller = AnimatorController::Parse(kHangController, "hang_dude.json");
+    const auto controller = AnimatorController::Parse(HangController(), "hang_dude.json");
     for (Animator* a : animators) a->controller = controller;
     batch.Close();
   }

@@ -12,6 +12,7 @@
 #include "engine/input/SwipeDetector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/TraceTestKit.h"
 #include "game/dude/Player.h"
 #include "game/steering/Cam_Target.h"
 #include "game/steering/CameraShake.h"
@@ -120,14 +121,7 @@ class SwipeLogTest : public SteeringTest {
     std::filesystem::remove(tracePath);
   }
   std::vector<std::string> LogLines() {
-    Trace::Close();
-    std::vector<std::string> out;
-    std::ifstream in(tracePath);
-    for (std::string line; std::getline(in, line);) {
-      const auto j = nlohmann::json::parse(line);
-      if (j["ev"] == "log") out.push_back(j["message"]);
-    }
-    return out;
+    return TraceLogMessages(tracePath);
   }
   std::string tracePath;
 };
