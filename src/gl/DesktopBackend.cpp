@@ -68,6 +68,8 @@ std::unique_ptr<app::DesktopWindow> DesktopBackend::OpenWindow(int width, int he
     error = "cannot draw: " + error;
     return nullptr;
   }
+  // Before the first frame, so no frame of play waits for the renderer's first-use work.
+  renderer->WarmUp();
   return std::make_unique<WindowTarget>(std::move(window), std::move(renderer));
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <tuple>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +19,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 #include "gl/UiRenderer.h"
 
 namespace df::gl {
@@ -205,8 +208,11 @@ void Renderer::AddBatches(const std::vector<const Item*>& items, Shader& shader,
   // Items that share a mesh, a texture and a facing become one instanced draw. Opaque batches
   // go in the order of their nearest item (their items near to far within); see-through ones
   // only merge with their neighbours, so the back-to-front order holds.
-  std::vector<std::vector<const Item*>> groups;
-  std::vector<std::tuple<unsigned, unsigned, bool>> keys;
+  // The group lists are kept from frame to frame (cleared, not freed), so a frame allocates
+  // nothing here once the scene has settled.
+  auto& keys = groupKeys_;
+  keys.clear();
+  std::size_t groupCount = 0;
   const std::size_t start = batches_.size();
   for (const Item* item : items) {
     const GpuMeshes::Entry& gpu = meshes_.Get(*item->mesh);
@@ -220,16 +226,17 @@ void Renderer::AddBatches(const std::vector<const Item*>& items, Shader& shader,
     }
     if (at == keys.size()) {
       keys.push_back(key);
-      groups.emplace_back();
+      if (groupCount == groups_.size()) groups_.emplace_back();
+      groups_[groupCount++].clear();
       batches_.push_back({gpu.vao, gpu.indexCount, item->texture, mirrored, 0, 0, &shader});
     }
-    groups[at].push_back(item);
+    groups_[at].push_back(item);
   }
-  for (std::size_t g = 0; g < groups.size(); ++g) {
+  for (std::size_t g = 0; g < groupCount; ++g) {
     Batch& batch = batches_[start + g];
     batch.first = static_cast<int>(instances_.size());
-    batch.count = static_cast<int>(groups[g].size());
-    for (const Item* item : groups[g]) {
+    batch.count = static_cast<int>(groups_[g].size());
+    for (const Item* item : groups_[g]) {
       AddInstance(item->model, item->renderer->renderedMaterial().color);
     }
   }
@@ -315,6 +322,128 @@ void Renderer::AddShadows(const std::vector<Caster>& casters, const std::vector<
   if (batch.count > 0) shadowBatch_ = batch;
 }
 
+void Renderer::SetMeshUniforms(const Mat4& viewProjection, Vec3 cameraPosition) {
+  for (Shader* shader : {&cutout_, &solid_}) {
+    shader->Use();
+    shader->Set("uViewProjection", viewProjection);
+    shader->Set("uTexture", 0);
+    shader->Set("uMode", 0);
+    shader->Set("uLightDirection", glm::normalize(lighting.lightDirection));
+    shader->Set("uLightColor", lighting.lightColor);
+    shader->Set("uSkyAmbient", lighting.skyAmbient);
+    shader->Set("uGroundAmbient", lighting.groundAmbient);
+    shader->Set("uCameraPosition", cameraPosition);
+    shader->Set("uFogColor", lighting.horizonColor);
+    shader->Set("uFogRange", Vec2(lighting.fogStart, lighting.fogEnd));
+  }
+}
+
+void Renderer::BeginOpaque() {
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glFrontFace(GL_CCW);
+  boundTexture_ = 0;
+  mirrored_ = false;
+  usedShader_ = nullptr;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+}
+
+// Shadows and see-through surfaces blend over what is drawn and leave the depth alone.
+void Renderer::BeginBlended() {
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+}
+
+void Renderer::DrawShadowBatch(const Batch& batch) {
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
+  solid_.Use();
+  usedShader_ = &solid_;
+  solid_.Set("uMode", 1);
+  DrawBatch(batch);
+  solid_.Set("uMode", 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void Renderer::BeginUi() {
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::WarmUp() {
+  // Every texture a surface may be drawn with: the generated ones themselves, and stand-ins for
+  // image files with each kind of sampling a file can get (sides a power of two or not).
+  std::vector<std::shared_ptr<const Texture>> stand;
+  for (const std::string& name : Texture::GeneratedNames()) stand.push_back(Texture::Generated(name));
+  stand.push_back(Texture::Solid(Vec4(1.0f), 4, 4));
+  stand.push_back(Texture::Solid(Vec4(1.0f), 3, 5));
+  std::vector<unsigned> surfaces{textures_.white(), textures_.magenta()};
+  for (const auto& texture : stand) surfaces.push_back(textures_.Get(texture));
+  std::vector<unsigned> ui = surfaces;
+  for (const bool bold : {false, true}) {
+    for (const bool large : {false, true}) {
+      if (const auto font = Font::Default(bold, large)) {
+        ui.push_back(textures_.GetCoverage(font, font->atlasWidth(), font->atlasHeight(), font->atlas().data()));
+      }
+    }
+  }
+
+  glViewport(0, 0, 1, 1);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  // With no camera transform, a flat box over the whole view, mirrored or not, and a plane
+  // turned to face the view: each covers the one pixel drawn.
+  SetMeshUniforms(Mat4(1.0f), Vec3(0.0f, 0.0f, 5.0f));
+  const GpuMeshes::Entry& box = meshes_.Get(Mesh::Primitive(MeshKind::Box));
+  const GpuMeshes::Entry& plane = meshes_.Get(Mesh::Primitive(MeshKind::Plane));
+  instances_.clear();
+  AddInstance(glm::scale(Mat4(1.0f), Vec3(4.0f, 4.0f, 0.5f)), Vec4(1.0f));
+  AddInstance(glm::scale(Mat4(1.0f), Vec3(-4.0f, 4.0f, 0.5f)), Vec4(1.0f));
+  AddInstance(glm::scale(glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0)), Vec3(4.0f)),
+              Vec4(0, 0, 0, 0.5f));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+  auto surfaceBatches = [&](Shader& shader) {
+    for (const unsigned texture : surfaces) {
+      for (const bool mirrored : {false, true}) {
+        DrawBatch({box.vao, box.indexCount, texture, mirrored, mirrored ? 1 : 0, 1, &shader});
+      }
+    }
+  };
+  BeginOpaque();
+  surfaceBatches(solid_);
+  surfaceBatches(cutout_);
+  DrawSky(Mat4(1.0f));
+  usedShader_ = &sky_;
+  BeginBlended();
+  DrawShadowBatch({plane.vao, plane.indexCount, textures_.white(), false, 2, 1, &solid_});
+  glEnable(GL_CULL_FACE);
+  surfaceBatches(solid_);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+  BeginUi();
+  ui_->WarmUp(ui);
+  glDisable(GL_BLEND);
+
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  instances_.clear();
+  stats_ = {};
+}
+
 void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
   stats_ = {};
   if (++frame_ % 600 == 0) {  // let go of what dead meshes and textures held, now and then
@@ -335,8 +464,11 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
     // Pixels that one world unit covers at a depth of one unit.
     const float pixelsPerUnitAtOne = static_cast<float>(viewport.height) /
                                      (2.0f * std::tan(0.5f * camera->fieldOfView * math::kDeg2Rad));
-    std::vector<Item> items;
-    std::vector<Caster> casters;
+    // The frame's lists reuse last frame's storage.
+    std::vector<Item>& items = items_;
+    std::vector<Caster>& casters = casters_;
+    items.clear();
+    casters.clear();
     for (const auto& go : world.objects()) {
       if (!go->activeInHierarchy() || World::IsDying(*go)) continue;
       const MeshRenderer* renderer = nullptr;
@@ -373,23 +505,16 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
         casters.push_back({centre, bounds.min.y, 0.5f * std::max(extent.x, extent.z)});
       }
     }
-    for (Shader* shader : {&cutout_, &solid_}) {
-      shader->Use();
-      shader->Set("uViewProjection", viewProjection);
-      shader->Set("uTexture", 0);
-      shader->Set("uMode", 0);
-      shader->Set("uLightDirection", glm::normalize(lighting.lightDirection));
-      shader->Set("uLightColor", lighting.lightColor);
-      shader->Set("uSkyAmbient", lighting.skyAmbient);
-      shader->Set("uGroundAmbient", lighting.groundAmbient);
-      shader->Set("uCameraPosition", camera->transform().position());
-      shader->Set("uFogColor", lighting.horizonColor);
-      shader->Set("uFogRange", Vec2(lighting.fogStart, lighting.fogEnd));
-    }
+    SetMeshUniforms(viewProjection, camera->transform().position());
 
     // Opaque surfaces near to far, so hidden pixels fail the depth test before any shading;
     // those with cut-out texels after the rest; see-through ones far to near.
-    std::vector<const Item*> solid, cutout, transparent;
+    std::vector<const Item*>& solid = solidItems_;
+    std::vector<const Item*>& cutout = cutoutItems_;
+    std::vector<const Item*>& transparent = transparentItems_;
+    solid.clear();
+    cutout.clear();
+    transparent.clear();
     for (const Item& item : items) {
       if (item.renderer->renderedMaterial().color.a < 1.0f) {
         transparent.push_back(&item);
@@ -418,49 +543,21 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
                  GL_STREAM_DRAW);
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glFrontFace(GL_CCW);
-    boundTexture_ = 0;
-    mirrored_ = false;
-    usedShader_ = nullptr;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+    BeginOpaque();
     for (std::size_t i = 0; i < opaqueAll; ++i) DrawBatch(batches_[i]);
     // The sky fills only what no surface covered.
     DrawSky(glm::inverse(viewProjection));
     usedShader_ = &sky_;
 
-    // Shadows and see-through surfaces blend over what is drawn and leave the depth alone.
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    if (shadowBatch_) {
-      glDisable(GL_CULL_FACE);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(-2.0f, -4.0f);
-      solid_.Use();
-      usedShader_ = &solid_;
-      solid_.Set("uMode", 1);
-      DrawBatch(*shadowBatch_);
-      solid_.Set("uMode", 0);
-      glDisable(GL_POLYGON_OFFSET_FILL);
-    }
+    BeginBlended();
+    if (shadowBatch_) DrawShadowBatch(*shadowBatch_);
     glEnable(GL_CULL_FACE);  // the sky and the shadows turned it off
     for (std::size_t i = opaqueAll; i < batches_.size(); ++i) DrawBatch(batches_[i]);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
   }
 
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  BeginUi();
   stats_.drawCalls += ui_->Draw(world, screenSize);
   stats_.drawCalls += ui_->DrawHapticCue(screenSize);
   glDisable(GL_BLEND);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -66,6 +67,15 @@ class Renderer {
   // in screen pixels lands where the pointer sees it.
   void Draw(World& world, const Viewport& viewport, Vec2 screenSize);
 
+  // Makes the first frames of play as quick as the rest. A software renderer builds the code
+  // for each combination of shader, blend, depth, cull and texture sampling on its first
+  // draw, which can take tens of milliseconds; this draws every combination Draw can use
+  // once, into the lower-left pixel of the bound framebuffer (which the next frame clears),
+  // and uploads the generated textures and the default fonts' atlases. Call once, before the
+  // first frame is drawn; it takes a fraction of a second in software. Leaves the bound
+  // framebuffer's lower-left pixel changed, so it belongs before a frame's clear.
+  void WarmUp();
+
   [[nodiscard]] const Stats& lastStats() const noexcept { return stats_; }
   Lighting lighting;
 
@@ -94,6 +104,13 @@ class Renderer {
   void AddInstance(const Mat4& model, const Vec4& color);
   void AddShadows(const std::vector<Caster>& casters, const std::vector<Item>& items);
   void DrawBatch(const Batch& batch);
+  // The GL state of each stage of a frame, shared by Draw and WarmUp so that what is warmed up
+  // is exactly what is drawn.
+  void SetMeshUniforms(const Mat4& viewProjection, Vec3 cameraPosition);
+  void BeginOpaque();
+  void BeginBlended();
+  void DrawShadowBatch(const Batch& batch);
+  static void BeginUi();
 
   std::array<std::shared_ptr<const Mesh>, 5> coarse_;  // by MeshKind
   std::array<std::shared_ptr<const Mesh>, 5> medium_;  // by MeshKind
@@ -109,6 +126,12 @@ class Renderer {
   // The frame's draws, rebuilt each frame (kept to reuse their storage).
   std::vector<Instance> instances_;
   std::vector<Batch> batches_;
+  std::vector<Item> items_;
+  std::vector<Caster> casters_;
+  std::vector<const Item*> solidItems_, cutoutItems_, transparentItems_;
+  // AddBatches' grouping: each batch's items and its key (vertex array, texture, facing).
+  std::vector<std::vector<const Item*>> groups_;
+  std::vector<std::tuple<unsigned, unsigned, bool>> groupKeys_;
   std::optional<Batch> shadowBatch_;
   unsigned instanceBuffer_ = 0;
   // What is bound while a frame's meshes are drawn.

@@ -99,18 +99,28 @@ void UiRenderer::Quad(const UiRect& rect, float u0, float t0, float u1, float t1
   vertex(rect.x, rect.yMax(), u0, t1);
 }
 
+void UiRenderer::EndRun() {
+  const int first = runs_.empty() ? 0 : runs_.back().first + runs_.back().count;
+  const int count = static_cast<int>(vertices_.size()) - first;
+  if (count > 0) runs_.push_back({batchTexture_, first, count});
+}
+
 int UiRenderer::Flush() {
+  EndRun();
   if (vertices_.empty()) return 0;
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  if (vertices_.size() > capacity_) {
-    capacity_ = std::max(vertices_.size(), 2 * capacity_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
-  }
+  if (vertices_.size() > capacity_) capacity_ = std::max(vertices_.size(), 2 * capacity_);
+  // A fresh store each time (the old one is let go, not waited on), then the quads into it.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (const Run& run : runs_) {
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
+  const int calls = static_cast<int>(runs_.size());
   vertices_.clear();
-  return 1;
+  runs_.clear();
+  return calls;
 }
 
 void UiRenderer::Begin(Vec2 screenSize) {
@@ -124,16 +134,17 @@ void UiRenderer::Begin(Vec2 screenSize) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   batchTexture_ = 0;
+  vertices_.clear();
+  runs_.clear();
 }
 
 int UiRenderer::Draw(World& world, Vec2 screenSize) {
   UiDrawList::Collect(world, items_);
   if (items_.empty()) return 0;
   Begin(screenSize);
-  int calls = 0;
   auto use = [&](unsigned texture) {
     if (texture == batchTexture_) return;
-    calls += Flush();
+    EndRun();
     batchTexture_ = texture;
   };
   for (const UiDrawItem& item : items_) {
@@ -150,9 +161,22 @@ int UiRenderer::Draw(World& world, Vec2 screenSize) {
       }
     }
   }
-  calls += Flush();
+  const int calls = Flush();
   glBindVertexArray(0);
   return calls;
+}
+
+void UiRenderer::WarmUp(const std::vector<unsigned>& textures) {
+  const Vec2 screen(1.0f, 1.0f);
+  Begin(screen);
+  const UiRect whole{0, 0, 1, 1};
+  for (const unsigned texture : textures) {
+    batchTexture_ = texture;
+    Quad(whole, 0, 0, 1, 1, Vec4(1, 1, 1, 0.5f), whole, 0.25f);
+    EndRun();
+  }
+  Flush();
+  glBindVertexArray(0);
 }
 
 }  // namespace df::gl

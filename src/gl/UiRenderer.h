@@ -40,6 +40,10 @@ class UiRenderer {
   // kHapticCueSeconds of game time. Returns the number of draw calls.
   int DrawHapticCue(Vec2 screenSize);
 
+  // Draws one quad over the whole viewport with each of `textures`, in the state Draw uses
+  // (blending on, no depth test), so the renderer's first real UI frame builds nothing new.
+  void WarmUp(const std::vector<unsigned>& textures);
+
   static constexpr double kHapticCueSeconds = 0.2;
 
  private:
@@ -54,6 +58,11 @@ class UiRenderer {
   explicit UiRenderer(GpuTextures& textures) : textures_(textures) {}
   void Quad(const UiRect& rect, float u0, float t0, float u1, float t1, const Vec4& color, const UiRect& shape,
             float radius);
+  // Ends the current texture's run of quads.
+  void EndRun();
+  // Uploads every quad since Begin in one go, then draws the runs. A software renderer waits
+  // for pending draws before a buffer they read is overwritten, so the quads are not uploaded
+  // run by run. Returns the number of draw calls.
   int Flush();
   void Begin(Vec2 screenSize);
 
@@ -62,7 +71,14 @@ class UiRenderer {
   unsigned vao_ = 0, vbo_ = 0;
   std::size_t capacity_ = 0;  // vertices the buffer holds
   std::vector<UiDrawItem> items_;
+  // One draw: `count` vertices from `first` with one texture.
+  struct Run {
+    unsigned texture;
+    int first;
+    int count;
+  };
   std::vector<Vertex> vertices_;
+  std::vector<Run> runs_;
   unsigned batchTexture_ = 0;
 };
 

@@ -11,8 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
 #include "gl/OffscreenFixture.h"
 
@@ -105,6 +107,30 @@ TEST_F(RendererTest, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
   a->SetEnabled(true);
   const Pixel red = Centre(Draw());
   EXPECT_GT(red[0], red[1] + 60);
+}
+
+TEST_F(RendererTest, WarmingUpLeavesTheNextFramesAsTheyWouldBe) {
+  // Every stage of a frame: plain, textured, cut-out and mirrored surfaces, the sky, a blob
+  // shadow under a moving body, and a see-through surface over them.
+  Add("Ground", MeshKind::Box, {0, -1.5f, 5}, {6, 0.5f, 6}, {0.6f, 0.7f, 0.6f, 1}, Texture::Generated("gen:letter_A"));
+  Add("Cutout", MeshKind::Box, {-1, 0, 4}, {1, 1, 1}, {1, 1, 1, 1}, Texture::Generated("gen:circle"));
+  Add("Mirrored", MeshKind::Box, {1, 0, 4}, {-1, 1, 1}, {0.9f, 0.5f, 0.2f, 1});
+  Add("Body", MeshKind::Sphere, {0, -0.8f, 4}, {0.6f, 0.6f, 0.6f}, {0.2f, 0.4f, 0.9f, 1})
+      ->gameObject()
+      .AddComponent<Rigidbody>()
+      ->useGravity = false;
+  Add("Glass", MeshKind::Box, {0, 0, 3}, {1.2f, 1.2f, 0.2f}, {1, 0, 0, 0.4f});
+  const PixelImage before = Draw();
+  ASSERT_GT(renderer->lastStats().shadows, 0) << "the scene should show a shadow";
+  context->Bind();
+  renderer->WarmUp();
+  for (int frame = 0; frame < 2; ++frame) {
+    const PixelImage after = Draw();
+    ASSERT_EQ(after.rgba.size(), before.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < before.rgba.size(); ++i) differing += after.rgba[i] != before.rgba[i];
+    EXPECT_EQ(differing, 0) << "frame " << frame << " after warming up";
+  }
 }
 
 }  // namespace
