@@ -52,6 +52,7 @@ struct Gpu {
     context = gl::OffscreenContext::Create(kWidth, kHeight, error);
     if (context) renderer = gl::Renderer::Create(error);
     if (!renderer) std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
+    if (renderer) renderer->WarmUp();  // as the desktop does before its first frame
   }
   void Draw(World& world) {
     context->Bind();

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
+#include "app/Backend.h"
+#include "app/BackendModule.h"
 #include "app/Demo.h"
 #include "app/LevelCounter.h"
 #include "app/DesktopRun.h"
@@ -42,10 +44,6 @@
 #include "game/GameRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
-#include "gl/OffscreenContext.h"
-#include "gl/Renderer.h"
-#include "gl/Screenshot.h"
-#include "gl/Window.h"
 
 namespace df::app {
 namespace {
@@ -115,22 +113,20 @@ int RunHeadless(const Options& o, Engine& engine) {
   // Screenshots: frames are drawn offscreen, only those a screenshot is due in, so drawing
   // costs nothing in between and the run stays the run it would be without them.
   ScreenshotPlan plan(o.screenshots);
-  std::unique_ptr<gl::OffscreenContext> context;
-  std::unique_ptr<gl::Renderer> renderer;
+  std::unique_ptr<DrawTarget> target;
   if (!plan.empty()) {
     std::string error;
-    context = gl::OffscreenContext::Create(Input::screenWidth(), Input::screenHeight(), error);
-    if (context) renderer = gl::Renderer::Create(error);
-    if (!renderer) {
+    if (Backend* backend = BackendModule::Load(error)) {
+      target = backend->OpenOffscreen(Input::screenWidth(), Input::screenHeight(), error);
+    }
+    if (!target) {
       Log::Error("--screenshot: cannot draw offscreen: " + error);
       return kExitFailure;
     }
     engine.hooks.draw = [&] {
       if (!plan.Due(Time::frameTime())) return;
-      context->Bind();
-      const Vec2 screen(static_cast<float>(Input::screenWidth()), static_cast<float>(Input::screenHeight()));
-      renderer->Draw(engine.world(), context->viewport(), screen);
-      plan.SaveDue(Time::frameTime(), gl::Screenshot::Read(context->viewport()));
+      target->Draw(engine.world());
+      plan.SaveDue(Time::frameTime(), *target);
     };
   }
 
@@ -156,7 +152,6 @@ int RunHeadless(const Options& o, Engine& engine) {
     if (levels.Done()) break;
   }
   engine.hooks.draw = nullptr;
-  renderer.reset();  // before its context
   Input::SetSource(nullptr);
   const bool shotsMissed = plan.Finish(Time::frameTime()) != 0;
   if (levels.Short() && !o.frames && !o.seconds && !Application::quitRequested()) {
@@ -213,11 +208,12 @@ int Run(const Options& options) {
     std::fprintf(stderr, "dudeforge: --trace: cannot create %s\n", o.traceFile.c_str());
     return kExitBadInput;
   }
-  std::unique_ptr<gl::Window> window;
+  std::unique_ptr<DesktopWindow> window;
   if (!o.headless && !o.dumpPrefs) {
     std::string error;
     if (DisplayAvailable()) {
-      window = gl::Window::Open(kWindowWidth, kWindowHeight, error);
+      // The window and GL libraries are loaded only here, when a window is wanted.
+      if (Backend* backend = BackendModule::Load(error)) window = backend->OpenWindow(kWindowWidth, kWindowHeight, error);
       if (!window) Log::Error("cannot open the game window: " + error);
     }
     if (!window) {

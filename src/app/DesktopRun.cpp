@@ -9,6 +9,7 @@
 
 #include "app/App.h"
 #include "app/Autopilot.h"
+#include "app/Backend.h"
 #include "app/LevelCounter.h"
 #include "app/ScreenshotPlan.h"
 #include "engine/core/Application.h"
@@ -18,9 +19,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/store/DataFolder.h"
-#include "gl/Renderer.h"
-#include "gl/Screenshot.h"
-#include "gl/Window.h"
 
 namespace df::app {
 namespace {
@@ -46,15 +44,8 @@ bool VsyncPaces(int targetFps, int refreshHz) {
   return targetFps <= 0 || refreshHz <= 0 || refreshHz <= targetFps + 1;
 }
 
-int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
+int RunDesktop(const Options& o, Engine& engine, DesktopWindow& window) {
   std::string error;
-  std::unique_ptr<gl::Renderer> renderer = gl::Renderer::Create(error);
-  if (!renderer) {
-    Log::Error("cannot draw: " + error);
-    return kExitFailure;
-  }
-  // Before the first frame, so no frame of play waits for the renderer's first-use work.
-  renderer->WarmUp();
   std::optional<ScriptedInput> script;
   Autopilot autopilot;
   if (!o.inputFile.empty()) {
@@ -78,17 +69,12 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
   ScreenshotPlan plan(o.screenshots);
   bool keyScreenshot = false;
   engine.hooks.draw = [&] {
-    window.BeginFrame();
-    const gl::Viewport area = window.gameArea();
-    renderer->Draw(engine.world(), area, window.screenSize());
-    const bool due = plan.Due(Time::frameTime());
-    if (!due && !keyScreenshot) return;
-    const gl::PixelImage image = gl::Screenshot::Read(area);
-    if (due) plan.SaveDue(Time::frameTime(), image);
+    window.Draw(engine.world());
+    if (plan.Due(Time::frameTime())) plan.SaveDue(Time::frameTime(), window);
     if (keyScreenshot) {
       keyScreenshot = false;
       const auto file = KeyScreenshotFile();
-      if (gl::Screenshot::SavePng(image, file, error)) {
+      if (window.SaveFrame(file, error)) {
         Log::Info("screenshot " + file.string());
       } else {
         Log::Error(error);
@@ -105,7 +91,7 @@ int RunDesktop(const Options& o, Engine& engine, gl::Window& window) {
   Clock::time_point last = Clock::now();
   bool first = true;
   for (long long frame = 0; !frameLimit || frame < *frameLimit; ++frame) {
-    const gl::Window::Requests requests = window.PollEvents();
+    const DesktopWindow::Requests requests = window.PollEvents();
     if (requests.quit) Application::Quit();
     keyScreenshot = keyScreenshot || requests.screenshot;
     if (Application::quitRequested()) break;

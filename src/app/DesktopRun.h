@@ -12,10 +12,11 @@
 
 namespace df {
 class Engine;
-namespace gl {
-class Window;
 }
-}  // namespace df
+
+namespace df::app {
+class DesktopWindow;
+}
 
 namespace df::app {
 
@@ -31,7 +32,7 @@ inline constexpr float kMinDesktopFrameTime = 1e-4f;
 [[nodiscard]] bool VsyncPaces(int targetFps, int refreshHz);
 
 // Runs until a quit request, the limit of --frames / --seconds / --levels, or an error;
-// returns the exit code. `window` is open, its context current.
-[[nodiscard]] int RunDesktop(const Options& options, Engine& engine, gl::Window& window);
+// returns the exit code. `window` is open and ready to draw.
+[[nodiscard]] int RunDesktop(const Options& options, Engine& engine, DesktopWindow& window);
 
 }  // namespace df::app

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/Backend.h"
 #include "engine/core/Log.h"
 
 namespace df::app {
@@ -22,11 +23,11 @@ bool ScreenshotPlan::Due(double frameTime) const {
   return next_ < shots_.size() && shots_[next_].time <= frameTime + kTolerance;
 }
 
-void ScreenshotPlan::SaveDue(double frameTime, const gl::PixelImage& image) {
+void ScreenshotPlan::SaveDue(double frameTime, DrawTarget& target) {
   while (Due(frameTime)) {
     const Screenshot& shot = shots_[next_++];
     std::string error;
-    if (gl::Screenshot::SavePng(image, shot.file, error)) {
+    if (target.SaveFrame(shot.file, error)) {
       Log::Info("screenshot " + shot.file);
     } else {
       Log::Error(error);

@@ -10,6 +10,7 @@
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/Template.h"
 
 namespace df {
 namespace {
@@ -53,13 +54,17 @@ bool ValidIndex(int index, const char* what) {
 
 // --- AsyncLoad --------------------------------------------------------------------------------
 
-AsyncLoad::AsyncLoad(int buildIndex, std::string file)
+AsyncLoad::AsyncLoad(int buildIndex, std::string file, bool readAhead)
     : buildIndex_(buildIndex), shared_(std::make_shared<Shared>()) {
-  // The worker only parses: no World, no Object is touched off the main thread.
-  worker_ = std::thread([shared = shared_, file = std::move(file)] {
+  // The worker only parses: no World, no Object is touched off the main thread. In the
+  // background it also reads the files of the scene's deferred templates (its level list), so
+  // that the frame that plays one does not parse it on the main thread.
+  worker_ = std::thread([shared = shared_, file = std::move(file), readAhead] {
     try {
+      DeferredTemplateReadAhead deferred;
       shared->scene = LoadSceneFile(
           file, [&shared](float fraction) { shared->progress.store(0.9 * fraction); });
+      if (readAhead) deferred.ReadAll();
       shared->progress.store(0.9);
     } catch (...) {
       shared->error = std::current_exception();
@@ -109,7 +114,8 @@ void SceneManager::LoadScene(int buildIndex) {
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
   if (!ValidIndex(buildIndex, "LoadSceneAsync")) return nullptr;
-  auto load = std::shared_ptr<AsyncLoad>(new AsyncLoad(buildIndex, state().order[buildIndex].file));
+  auto load = std::shared_ptr<AsyncLoad>(
+      new AsyncLoad(buildIndex, state().order[buildIndex].file, state().backgroundLoads));
   if (!state().backgroundLoads) load->worker_.join();
   state().loads.push_back(load);
   return load;

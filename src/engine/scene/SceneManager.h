@@ -59,7 +59,7 @@ class AsyncLoad {
     std::shared_ptr<const SceneDef> scene;
     std::exception_ptr error;
   };
-  AsyncLoad(int buildIndex, std::string file);
+  AsyncLoad(int buildIndex, std::string file, bool readAhead);
 
   int buildIndex_;
   std::shared_ptr<Shared> shared_;

@@ -8,13 +8,35 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/scene/LoadError.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
 
 namespace df {
 
+namespace {
+thread_local DeferredTemplateReadAhead* tReadAhead = nullptr;
+}  // namespace
+
+DeferredTemplateReadAhead::DeferredTemplateReadAhead() : outer_(tReadAhead) { tReadAhead = this; }
+
+DeferredTemplateReadAhead::~DeferredTemplateReadAhead() { tReadAhead = outer_; }
+
+void DeferredTemplateReadAhead::ReadAll() {
+  // By index: a file read here may list deferred templates of its own, which join the list.
+  for (std::size_t i = 0; i < paths_.size(); ++i) {
+    const std::string path = paths_[i];
+    try {
+      (void)LoadTemplate(path);
+    } catch (const LoadError&) {
+      // Reported by the first use, which names the scene field that lists the file.
+    }
+  }
+}
+
 Template Template::Deferred(std::string assetPath) {
+  if (tReadAhead) tReadAhead->paths_.push_back(assetPath);
   Template t;
   t.deferred_ = std::make_shared<Pending>();
   t.path_ = std::move(assetPath);

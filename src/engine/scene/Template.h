@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -49,6 +50,28 @@ class Template {
   std::shared_ptr<const ObjectDef> root_;
   std::shared_ptr<Pending> deferred_;
   std::string path_;
+};
+
+// While one lives on a thread, it records the file of every deferred template made on that
+// thread. A background scene load uses it to read those files ahead on its worker, so the first
+// use on the main thread finds them parsed (a headless run, which loads in the foreground, keeps
+// reading only the one it plays).
+class DeferredTemplateReadAhead {
+ public:
+  DeferredTemplateReadAhead();
+  ~DeferredTemplateReadAhead();
+  DeferredTemplateReadAhead(const DeferredTemplateReadAhead&) = delete;
+  DeferredTemplateReadAhead& operator=(const DeferredTemplateReadAhead&) = delete;
+
+  // Loads every recorded file into the loaded-file cache. A bad file is left for its first
+  // use to report, where the game can say which field named it.
+  void ReadAll();
+  [[nodiscard]] const std::vector<std::string>& paths() const noexcept { return paths_; }
+
+ private:
+  friend class Template;
+  std::vector<std::string> paths_;
+  DeferredTemplateReadAhead* outer_ = nullptr;
 };
 
 // Creates a copy of the template in the current World at a world position and rotation, as a

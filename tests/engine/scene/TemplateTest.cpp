@@ -238,6 +238,35 @@ TEST_F(TemplateTest, ListedTemplatesAreParsedWhenFirstInstantiated) {
   EXPECT_FALSE(choices[1].loaded());
 }
 
+// A background scene load reads its listed templates ahead: the read-ahead records every
+// deferred file parsed on its thread, reads them without throwing for a bad one (its first use
+// reports it), and the first use then finds the good ones already parsed.
+TEST_F(TemplateTest, AReadAheadRecordsAndReadsTheListedTemplates) {
+  ClearLoadedFiles();
+  std::shared_ptr<const SceneDef> scene;
+  std::vector<std::string> paths;
+  {
+    DeferredTemplateReadAhead readAhead;
+    scene = ParseSceneFile(
+        R"({"objects": [{"name": "H", "components": [{"class": "AllFields", "fields": {"choices": [
+            {"template": "templates/coin.json"}, {"template": "templates/broken.json"}]}}]}]})",
+        "lists.json");
+    EXPECT_NO_THROW(readAhead.ReadAll());
+    paths = readAhead.paths();
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"templates/coin.json", "templates/broken.json"}));
+  BuildScene(*scene, world);
+  const std::vector<Template> choices = Named("H")->GetComponent<AllFields>()->choices;
+  ASSERT_EQ(choices.size(), 2u);
+  EXPECT_EQ(choices[0].root(), LoadTemplate("templates/coin.json").root());
+  EXPECT_THROW((void)choices[1].root(), LoadError);
+
+  // Without a read-ahead on the thread nothing is recorded.
+  DeferredTemplateReadAhead later;
+  { std::thread([] { (void)Template::Deferred("templates/coin.json"); }).join(); }
+  EXPECT_TRUE(later.paths().empty());
+}
+
 // The first use may come from several threads at once (a worker parsing, the main thread
 // instantiating): they get the one tree.
 TEST_F(TemplateTest, ADeferredTemplateUsedOnSeveralThreadsLoadsOneTree) {
