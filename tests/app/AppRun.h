@@ -64,9 +64,13 @@ class AppRun : public ::testing::Test {
   // Runs the program with `args` (a shell word list, taken as given); `env` prefixes the
   // command (assignments or an `env ...` call). stdout and stderr go through files in `dir`.
   Result RunApp(const std::string& args, const std::string& env = "") const {
+    return RunBinary(DF_APP_BINARY, args, env);
+  }
+  // The same for the program file at `binary` (a copy placed elsewhere).
+  Result RunBinary(const fs::path& binary, const std::string& args, const std::string& env) const {
     const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = env + " '" DF_APP_BINARY "' " + args + " >'" + out.string() + "' 2>'" +
-                            err.string() + "'";
+    const std::string cmd = env + " '" + binary.string() + "' " + args + " >'" + out.string() +
+                            "' 2>'" + err.string() + "'";
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }

@@ -21,11 +21,7 @@ class DesktopModule : public AppRun {
     fs::create_directories(bin);
     fs::copy_file(DF_APP_BINARY, bin / "dudeforge", fs::copy_options::overwrite_existing);
     if (!module.empty()) std::ofstream(bin / "dudeforge-gl.so") << module;
-    const fs::path out = dir / "out.txt", err = dir / "err.txt";
-    const std::string cmd = env + " '" + (bin / "dudeforge").string() + "' " + args + " " + DataDir() +
-                            " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    return RunBinary(bin / "dudeforge", args + " " + DataDir(), env);
   }
 };
 
