@@ -217,7 +217,8 @@ int Run(const Options& options) {
       if (!window) Log::Error("cannot open the game window: " + error);
     }
     if (!window) {
-      Log::Info("no display found: running headless with the autopilot");
+      Log::Info(DisplayAvailable() ? "no game window: running headless with the autopilot"
+                                   : "no display found: running headless with the autopilot");
       o.autoplay = true;
       // Nobody is watching: stop after the default stretch unless told how long to play.
       if (!o.frames && !o.seconds && o.levels == 0) o.seconds = kDefaultHeadlessSeconds;

@@ -63,6 +63,8 @@ TEST_P(DesktopModuleBroken, ScreenshotRunFailsAndDesktopRunGoesOnHeadless) {
   EXPECT_NE(desktop.err.find("cannot open the game window"), std::string::npos) << desktop.err;
   EXPECT_NE(desktop.err.find(b.reason), std::string::npos) << desktop.err;
   EXPECT_NE(desktop.err.find("running headless"), std::string::npos) << desktop.err;
+  EXPECT_EQ(desktop.err.find("no display found"), std::string::npos)
+      << "a display is there; only the window failed: " << desktop.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DesktopModuleBroken,
