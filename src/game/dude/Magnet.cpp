@@ -124,15 +124,14 @@ void Magnet::TakeHands(Player& p) {
 void Magnet::Update() {
   const float step = speed * Time::deltaTime();
   if (head) {
+    // A magnet that takes both parts flies only the head; its hand copies stay where they were
+    // spawned.
     if (GameObject* copy = target_gg.Get()) {
       const Vec3 axis = x ? math::kRight : y ? math::kUp : z ? math::kForward : Vec3{0, 0, 0};
       if (x || y || z) copy->transform().Rotate(axis, rotate_speed, Space::Self);
       Fly(target_gg, step);
     }
-  }
-  // The hand copies fly also from a magnet that took the head too: left behind, they would
-  // hang in the air where the dude lost them.
-  if (hand) {
+  } else if (hand) {
     Fly(target_hand_01, step);
     Fly(target_hand_02, step);
   }

@@ -5,7 +5,8 @@
 // cleared (Head_Mat, Hand_Mat; the starting head D keeps its letter) and `no_head` / `no_hand`
 // set. Each frame the magnet then draws the copies straight to its pull point `Pos`: the head
 // copy spins about one of its own axes (the first of x, y, z set) by `rotate_speed` degrees a
-// frame as it flies. A copy closer than kArrived to `Pos` is let go and stays where it is.
+// frame as it flies. A magnet that takes both parts flies only the head copy; its hand copies
+// stay where they were spawned. A copy closer than kArrived to `Pos` is let go and stays there.
 //
 // A magnet acts on every entry but takes a part only while the dude has it, so a second pass
 // takes nothing unless a gate gave the part back. A new take replaces the copy in flight; the

@@ -193,22 +193,39 @@ TEST_F(MagnetTest, CopiesFlyToThePullPointAndAreLetGoThere) {
   Ref<GameObject> hand1 = m->target_hand_01;
   Ref<GameObject> hand2 = m->target_hand_02;
   ASSERT_TRUE(head && hand1 && hand2);
+  const Vec3 hand1At = hand1->transform().position();
+  const Vec3 hand2At = hand2->transform().position();
   const Quat turned = head->transform().rotation();
   EXPECT_GT(std::abs(glm::angle(turned)), 0.1f) << "the head spins as it flies";
 
   Seconds(1.0);  // 5 units at 10 per second
   const Vec3 pull = m->Pos->position();
   EXPECT_EQ(m->target_gg, nullptr);
-  EXPECT_EQ(m->target_hand_01, nullptr);
-  EXPECT_EQ(m->target_hand_02, nullptr);
-  // Also from a magnet that takes both: hands left behind would hang in the air.
-  for (const Ref<GameObject>* copy : {&head, &hand1, &hand2}) {
-    ASSERT_TRUE(*copy) << "copies stay where they stopped";
-    EXPECT_LT(glm::distance((*copy)->transform().position(), pull), Magnet::kArrived);
-  }
+  ASSERT_TRUE(head) << "copies stay where they stopped";
+  EXPECT_LT(glm::distance(head->transform().position(), pull), Magnet::kArrived);
   const Vec3 stopped = head->transform().position();
   Seconds(0.2);
   EXPECT_EQ(head->transform().position(), stopped);
+  // A magnet that takes both parts flies only the head.
+  ASSERT_TRUE(hand1 && hand2);
+  EXPECT_EQ(hand1->transform().position(), hand1At);
+  EXPECT_EQ(hand2->transform().position(), hand2At);
+
+  // A hands-only magnet draws both hand copies in and lets them go there.
+  p.no_hand = false;
+  Magnet* hands = MakeMagnet(false, true, {0, 3, 4});
+  Pass(*hands);
+  hand1 = hands->target_hand_01;
+  hand2 = hands->target_hand_02;
+  ASSERT_TRUE(hand1 && hand2);
+  Seconds(1.0);
+  EXPECT_EQ(hands->target_hand_01, nullptr);
+  EXPECT_EQ(hands->target_hand_02, nullptr);
+  for (const Ref<GameObject>* copy : {&hand1, &hand2}) {
+    ASSERT_TRUE(*copy);
+    EXPECT_LT(glm::distance((*copy)->transform().position(), hands->Pos->position()),
+              Magnet::kArrived);
+  }
 }
 
 TEST_F(MagnetTest, ACopyStartingAtThePullPointIsMovedOnceAndLetGo) {
