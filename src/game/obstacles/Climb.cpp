@@ -26,23 +26,26 @@ void Climb::Update() {
   GameObject* bar = turba.Get();
   if (!dude || !bar) return;
   Transform& b = bar->transform();
+  // Both axes take their step this frame even when the first is already in line; the bar is
+  // fixed to the dude as soon as either is.
+  bool inLine = false;
   if (x) {
     const Vec3 at = b.position();
-    if (SlideTo(b, *dude, {dude->position().x, at.y, at.z})) return;
+    inLine = SlideTo(b, {dude->position().x, at.y, at.z});
   }
   if (z) {
     const Vec3 at = b.position();
-    SlideTo(b, *dude, {at.x, at.y, dude->position().z});
+    inLine = SlideTo(b, {at.x, at.y, dude->position().z}) || inLine;
   }
-}
-
-bool Climb::SlideTo(Transform& bar, Transform& dude, Vec3 point) {
-  bar.SetPosition(math::MoveTowards(bar.position(), point, speed * Time::deltaTime()));
-  if (glm::distance(bar.position(), point) >= kInLine) return false;
-  bar.SetParent(&dude, true);
+  if (!inLine) return;
+  b.SetParent(dude, true);
   target_player = nullptr;
   Destroy(&gameObject());
-  return true;
+}
+
+bool Climb::SlideTo(Transform& bar, Vec3 point) {
+  bar.SetPosition(math::MoveTowards(bar.position(), point, speed * Time::deltaTime()));
+  return glm::distance(bar.position(), point) < kInLine;
 }
 
 }  // namespace df::game

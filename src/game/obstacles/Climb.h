@@ -37,8 +37,8 @@ class Climb : public Component {
   void Update() override;
 
  private:
-  // Moves the bar towards `point`; true once it is fixed to the dude.
-  bool SlideTo(Transform& bar, Transform& dude, Vec3 point);
+  // Moves the bar towards `point` by one frame's step; true once it is in line there.
+  bool SlideTo(Transform& bar, Vec3 point);
 };
 
 }  // namespace df::game

@@ -213,6 +213,16 @@ TEST_F(HangTest, ABarAlreadyInLineAttachesInTheFirstFrame) {
   EXPECT_EQ(bar->transform().parent(), &dude->transform());
 }
 
+TEST_F(HangTest, WithBothAxesTheSecondStillTakesItsStepOnTheFrameTheFirstLinesUp) {
+  Climb* climb = ClimbAt({0, 2.3f, 1.5f}, true, true);
+  Ref<GameObject> bar = climb->turba;
+  const Vec3 start = bar->transform().position();
+  const float step = climb->speed * Time::kFixedStep;
+  Steps(1);  // entry, and the first frame's update: x is in line at once
+  EXPECT_EQ(bar->transform().parent(), &dude->transform());
+  EXPECT_NEAR(start.z - bar->transform().position().z, step, 1e-4f);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Axes, ClimbSlide,
     ::testing::Values(SlideCase{"AlongX", true, false, {-3, 2.3f, 0.5f}, true},
