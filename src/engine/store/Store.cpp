@@ -138,6 +138,13 @@ bool Exists(const fs::path& file) {
   return fs::exists(file, ec);
 }
 
+// A -wal holds commits not yet in the database only when it is not empty.
+bool HasWalContent(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file.string() + "-wal", ec);
+  return !ec && size > 0;
+}
+
 // How a store file is opened.
 enum class Access {
   ReadWrite,  // the game's store: created when missing, WAL set up
@@ -221,7 +228,7 @@ int OpenConnection(const fs::path& file, Access access, DbPtr& db) {
     return rc;
   };
   const int uriRead = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-  const bool hasWal = Exists(file.string() + "-wal");
+  const bool hasWal = HasWalContent(file);
   switch (access) {
     case Access::ReadWrite: return open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     case Access::ReadOnly: {
@@ -234,7 +241,10 @@ int OpenConnection(const fs::path& file, Access access, DbPtr& db) {
       return open(FileUri(file, "mode=ro&immutable=1"), uriRead);
     }
     case Access::Inspect:
-      if (hasWal && Exists(file.string() + "-shm")) return open(FileUri(file, "mode=ro"), uriRead);
+      // readonly_shm: the -shm of a running or killed game is read, never written.
+      if (hasWal && Exists(file.string() + "-shm")) {
+        return open(FileUri(file, "mode=ro&readonly_shm=1"), uriRead);
+      }
       if (hasWal) {
         Log::Info("store file " + Quoted(file) +
                   " has a -wal but no -shm; reading the database file without it");
@@ -337,6 +347,12 @@ OpenResult OpenFile(const fs::path& file, Access access) {
 
 bool IsDiskFull(int rc, int systemErrno) {
   return Primary(rc) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT;
+}
+
+// What the player is told about a write that failed with `rc`.
+const char* NoticeFor(int rc, int systemErrno) {
+  if (IsDiskFull(rc, systemErrno)) return kDiskFullNotice;
+  return Primary(rc) == SQLITE_READONLY ? kReadOnlyNotice : kWriteFailedNotice;
 }
 
 // Renames a broken store file, and its -wal and -shm files, to "<name>.corrupt-<unix seconds>"
@@ -593,9 +609,7 @@ class Store::Writer {
       OpenResult reopened = OpenFile(file_, Access::ReadWrite);
       if (reopened.failure != OpenFailure::None) {
         error = reopened.reason;
-        notice = IsDiskFull(reopened.rc, reopened.systemErrno) ? kDiskFullNotice
-                 : Primary(reopened.rc) == SQLITE_READONLY    ? kReadOnlyNotice
-                                                               : kWriteFailedNotice;
+        notice = NoticeFor(reopened.rc, reopened.systemErrno);
         return false;
       }
       connection_ = std::move(reopened.connection);
@@ -610,9 +624,7 @@ class Store::Writer {
     }
     if (rc == SQLITE_OK) return true;
     error = sqlite3_errmsg(db);
-    notice = IsDiskFull(rc, sqlite3_system_errno(db)) ? kDiskFullNotice
-             : Primary(rc) == SQLITE_READONLY          ? kReadOnlyNotice
-                                                        : kWriteFailedNotice;
+    notice = NoticeFor(rc, sqlite3_system_errno(db));
     return false;
   }
 
@@ -706,6 +718,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, const Options& options)
   OpenResult opened = OpenFile(file, Access::ReadWrite);
   if (opened.failure == OpenFailure::Unwritable) {
     const bool full = IsDiskFull(opened.rc, opened.systemErrno);
+    const char* notice = NoticeFor(opened.rc, opened.systemErrno);
     if (!existed) {
       // A disk too full to create the file waits for room; any other refusal (no folder, a
       // read-only folder) will not go away by itself.
@@ -718,7 +731,6 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, const Options& options)
     }
     OpenResult readOnly = OpenFile(file, Access::ReadOnly);
     if (readOnly.failure == OpenFailure::None) {
-      const char* notice = full ? kDiskFullNotice : kReadOnlyNotice;
       Log::Error("cannot write store file " + Quoted(file) + " (" + opened.reason +
                  "): opened it read-only; " + notice);
       Notices::Post(notice);
