@@ -62,6 +62,16 @@ class WebSocket:
 
     def __init__(self, host, port, path, timeout=10.0):
         self.sock = socket.create_connection((host, port), timeout=timeout)
+        try:
+            self._handshake(host, port, path)
+        except BaseException:
+            self.sock.close()
+            raise
+        self.sock.settimeout(None)
+        self._send_lock = threading.Lock()
+        self.closed = False
+
+    def _handshake(self, host, port, path):
         key = base64.b64encode(os.urandom(16)).decode()
         request = (f"GET {path} HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\n"
                    f"Connection: Upgrade\r\nSec-WebSocket-Key: {key}\r\n"
@@ -84,9 +94,6 @@ class WebSocket:
         expected = base64.b64encode(hashlib.sha1((key + _WS_GUID).encode()).digest()).decode()
         if headers.get("sec-websocket-accept") != expected:
             raise CdpError("websocket handshake: wrong Sec-WebSocket-Accept")
-        self.sock.settimeout(None)
-        self._send_lock = threading.Lock()
-        self.closed = False
 
     def _read_exact(self, n):
         while len(self._buf) < n:
@@ -200,8 +207,12 @@ class Connection:
 
     def _read_loop(self):
         while True:
-            message = self.ws.recv()
+            try:
+                message = self.ws.recv()
+            except CdpError:  # a stream that breaks the protocol: treat it as gone
+                message = None
             if message is None:
+                self.ws.closed = True
                 break
             try:
                 msg = json.loads(message)
