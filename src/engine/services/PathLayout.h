@@ -35,7 +35,7 @@
 // the same file.
 //
 // Checks: once a layout has expanded, every check set with SetCheck is given what it placed
-// (Layout below), so a layer that knows what the templates mean (the game's levels) can refuse a
+// (Layout below), so a layer that knows what the templates mean can refuse a
 // layout that loads but cannot work, with the same kind of error, or log a warning about it.
 //
 // Threads: Expand touches no World; it may run on the loading thread. Checks run on the thread
