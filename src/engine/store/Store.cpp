@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Trace.h"
 
 namespace df {
@@ -441,7 +442,7 @@ class Store::Writer {
         failing_(failureNotice != nullptr),
         failingFlag_(failing_) {
     if (failing_) nextAttempt_ = Clock::now() + retryInterval_;
-    if (options.backgroundWriter) thread_ = std::thread([this] { Run(); });
+    if (options.backgroundWriter && kHasThreads) thread_ = std::thread([this] { Run(); });
   }
 
   ~Writer() {
@@ -834,17 +835,24 @@ void Store::DeleteAll() {
 
 void Store::EndFrame() {
   if (!writer_) return;
-  unsaved_ = writer_->Submit(*frame_);
-  ++frameNumber_;
+  const bool wrote = !frame_->empty();
+  Saved(writer_->Submit(*frame_), wrote);
   writer_->LogReports();
 }
 
 void Store::Flush() {
   if (!writer_) return;
+  const bool wrote = !frame_->empty();
   writer_->Submit(*frame_);
-  ++frameNumber_;
-  unsaved_ = writer_->Flush();
+  Saved(writer_->Flush(), wrote);
   writer_->LogReports();
+}
+
+void Store::Saved(bool holdsWrites, bool handedOver) {
+  ++frameNumber_;
+  // Held writes that have just landed changed the file too.
+  if (handedOver || (unsaved_ && !holdsWrites)) ++framesWritten_;
+  unsaved_ = holdsWrites;
 }
 
 }  // namespace df
