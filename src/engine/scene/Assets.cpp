@@ -50,7 +50,7 @@ std::string NameRefusal(std::string_view name) {
            std::to_string(Assets::kMaxNameLength) + ")";
   }
   const fs::path p{std::string(name)};
-  if (p.has_root_path()) return "is an absolute path; asset paths are relative to the asset folder";
+  if (p.has_root_path()) return "is an absolute path (asset paths are relative to the asset folder)";
   for (const fs::path& part : p) {
     if (part.native().size() > Assets::kMaxPartLength) {
       return "has a part longer than " + std::to_string(Assets::kMaxPartLength) + " characters";
