@@ -11,7 +11,8 @@
 // for all of them. The renderers are gathered at Start (inactive ones too);
 // each gets its own material the first time it fades, and its material's own alpha is kept:
 // the drawn alpha is that times the fade (an alpha that someone else changes meanwhile is
-// taken as the new own alpha).
+// taken as the new own alpha). Give a subtree one SeeThrough, at its top: a second one inside
+// it would fade the same renderers twice over.
 
 #include <vector>
 
