@@ -93,7 +93,7 @@ std::optional<long long> FrameLimit(const Options& o) {
 
 int RunHeadless(const Options& o, Engine& engine) {
   std::optional<ScriptedInput> script;
-  Autopilot autopilot;
+  Autopilot autopilot(o.steerError, o.seed);
   if (!o.inputFile.empty()) {
     script = ScriptedInput::FromFile(o.inputFile);  // a LoadError ends the run with code 2
     Input::SetSource(&*script);

@@ -47,7 +47,7 @@ bool VsyncPaces(int targetFps, int refreshHz) {
 int RunDesktop(const Options& o, Engine& engine, DesktopWindow& window) {
   std::string error;
   std::optional<ScriptedInput> script;
-  Autopilot autopilot;
+  Autopilot autopilot(o.steerError, o.seed);
   if (!o.inputFile.empty()) {
     script = ScriptedInput::FromFile(o.inputFile);  // a LoadError ends the run with code 2
     Input::SetSource(&*script);
