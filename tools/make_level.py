@@ -11,12 +11,13 @@ change the plan and run this again. A plan:
    "ground": "templates/level/ground.json",           optional; the strip template
    "width": 8,                                        optional; the strip width
    "gaps": [[62, 66]],                                optional; stretches without ground
+                                                      (a crawling dude falls into them)
    "scenery": {"props": ["tree", "pillar"], "every": 12, "from": 6, "side": 6.5},
    "coins": [[10, 5, 0]],                             runs of coins 2 apart: first at, count,
                                                       offset (and extra keys: {"height": 2})
    "items": [["leg_row", 20], ["saw", 28, -2.5], ["jump_pad", 60],
              ["magnet_head", 90, -2.2], ["climb", 120, 0, {"fields": {...}}], ...],
-   "finish": 150}                                     optional; default 6 before the path's end
+   "finish": 150}                                     optional; default 5.8 before the path's end
 
 Each item is [template, at, offset, extra keys]: a gate row (head_row, hand_row, leg_row,
 body_row) or a template of templates/level/; a jump pad spans the path, a magnet on the left is
@@ -42,8 +43,10 @@ def template(kind):
 
 def lay_out(plan):
     length = path_length(plan["path"])
-    finish = plan.get("finish", round(length - 6))
-    if finish > length - 5:
+    # The autopilot (and a player) lifts the finger 5 units before the path's end; the finish
+    # place stands a little before that, so the dude is sure to cross its line.
+    finish = plan.get("finish", round(length - 5.8, 1))
+    if finish > length - 4.5:
         raise SystemExit(f"finish at {finish} is too close to the path's end ({length:.1f})")
     ground = plan.get("ground", "templates/level/ground.json")
     width = plan.get("width", 8)
