@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Utf8, ::testing::ValuesIn(kUtf8),
 
 std::shared_ptr<const Font> Regular() {
   auto font = Font::Default(false);
-  EXPECT_TRUE(font) << "the default font (fonts-dejavu-core) is needed";
+  EXPECT_TRUE(font) << "the default font (assets/fonts) is needed";
   return font;
 }
 
@@ -182,7 +182,7 @@ TEST_F(TextTest, MissingOrBrokenFontFallsBackToTheDefaultWithOneError) {
   }
   {
     // A real font cut short: its table directory points past the end of the file.
-    std::ifstream whole(std::string(Font::kDefaultPath), std::ios::binary);
+    std::ifstream whole(Font::DefaultPath(), std::ios::binary);
     std::string bytes(20000, '\0');
     whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::ofstream cut(dir / "cut.ttf", std::ios::binary);
@@ -224,9 +224,9 @@ TEST_F(TextTest, MissingOrBrokenFontFallsBackToTheDefaultWithOneError) {
 TEST_F(TextTest, AFontOutsideTheAssetFolderIsRefusedAndNeverOpened) {
   namespace fs = std::filesystem;
   AssetFolder folder;
-  fs::copy_file(std::string(Font::kDefaultPath), folder.outside() / "real.ttf");
+  fs::copy_file(Font::DefaultPath(false), folder.outside() / "real.ttf");
   fs::create_directories(folder.root() / "fonts");
-  fs::copy_file(std::string(Font::kDefaultPath), folder.root() / "fonts" / "real.ttf");
+  fs::copy_file(Font::DefaultPath(false), folder.root() / "fonts" / "real.ttf");
   fs::create_symlink("../../outside/real.ttf", folder.root() / "links" / "font.ttf");
   const std::string names[] = {"../outside/real.ttf", (folder.outside() / "real.ttf").string(),
                                "links/font.ttf", "links/outdir/real.ttf"};
