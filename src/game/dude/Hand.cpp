@@ -48,6 +48,7 @@ void Hand::Give(Player& p) {
   }
   (letter == "A" ? p.hand_texture_a : letter == "B" ? p.hand_texture_b : p.hand_texture_c) = true;
   p.Hand_Mat = letter;
+  if (!type.empty()) p.handsGiven.push_back({std::string(type), letter});
   React(p, "hand", type, letter);
 }
 

@@ -185,7 +185,7 @@ void Player::Die() {
 }
 
 void Player::TearHands() {
-  // Also for a dude that has no hands or does not hang; the hand letter and type flags stay.
+  // Also for a dude that has no hands or does not hang.
   hang = false;
   SetBodyGravity(true);
   SetAnimatorsBool("hang_stop", true);
@@ -201,6 +201,11 @@ void Player::TearHands() {
     }
   }
   if (GameObject* bar = turba_dude.Get()) Destroy(bar);
+  // Torn-off hands count for nothing at the finish, and a magnet finds none to take.
+  Hand_Mat.clear();
+  hand_texture_a = hand_texture_b = hand_texture_c = false;
+  hand_thin = hand_fat = hand_muscle = hand_none = false;
+  handsGiven.clear();
   no_hand = true;
   EmitHazard("Sens", "tear");
 }

@@ -15,7 +15,8 @@
 //                        "Jump" (with legs) pushes up for one physics step and sets jump;
 //                        "Hang_Start" (with hands) fires "hang", sets hang, gravity off;
 //                        "Saw" cuts the legs, or, when they are gone already, ends the level;
-//                        "Sens" tears the hands off and ends a hang.
+//                        "Sens" tears the hands off (their letter and kind go with them,
+//                        as the legs' letter goes with a saw's cut) and ends a hang.
 // Each reaction writes a `hazard` {tag, effect} trace event.
 //
 // Every animation parameter goes to the five controllers together, always in the order of
@@ -147,6 +148,15 @@ class Player : public Component {
   Template Gar_Tas;     // torn-off hands, with a Gar_Rag
   Template part_right;  // gate feedback: the letter fits the order
   Template part_wrong;  // gate feedback: it does not
+
+  // The heads and hands the gates gave, in the order given: the last is the one worn. A magnet
+  // takes the last and leaves the dude wearing the one before it, if any (run time).
+  struct HandsGiven {
+    std::string type;    // "thin", "fat" or "muscle"
+    std::string letter;  // "A", "B" or "C"
+  };
+  std::vector<std::string> headsGiven;
+  std::vector<HandsGiven> handsGiven;
 
   // The hang bar's grip the dude holds (run time; set by the hang obstacle).
   Ref<GameObject> turba_dude;

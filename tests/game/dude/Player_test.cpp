@@ -319,8 +319,8 @@ TEST_F(PlayerTest, SensTearsTheHandsOffAndEndsTheHang) {
                      &player->fat_hand_02, &player->muscle_hand_01, &player->muscle_hand_02}) {
     EXPECT_FALSE(Shown(*hand));
   }
-  EXPECT_EQ(player->Hand_Mat, "C") << "the hand letter still counts at the finish";
-  EXPECT_TRUE(player->hand_thin && player->hand_texture_c);
+  EXPECT_EQ(player->Hand_Mat, "") << "torn-off hands count for nothing at the finish";
+  EXPECT_FALSE(player->hand_thin || player->hand_texture_c);
   GameObject* arms = world.Find("LooseArms");
   ASSERT_NE(arms, nullptr);
   EXPECT_EQ(arms->GetComponent<Gar_Rag>()->skin_01->renderedMaterial().mainTexture, letterC);
