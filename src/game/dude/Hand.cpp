@@ -18,7 +18,7 @@ void Show(const Ref<MeshRenderer>& renderer, bool shown) {
 void Hand::OnTriggerEnter(Collider& other) {
   const std::string& tag = other.gameObject().tag;
   if (tag == "Player") {
-    if (!TakeEntry()) return;
+    if (!TakeEntry(other)) return;
     if (Player* p = Dude(other)) Give(*p);
   } else if (tag == "rigid") {
     Burst(Letter());

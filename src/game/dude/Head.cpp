@@ -25,7 +25,7 @@ std::string Head::Letter() const {
 void Head::OnTriggerEnter(Collider& other) {
   const std::string& tag = other.gameObject().tag;
   if (tag == "Player") {
-    if (!TakeEntry()) return;
+    if (!TakeEntry(other)) return;
     const std::string letter = Letter();
     if (letter.empty()) {
       Destroy(&gameObject());
