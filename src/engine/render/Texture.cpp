@@ -224,7 +224,8 @@ std::shared_ptr<const Texture> Texture::Load(const std::string& assetPath) {
                                            std::to_string(size->height) + " pixels; at most " +
                                            std::to_string(kMostSide) + " on a side");
   }
-  std::shared_ptr<const Texture> texture(new Texture(assetPath, assetPath, size->width, size->height, Vec4(1.0f)));
+  std::shared_ptr<Texture> texture(new Texture(assetPath, assetPath, size->width, size->height, Vec4(1.0f)));
+  texture->file_ = file;
   const std::lock_guard lock(mutex);
   return cache.emplace(file, std::move(texture)).first->second;  // a racing load keeps the first
 }
