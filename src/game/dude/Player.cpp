@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/dude/Ragdoll_Leg.h"
+#include "game/flow/Cues.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/obstacles/Gar_Rag.h"
@@ -91,6 +92,7 @@ void Player::OnCollisionEnter(Collision& collision) {
   groundContacts_.emplace_back(collision.collider);
   ground = true;
   SetAnimatorsBool("air", false);
+  if (jump) Cues::Shake(Cues::kLandingShake);
   jump = false;
 }
 
@@ -137,6 +139,7 @@ void Player::Jump() {
   // jump_force × step ÷ mass.
   if (Rigidbody* body = rb.Get()) body->AddForce(transform().up() * jump_force, ForceMode::Force);
   jump = true;
+  Cues::Sound("jump");
   EmitHazard("Jump", "jump");
 }
 
@@ -144,6 +147,7 @@ void Player::HangStart() {
   SetAnimatorsTrigger("hang");
   hang = true;
   SetBodyGravity(false);
+  Cues::Sound("hang");
   EmitHazard("Hang_Start", "hang");
 }
 
@@ -164,11 +168,15 @@ void Player::CutLegs() {
   }
   Leg_Mat.clear();
   leg_a = leg_b = leg_c = false;
+  Cues::Sound("saw_cut");
+  Cues::Shake(Cues::kCutShake);
   EmitHazard("Saw", "cut");
 }
 
 void Player::Die() {
   SetAnimatorsBool("die", true);
+  Cues::Sound("death");
+  Cues::Shake(Cues::kDeathShake);
   EmitHazard("Saw", "death");
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
