@@ -33,7 +33,7 @@
 #include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
-#include "gl/OffscreenContext.h"
+#include "desktop/OffscreenContext.h"
 #include "gl/Renderer.h"
 
 namespace {
@@ -45,11 +45,11 @@ constexpr int kWidth = 540, kHeight = 960;
 constexpr int kWarmUpFrames = 10;
 
 struct Gpu {
-  std::unique_ptr<gl::OffscreenContext> context;
+  std::unique_ptr<desktop::OffscreenContext> context;
   std::unique_ptr<gl::Renderer> renderer;
   Gpu() {
     std::string error;
-    context = gl::OffscreenContext::Create(kWidth, kHeight, error);
+    context = desktop::OffscreenContext::Create(kWidth, kHeight, error);
     if (context) renderer = gl::Renderer::Create(error);
     if (!renderer) std::fprintf(stderr, "bench_render_frame: %s\n", error.c_str());
     if (renderer) renderer->WarmUp();  // as the desktop does before its first frame

@@ -142,7 +142,7 @@ void BM_FontBake(benchmark::State& state) {
   std::shared_ptr<const Font> font;
   for (auto _ : state) {
     std::string error;
-    font = Font::FromFile(std::string(Font::kDefaultPath), error, large);
+    font = Font::FromFile(Font::DefaultPath(), error, large);
     benchmark::DoNotOptimize(font.get());
   }
   if (font) {

@@ -1,22 +1,19 @@
 #pragma once
-// The desktop run: the real-time loop in a window. Each frame takes the window's events
-// (pointer events go to Input), runs Engine::RunFrame with the real time since the last frame
-// (clamped, so a hitch or a paused debugger does not throw the game forward), draws, and waits
-// for the next frame: the display's refresh when vsync is on, else a cap at the game's target
-// frame rate. --record writes the frame times and pointer events, so a headless replay
-// reproduces the run; while recording, the game's screen space stays at the default size,
-// which is what the replay uses. --screenshot and F12 save frames as PNG files (F12 into the
-// data folder). Esc or closing the window ends the run.
+// The desktop run: the real-time loop in a window, around the run's FrameRunner. Each frame
+// takes the window's events (pointer events go to Input), steps the runner with the real time
+// since the last frame (clamped, so a hitch or a paused debugger does not throw the game
+// forward), which draws into the window, presents, and waits for the next frame: the
+// display's refresh when vsync is on, else a cap at the game's target frame rate. While
+// recording, the game's screen space stays at the default size, which is what the replay
+// uses. --screenshot and F12 save frames as PNG files (F12 into the data folder). Esc or
+// closing the window ends the run.
 
 #include "app/CommandLine.h"
 
-namespace df {
-class Engine;
-}
-
 namespace df::app {
 class DesktopWindow;
-}
+class Session;
+}  // namespace df::app
 
 namespace df::app {
 
@@ -33,6 +30,6 @@ inline constexpr float kMinDesktopFrameTime = 1e-4f;
 
 // Runs until a quit request, the limit of --frames / --seconds / --levels, or an error;
 // returns the exit code. `window` is open and ready to draw.
-[[nodiscard]] int RunDesktop(const Options& options, Engine& engine, DesktopWindow& window);
+[[nodiscard]] int RunDesktop(const Options& options, Session& session, DesktopWindow& window);
 
 }  // namespace df::app

@@ -1,6 +1,6 @@
 #include "gl/GpuMeshes.h"
 
-#include <GL/glcorearb.h>
+#include "gl/GlApi.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "gl/GpuTextures.h"
 
-#include <GL/glcorearb.h>
+#include "gl/GlApi.h"
 #include <stb_image.h>
 
 #include <cstring>
@@ -132,10 +132,12 @@ unsigned GpuTextures::GetCoverage(const std::shared_ptr<const void>& owner, int 
   if (!c.name) glGenTextures(1, &c.name);
   c.owner = owner;
   glBindTexture(GL_TEXTURE_2D, c.name);
+  // White texels whose alpha is the coverage: what a swizzle of a one-channel texture would
+  // give, but WebGL2 has no texture swizzle, so the texels are expanded here once, at upload.
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4, 255);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) rgba[4 * i + 3] = pixels[i];
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
-  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -1,6 +1,6 @@
 #include "gl/Renderer.h"
 
-#include <GL/glcorearb.h>
+#include "gl/GlApi.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +29,7 @@ namespace {
 // Light and fog are worked out per vertex (a software rasteriser pays for every instruction of
 // every pixel; directional light on these shapes looks the same either way), the texture per
 // pixel. The colour is one per copy, not interpolated.
-constexpr const char* kMeshVertex = R"(#version 330 core
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -96,7 +96,7 @@ void main() {
 
 // A triangle over the whole viewport; the colour follows the height of the view ray. The ray's
 // direction is linear across the screen, so it is worked out at the corners only.
-constexpr const char* kSkyVertex = R"(#version 330 core
+constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 out vec3 vDirection;
 void main() {
@@ -108,7 +108,7 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(#version 330 core
+constexpr const char* kSkyFragment = R"(
 in vec3 vDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
@@ -179,8 +179,8 @@ Renderer::~Renderer() {
 
 std::unique_ptr<Renderer> Renderer::Create(std::string& error) {
   std::unique_ptr<Renderer> r(new Renderer());
-  if (!r->solid_.Build(kMeshVertex, "#version 330 core\n", kMeshFragment, error)) return nullptr;
-  if (!r->cutout_.Build(kMeshVertex, "#version 330 core\n#define CUTOUT\n", kMeshFragment, error)) return nullptr;
+  if (!r->solid_.Build(kMeshVertex, "", kMeshFragment, error)) return nullptr;
+  if (!r->cutout_.Build(kMeshVertex, "#define CUTOUT\n", kMeshFragment, error)) return nullptr;
   if (!r->sky_.Build(kSkyVertex, "", kSkyFragment, error)) return nullptr;
   r->ui_ = UiRenderer::Create(r->textures_, error);
   if (!r->ui_) return nullptr;

@@ -1,6 +1,6 @@
 #include "gl/Screenshot.h"
 
-#include <GL/glcorearb.h>
+#include "gl/GlApi.h"
 #include <stb_image.h>
 #include <stb_image_write.h>
 

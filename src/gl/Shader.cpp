@@ -1,6 +1,6 @@
 #include "gl/Shader.h"
 
-#include <GL/glcorearb.h>
+#include "gl/GlApi.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -9,9 +9,11 @@ namespace {
 
 GLuint Compile(GLenum kind, std::string_view head, std::string_view source, std::string& error) {
   const GLuint shader = glCreateShader(kind);
-  const char* texts[2] = {head.data(), source.data()};
-  const GLint lengths[2] = {static_cast<GLint>(head.size()), static_cast<GLint>(source.size())};
-  glShaderSource(shader, 2, texts, lengths);
+  const std::string_view header = kShaderHeader;
+  const char* texts[3] = {header.data(), head.data(), source.data()};
+  const GLint lengths[3] = {static_cast<GLint>(header.size()), static_cast<GLint>(head.size()),
+                            static_cast<GLint>(source.size())};
+  glShaderSource(shader, 3, texts, lengths);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -18,8 +18,9 @@ class Shader {
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
 
-  // Compiles and links; false with `error` holding the compiler's log on failure. The fragment
-  // source is `fragmentHead` (its #version line and any #defines) followed by `fragmentSource`.
+  // Compiles and links; false with `error` holding the compiler's log on failure. Both sources
+  // start with the GL flavour's header (GlApi.h), so they carry no #version line; the fragment
+  // source is `fragmentHead` (any #defines) followed by `fragmentSource`.
   bool Build(std::string_view vertexSource, std::string_view fragmentHead, std::string_view fragmentSource,
              std::string& error);
   void Use() const;

@@ -1,6 +1,6 @@
 #include "gl/UiRenderer.h"
 
-#include <GL/glcorearb.h>
+#include "gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 namespace df::gl {
 namespace {
 
-constexpr const char* kVertex = R"(#version 330 core
+constexpr const char* kVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -35,7 +35,7 @@ void main() {
 )";
 
 // The rounded rectangle's signed distance (negative inside) gives a one-pixel soft edge.
-constexpr const char* kFragment = R"(#version 330 core
+constexpr const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -209,7 +209,8 @@ Cue CueFor(HapticKind kind) {
 }  // namespace
 
 int UiRenderer::DrawHapticCue(Vec2 screenSize) {
-  if (Haptics::pulseCount() == 0) return 0;
+  // A pulse the motor played needs no picture.
+  if (Haptics::pulseCount() == 0 || Haptics::hasMotor()) return 0;
   const double age = Time::time() - Haptics::lastPulseTime();
   Cue cue = CueFor(Haptics::lastKind());
   if (age < 0.0 || age >= kHapticCueSeconds || cue.strength <= 0.0f) return 0;

@@ -47,7 +47,8 @@ constexpr const char* kLevel = R"({
     {"template": "templates/level/saw.json", "at": 20, "offset": 0.5},
     {"template": "templates/level/jump_pad.json", "at": 30, "scale": [3, 1, 1]},
     {"template": "templates/level/saw.json", "at": 42, "offset": 2.5},
-    {"template": "templates/level/saw.json", "at": 42, "offset": -0.5}]})";
+    {"template": "templates/level/saw.json", "at": 42, "offset": -0.5},
+    {"template": "templates/level/finish_place.json", "at": 55, "name": "Finish"}]})";
 
 // A saw in the middle, passed on the right; the next saw, on the right, comes into view just as
 // the dude is beside the first one. The way to the left crosses the first saw's place, so it
@@ -58,7 +59,8 @@ constexpr const char* kCrossing = R"({
   "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 60, "width": 8}],
   "items": [
     {"template": "templates/level/saw.json", "at": 10},
-    {"template": "templates/level/saw.json", "at": 25.5, "offset": 2}]})";
+    {"template": "templates/level/saw.json", "at": 25.5, "offset": 2},
+    {"template": "templates/level/finish_place.json", "at": 55, "name": "Finish"}]})";
 
 // A body row, then a leg row with a saw close behind its middle and one behind each side.
 constexpr const char* kGateLevel = R"({
@@ -70,7 +72,8 @@ constexpr const char* kGateLevel = R"({
     {"template": "templates/gates/leg_row.json", "at": 22},
     {"template": "templates/level/saw.json", "at": 28},
     {"template": "templates/level/saw.json", "at": 30, "offset": -2.6},
-    {"template": "templates/level/saw.json", "at": 30, "offset": 2.6}]})";
+    {"template": "templates/level/saw.json", "at": 30, "offset": 2.6},
+    {"template": "templates/level/finish_place.json", "at": 45, "name": "Finish"}]})";
 
 // Counts the taps a button passes on.
 struct TapCounter : Component {
@@ -175,10 +178,11 @@ TEST_P(AutopilotCourse, StartsWhenReleasedSteersPastEverySawAndStopsAtTheEnd) {
                                  << " across";
   }
   EXPECT_EQ(jumped, c.jumpPad) << "the jump pad was met";
-  EXPECT_TRUE(gm->CheckState(GameState::Play));
+  // Every course ends with its finish place 5 units before the end of the path.
+  EXPECT_TRUE(gm->CheckState(GameState::Completed)) << "the run reaches the finish";
   EXPECT_FALSE(Input::PointerHeld()) << "the finger is lifted at the end";
   const float length = movement->pathCreator->length();
-  EXPECT_GE(movement->distanceTravelled, length - Autopilot::kStopBeforeEnd - 0.5f);
+  EXPECT_GE(movement->distanceTravelled, length - Autopilot::kStopBeforeEnd - 1.0f);
   EXPECT_LT(movement->distanceTravelled, length);
 }
 
@@ -269,7 +273,7 @@ TEST_P(AutopilotMagnet, PassesBesideAMagnetOnlyWhenItsPartCounts) {
   "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 40, "width": 8}],
   "items": [{"template": "templates/level/)") + c.magnet + R"(.json", "at": 16})" +
                             (c.hangAhead ? R"(, {"template": "templates/level/hang_start.json", "at": 30})" : "") +
-                            "]}";
+                            R"(, {"template": "templates/level/finish_place.json", "at": 35, "name": "Finish"}]})";
   Build(level.c_str());
   player->head_d = false;
   (c.headFits ? player->head_b : player->head_a) = true;

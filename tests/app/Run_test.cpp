@@ -163,7 +163,7 @@ TEST_F(RunTest, AStillFingerIsCutByTheFirstSawAndKilledByTheSecondGameOverPanelA
 
 TEST_F(RunTest, ALevelGivenByFileOrAssetPathIsTheOnePlayed) {
   for (const std::string level :
-       {Fixture("levels/no_finish.json"), std::string("levels/level_03.json")}) {
+       {Fixture("levels/plain.json"), std::string("levels/level_03.json")}) {
     SCOPED_TRACE(level);
     fs::remove_all(dir / "data");
     const Result r = Run("--headless --autoplay --seconds 20 --seed 1 --trace - --level '" +
@@ -172,8 +172,8 @@ TEST_F(RunTest, ALevelGivenByFileOrAssetPathIsTheOnePlayed) {
     const auto events = Events(r.out);
     std::vector<std::string> met;
     for (const auto& h : OfKind(events, "hazard")) met.push_back(h["tag"]);
-    // The empty level has no hazards; the third level starts with its heavy-gravity stretch.
-    if (level.find("no_finish") != std::string::npos) {
+    // The plain level has no hazards; the third level starts with its heavy-gravity stretch.
+    if (level.find("plain") != std::string::npos) {
       EXPECT_TRUE(met.empty());
     } else {
       ASSERT_FALSE(met.empty());
@@ -183,8 +183,9 @@ TEST_F(RunTest, ALevelGivenByFileOrAssetPathIsTheOnePlayed) {
 }
 
 TEST_F(RunTest, LevelsThatAreNeverFinishedEndTheRunAsAFailureAfterTheTimeAllowed) {
+  // Two rows of saws right across the path: the first cuts the legs, the second kills.
   const Result r = Run("--headless --autoplay --levels 1 --level '" +
-                       Fixture("levels/no_finish.json") + "'");
+                       Fixture("levels/saw_wall.json") + "'");
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("--levels 1"), std::string::npos) << r.err;
 }
@@ -209,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RunBadLevel,
     ::testing::Values(BadLevel{"NegativeDistance", "negative_distance.json", "items[0]: at"},
                       BadLevel{"UnknownTemplate", "unknown_template.json", "items[0]: template"},
+                      BadLevel{"NoFinish", "no_finish.json", ": items: no finish place"},
                       BadLevel{"Missing", "no_such_level.json", "cannot read"}),
     [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 

@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
-#include "gl/OffscreenContext.h"
+#include "desktop/OffscreenContext.h"
 #include "gl/Renderer.h"
 #include "gl/Screenshot.h"
 
@@ -22,7 +22,7 @@ class OffscreenFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    context = OffscreenContext::Create(kW, kH, error).release();
+    context = desktop::OffscreenContext::Create(kW, kH, error).release();
     ASSERT_NE(context, nullptr) << error;
     renderer = Renderer::Create(error).release();
     ASSERT_NE(renderer, nullptr) << error;
@@ -56,7 +56,7 @@ class OffscreenFixture : public ::testing::Test {
   }
   Pixel Centre(const PixelImage& image) { return image.At(kW / 2, kH / 2); }
 
-  static inline OffscreenContext* context = nullptr;
+  static inline desktop::OffscreenContext* context = nullptr;
   static inline Renderer* renderer = nullptr;
   World world;
   Engine engine{world};

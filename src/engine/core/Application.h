@@ -1,6 +1,7 @@
 #pragma once
-// What the game may ask of the running application: to quit at the end of this frame, and
-// whether it runs headless (no window; fixed frame times).
+// What the game may ask of the running application: to quit at the end of this frame, whether
+// it runs headless (no window; fixed frame times), and whether the player can see it (the
+// window has focus and is not minimised, the browser page is visible).
 
 #include <atomic>
 
@@ -13,13 +14,23 @@ class Application {
   [[nodiscard]] static bool quitRequested() noexcept { return quitRequested_.load(); }
   [[nodiscard]] static bool isHeadless() noexcept { return headless_; }
 
+  // False while the window has lost focus or is minimised, or the page is hidden. Headless
+  // runs are always focused.
+  [[nodiscard]] static bool focused() noexcept { return focused_; }
+
   // Set by the app at start.
   static void SetHeadless(bool headless) noexcept { headless_ = headless; }
-  static void Reset() noexcept { quitRequested_.store(false); }
+  // Called by the platform on every change of focus or visibility.
+  static void SetFocused(bool focused) noexcept { focused_ = focused; }
+  static void Reset() noexcept {
+    quitRequested_.store(false);
+    focused_ = true;
+  }
 
  private:
   static inline std::atomic<bool> quitRequested_{false};  // lock-free on every target we build
   static inline bool headless_ = true;
+  static inline bool focused_ = true;
 };
 
 }  // namespace df

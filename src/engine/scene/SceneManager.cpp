@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/scene/LoadError.h"
@@ -21,7 +22,7 @@ struct State {
   SceneManager::Scene active;
   std::optional<int> requested;
   std::vector<std::shared_ptr<AsyncLoad>> loads;  // oldest first, until active or failed
-  bool backgroundLoads = true;
+  bool backgroundLoads = kHasThreads;
 };
 
 State& state() {
@@ -54,12 +55,12 @@ bool ValidIndex(int index, const char* what) {
 
 // --- AsyncLoad --------------------------------------------------------------------------------
 
-AsyncLoad::AsyncLoad(int buildIndex, std::string file, bool readAhead)
+AsyncLoad::AsyncLoad(int buildIndex, std::string file, bool background, bool readAhead)
     : buildIndex_(buildIndex), shared_(std::make_shared<Shared>()) {
   // The worker only parses: no World, no Object is touched off the main thread. In the
   // background it also reads the files of the scene's deferred templates (its level list), so
   // that the frame that plays one does not parse it on the main thread.
-  worker_ = std::thread([shared = shared_, file = std::move(file), readAhead] {
+  auto parse = [shared = shared_, file = std::move(file), readAhead] {
     try {
       DeferredTemplateReadAhead deferred;
       shared->scene = LoadSceneFile(
@@ -70,7 +71,13 @@ AsyncLoad::AsyncLoad(int buildIndex, std::string file, bool readAhead)
       shared->error = std::current_exception();
     }
     shared->finished.store(true, std::memory_order_release);
-  });
+  };
+  // Without background loads (or threads) the parse runs here, inside the call.
+  if (background) {
+    worker_ = std::thread(std::move(parse));
+  } else {
+    parse();
+  }
 }
 
 AsyncLoad::~AsyncLoad() {
@@ -93,7 +100,7 @@ int SceneManager::IndexOf(std::string_view name) {
   return -1;
 }
 
-void SceneManager::SetBackgroundLoads(bool on) { state().backgroundLoads = on; }
+void SceneManager::SetBackgroundLoads(bool on) { state().backgroundLoads = on && kHasThreads; }
 
 void SceneManager::Install(Engine& engine) {
   engine.hooks.sceneChange = [] { ApplyPending(); };
@@ -115,8 +122,7 @@ void SceneManager::LoadScene(int buildIndex) {
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
   if (!ValidIndex(buildIndex, "LoadSceneAsync")) return nullptr;
   auto load = std::shared_ptr<AsyncLoad>(
-      new AsyncLoad(buildIndex, state().order[buildIndex].file, state().backgroundLoads));
-  if (!state().backgroundLoads) load->worker_.join();
+      new AsyncLoad(buildIndex, state().order[buildIndex].file, state().backgroundLoads, state().backgroundLoads));
   state().loads.push_back(load);
   return load;
 }

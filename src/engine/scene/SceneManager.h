@@ -59,7 +59,7 @@ class AsyncLoad {
     std::shared_ptr<const SceneDef> scene;
     std::exception_ptr error;
   };
-  AsyncLoad(int buildIndex, std::string file, bool readAhead);
+  AsyncLoad(int buildIndex, std::string file, bool background, bool readAhead);
 
   int buildIndex_;
   std::shared_ptr<Shared> shared_;
@@ -88,7 +88,8 @@ class SceneManager {
 
   // With background loads off, LoadSceneAsync parses before it returns (the load reports 0.9
   // at once), so a run's frames never depend on how fast a worker thread was. Headless runs
-  // switch it off: the same input must give the same run. On by default.
+  // switch it off: the same input must give the same run. On by default, where the platform
+  // has threads.
   static void SetBackgroundLoads(bool on);
 
   // Replaces the active scene at the end of this frame (a later request in the same frame

@@ -19,6 +19,7 @@ void Haptics::Play(HapticKind kind) {
   lastKind_ = kind;
   lastTime_ = Time::time();
   Trace::Emit("haptic", {{"kind", std::string(KindName(kind))}});
+  if (motor_ && kind != HapticKind::None) motor_(kind);
 }
 
 std::string_view Haptics::KindName(HapticKind kind) noexcept {

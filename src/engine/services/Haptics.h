@@ -1,9 +1,9 @@
 #pragma once
-// The haptics service: plays one pulse of a kind. Desktop and headless builds have no motor,
-// so a pulse is counted, remembered (its kind and the game time it played at) and written to
-// the trace as a `haptic` {kind} event; the desktop renderer reads lastKind() and
-// lastPulseTime() to draw a brief on-screen cue after each pulse. There is no fallback to a
-// plain vibration.
+// The haptics service: plays one pulse of a kind. Every pulse is counted, remembered (its kind
+// and the game time it played at) and written to the trace as a `haptic` {kind} event. A
+// platform with a vibration motor (a phone's browser) installs it with SetMotor, and the pulse
+// is played on it; without one (desktop, headless) the renderer reads lastKind() and
+// lastPulseTime() to draw a brief on-screen cue after each pulse instead.
 //
 // Threads: main thread only. The state is process-wide; Reset() clears it (tests, a new run).
 
@@ -48,6 +48,11 @@ class Haptics {
   // Game seconds (Time::time()) at which the last pulse played; negative before the first.
   [[nodiscard]] static double lastPulseTime() noexcept { return lastTime_; }
 
+  // The platform's vibration motor, called with each pulse's kind; null (the default) for none.
+  using Motor = void (*)(HapticKind kind);
+  static void SetMotor(Motor motor) noexcept { motor_ = motor; }
+  [[nodiscard]] static bool hasMotor() noexcept { return motor_ != nullptr; }
+
   // The kind's name ("MediumImpact"); "" for a value outside the enumeration.
   [[nodiscard]] static std::string_view KindName(HapticKind kind) noexcept;
 
@@ -59,6 +64,7 @@ class Haptics {
   static inline double lastTime_ = -1.0;
   static inline bool enabled_ = true;
   static inline bool softCue_ = false;
+  static inline Motor motor_ = nullptr;
 };
 
 }  // namespace df

@@ -7,6 +7,9 @@
 #include <vector>
 #include <string_view>
 
+#include <map>
+
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/FieldCodecs.h"
@@ -36,6 +39,11 @@ constexpr float kDefaultPiece = 5.0f;
 constexpr int kMaxStripPieces = 10000;
 constexpr double kMaxNumber = 1e7;
 
+std::map<std::string, PathLayout::Check>& checks() {
+  static std::map<std::string, PathLayout::Check> c;
+  return c;
+}
+
 bool Allowed(std::string_view key, std::span<const std::string_view> keys) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
@@ -58,6 +66,7 @@ class Entry {
   }
 
   [[nodiscard]] bool Has(const char* key) const { return value_.contains(key); }
+  [[nodiscard]] const std::string& where() const noexcept { return where_; }
   [[nodiscard]] const json& operator[](const char* key) const { return value_[key]; }
 
   [[nodiscard]] float Number(const char* key, float fallback) const {
@@ -191,7 +200,8 @@ PathFile ReadPath(const json& doc, const std::string& file) {
   }
 }
 
-void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& children) {
+void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& children,
+                 std::vector<PathLayout::Placement>& placed) {
   e.CheckKeys(kStripKeys);
   const std::string tmpl = e.TemplatePath();
   const float length = curve.length();
@@ -206,6 +216,8 @@ void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& childr
   if (piece <= 0.0f) e.Fail("piece", "must be above 0");
   const float offset = e.Number("offset", 0.0f);
   const float height = e.Number("height", 0.0f);
+  placed.push_back({.entry = e.where(), .templatePath = tmpl, .from = from, .to = to,
+                    .offset = offset, .height = height, .width = width});
 
   const float wanted = std::ceil((to - from) / piece - 1e-4f);
   if (wanted > static_cast<float>(kMaxStripPieces)) {
@@ -252,7 +264,35 @@ void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& childr
   }
 }
 
-void ExpandItem(const Entry& e, const SplineCurve& curve, Vec3 up, json& children) {
+// Whether the template file's root object carries a component of class `cls`. A file this
+// cannot tell about (unreadable, malformed, itself an instance) answers yes: the template
+// parser then reports it, naming the template's own fault.
+bool RootHasClass(const std::string& tmpl, const std::string& cls) {
+  json doc;
+  try {
+    doc = json::parse(Assets::ReadText(tmpl));
+  } catch (const std::exception&) {
+    return true;
+  }
+  json components = json::array();
+  if (doc.is_object() && doc.contains("object") && doc["object"].is_object()) {
+    const json& root = doc["object"];
+    if (root.contains("template")) return true;
+    components = root.value("components", json::array());
+  } else if (doc.is_object() && doc.contains(PathLayout::kKey)) {
+    if (cls == "SplinePath") return true;
+    components = doc.value("components", json::array());
+  } else {
+    return true;
+  }
+  if (!components.is_array()) return true;
+  return std::any_of(components.begin(), components.end(), [&](const json& c) {
+    return c.is_object() && c.contains("class") && c["class"] == cls;
+  });
+}
+
+void ExpandItem(const Entry& e, const SplineCurve& curve, Vec3 up, json& children,
+                std::vector<PathLayout::Placement>& placed) {
   e.CheckKeys(kItemKeys);
   const std::string tmpl = e.TemplatePath();
   const float at = e.Distance("at", curve.length(), 0.0f, true);
@@ -260,15 +300,25 @@ void ExpandItem(const Entry& e, const SplineCurve& curve, Vec3 up, json& childre
   const Vec3 right = f.rotation * math::kRight;
   const Vec3 pathUp = f.rotation * math::kUp;
   const Vec3 turn = e.Vector("rotation", {0, 0, 0});
+  const float offset = e.Number("offset", 0.0f);
+  const float height = e.Number("height", 0.0f);
+  const Vec3 scale = e.Vector("scale", {1, 1, 1});
+  placed.push_back({.entry = e.where(), .templatePath = tmpl, .at = at, .offset = offset,
+                    .height = height, .scale = scale, .rotation = turn});
   json copy = {{"template", tmpl}};
   e.CopyInstanceKeys(copy);
-  copy["position"] =
-      Array(f.point + right * e.Number("offset", 0.0f) + pathUp * e.Number("height", 0.0f));
+  copy["position"] = Array(f.point + right * offset + pathUp * height);
   copy["rotation"] = EulerJson(f.rotation * math::Euler(turn));
-  if (e.Has("scale")) copy["scale"] = Array(e.Vector("scale", {1, 1, 1}));
+  if (e.Has("scale")) copy["scale"] = Array(scale);
   if (e.Has("fields")) {
     if (!e["fields"].is_object()) {
       e.Fail("fields", "expected {\"Class\": {...}}, got " + codec::Describe(e["fields"]));
+    }
+    for (const auto& [cls, values] : e["fields"].items()) {
+      if (!RootHasClass(tmpl, cls)) {
+        e.Fail("fields", "the template " + codec::Quote(tmpl) + " has no " + cls +
+                             " on its root object");
+      }
     }
     copy["fields"] = e["fields"];
   }
@@ -323,10 +373,32 @@ json PathLayout::Expand(const json& doc, const std::string& file) {
   }
 
   json children = json::array();
-  EachEntry(doc, file, "strips", [&](const Entry& e) { ExpandStrip(e, curve, path.up, children); });
-  EachEntry(doc, file, "items", [&](const Entry& e) { ExpandItem(e, curve, path.up, children); });
+  Layout placed{file, doc, curve, {}, {}};
+  EachEntry(doc, file, "strips",
+            [&](const Entry& e) { ExpandStrip(e, curve, path.up, children, placed.strips); });
+  EachEntry(doc, file, "items",
+            [&](const Entry& e) { ExpandItem(e, curve, path.up, children, placed.items); });
+  for (const auto& [checkName, check] : checks()) check(placed);
 
   return {{"object", {{"name", name}, {"components", components}, {"children", children}}}};
+}
+
+void PathLayout::Layout::Fail(const std::string& entry, const std::string& field,
+                              const std::string& message) const {
+  throw LoadError(file, entry, field, message);
+}
+
+void PathLayout::Layout::Warn(const std::string& entry, const std::string& field,
+                              const std::string& message) const {
+  Log::Info(LoadError(file, entry, field, "warning: " + message).what());
+}
+
+void PathLayout::SetCheck(const std::string& name, Check check) {
+  if (check) {
+    checks()[name] = std::move(check);
+  } else {
+    checks().erase(name);
+  }
 }
 
 void PathLayout::Register() { RegisterTemplateFormat(kKey, &PathLayout::Expand); }

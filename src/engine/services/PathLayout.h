@@ -34,16 +34,63 @@
 // inside the expanded document (a bad field value) are reported by the template parser against
 // the same file.
 //
-// Threads: Expand touches no World; it may run on the loading thread.
+// Checks: once a layout has expanded, every check set with SetCheck is given what it placed
+// (Layout below), so a layer that knows what the templates mean can refuse a
+// layout that loads but cannot work, with the same kind of error, or log a warning about it.
+//
+// Threads: Expand touches no World; it may run on the loading thread. Checks run on the thread
+// that expands.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Math.h"
+
 namespace df {
+
+class SplineCurve;
 
 class PathLayout {
  public:
+  // One strip or item as the layout placed it. Distances and offsets in the path's units.
+  struct Placement {
+    std::string entry;         // "strips[0]", "items[3]"
+    std::string templatePath;  // asset path of the placed template
+    float at = 0.0f;           // items: distance along the path
+    float from = 0.0f;         // strips: the stretch covered
+    float to = 0.0f;
+    float offset = 0.0f;       // to the path's right
+    float height = 0.0f;
+    float width = 0.0f;        // strips: across the path
+    Vec3 scale{1, 1, 1};       // items
+    Vec3 rotation{0, 0, 0};    // items: Euler degrees in the path's frame there
+  };
+  // What a check is given: the layout file, its document, its path and its placements in file
+  // order. Lives only during the check.
+  struct Layout {
+    const std::string& file;
+    const nlohmann::json& document;
+    const SplineCurve& curve;
+    std::vector<Placement> strips;
+    std::vector<Placement> items;
+
+    // Throws LoadError(file, entry, field, message).
+    [[noreturn]] void Fail(const std::string& entry, const std::string& field,
+                           const std::string& message) const;
+    // Logs (information) the same line with "warning: " before the message; the load goes on.
+    void Warn(const std::string& entry, const std::string& field,
+              const std::string& message) const;
+  };
+  using Check = std::function<void(const Layout&)>;
+
+  // Sets (or, with an empty check, removes) the check named `name`; setting one name again
+  // replaces it, so a registration may run more than once. Call on the main thread before
+  // loading; checks run in name order.
+  static void SetCheck(const std::string& name, Check check);
+
   // The key that marks a template file as a path layout.
   static constexpr const char* kKey = "path";
 

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Trace.h"
 
 namespace df {
@@ -287,7 +288,9 @@ struct Store::OpList {
 class Store::Writer {
  public:
   Writer(fs::path file, Connection connection)
-      : file_(std::move(file)), connection_(std::move(connection)), thread_([this] { Run(); }) {}
+      : file_(std::move(file)), connection_(std::move(connection)) {
+    if (kHasThreads) thread_ = std::thread([this] { Run(); });
+  }
 
   ~Writer() {
     {
@@ -295,7 +298,7 @@ class Store::Writer {
       stop_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
   }
 
   // Hands over a frame's writes, leaving `frame` empty. When the writer has not yet taken the
@@ -310,6 +313,11 @@ class Store::Writer {
       }
       frame.Clear();
       ++submitted_;
+    }
+    if (!thread_.joinable()) {  // no writer thread: the frame commits now
+      std::unique_lock lock(mutex_);
+      CommitTaken(lock);
+      return;
     }
     wake_.notify_one();
   }
@@ -359,37 +367,40 @@ class Store::Writer {
   };
 
   void Run() {
-    OpList inFlight;
-    Retry retry;
-    bool failing = false;
     std::unique_lock lock(mutex_);
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || taken_ != submitted_; });
       if (taken_ == submitted_) break;  // stopping, and nothing left to write
-      std::swap(inFlight, pending_);
-      taken_ = submitted_;
-      lock.unlock();
-
-      std::string error;
-      const bool ok = Commit(retry, inFlight, error);
-      if (ok) {
-        retry = Retry{};
-      } else {
-        retry.Absorb(inFlight);
-      }
-      inFlight.Clear();
-
-      lock.lock();
-      if (!ok && !failing) {
-        Report(LogLevel::Error, "cannot write store file " + Quoted(file_) + " (" + error +
-                                    "); the game goes on with the values in memory");
-      } else if (ok && failing) {
-        Report(LogLevel::Info, "store file " + Quoted(file_) + " is written again");
-      }
-      failing = !ok;
-      attempted_ = taken_;
-      idle_.notify_all();
+      CommitTaken(lock);
     }
+  }
+
+  // Takes every frame handed over and commits them in one transaction. Called with `lock`
+  // held; it is released during the commit.
+  void CommitTaken(std::unique_lock<std::mutex>& lock) {
+    std::swap(inFlight_, pending_);
+    taken_ = submitted_;
+    lock.unlock();
+
+    std::string error;
+    const bool ok = Commit(retry_, inFlight_, error);
+    if (ok) {
+      retry_ = Retry{};
+    } else {
+      retry_.Absorb(inFlight_);
+    }
+    inFlight_.Clear();
+
+    lock.lock();
+    if (!ok && !failing_) {
+      Report(LogLevel::Error, "cannot write store file " + Quoted(file_) + " (" + error +
+                                  "); the game goes on with the values in memory");
+    } else if (ok && failing_) {
+      Report(LogLevel::Info, "store file " + Quoted(file_) + " is written again");
+    }
+    failing_ = !ok;
+    attempted_ = taken_;
+    idle_.notify_all();
   }
 
   void Report(LogLevel level, std::string message) {
@@ -447,6 +458,11 @@ class Store::Writer {
   bool stop_ = false;
   std::vector<std::pair<LogLevel, std::string>> reports_;
   std::atomic<bool> hasReports_{false};
+  // The writer's own: the frames being committed, failed writes to retry, and whether the
+  // last commit failed.
+  OpList inFlight_;
+  Retry retry_;
+  bool failing_ = false;
 
   std::thread thread_;  // last: starts once everything above is constructed
 };
@@ -554,7 +570,10 @@ void Store::DeleteAll() {
 }
 
 void Store::HandOverFrame() {
-  if (!frame_->empty()) writer_->Submit(*frame_);
+  if (!frame_->empty()) {
+    writer_->Submit(*frame_);
+    ++framesWritten_;
+  }
   ++frameNumber_;
 }
 

@@ -25,7 +25,8 @@
 //
 // Threads: a Store is used from one thread (the main thread). Its writer thread is private to
 // it and lives from Open() to the destructor, which flushes and joins it. Writer messages are
-// logged on the main thread, at the next EndFrame or Flush.
+// logged on the main thread, at the next EndFrame or Flush. Where the platform has no threads
+// (the browser), there is no writer thread: EndFrame commits the frame's batch itself.
 // Costs on the calling thread: Open() reads the whole file (start-up only). GetInt/HasKey are
 // one hash lookup; SetInt/DeleteKey one lookup and, once the game's keys have been seen, no
 // allocation; EndFrame takes a mutex that the writer holds only to swap lists, and wakes the
@@ -76,6 +77,9 @@ class Store {
   // True when values are kept in a file; false for an in-memory store (asked for, or the
   // fallback when no file could be used).
   [[nodiscard]] bool isPersistent() const noexcept { return writer_ != nullptr; }
+  // Frames whose writes were handed to the writer so far: a platform that must copy the file
+  // elsewhere after it changed (the browser's IndexedDB) compares it from frame to frame.
+  [[nodiscard]] std::uint64_t framesWritten() const noexcept { return framesWritten_; }
   // The file the values are kept in; empty for an in-memory store.
   [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
 
@@ -105,6 +109,7 @@ class Store {
 
   std::filesystem::path file_;
   ValueMap values_;
+  std::uint64_t framesWritten_ = 0;
   std::uint64_t frameNumber_ = 1;   // counts hand-overs; tells this frame's slots from stale ones
   std::unique_ptr<OpList> frame_;   // this frame's writes, main thread only
   std::unique_ptr<Writer> writer_;  // null for an in-memory store

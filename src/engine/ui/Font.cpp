@@ -1,5 +1,6 @@
 #include "engine/ui/Font.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -174,6 +175,31 @@ std::shared_ptr<const Font> Font::FromFile(const std::string& path, std::string&
   return font;
 }
 
+namespace {
+
+#ifndef DF_BUILTIN_FONTS
+#define DF_BUILTIN_FONTS "assets/fonts"
+#endif
+
+std::string& BuiltInFolder() {
+  static std::string folder = DF_BUILTIN_FONTS;
+  return folder;
+}
+
+}  // namespace
+
+void Font::SetBuiltInFolder(std::string folder) { BuiltInFolder() = std::move(folder); }
+
+std::string Font::DefaultPath(bool bold) {
+  const std::string_view file = bold ? kDefaultBoldFile : kDefaultFile;
+  std::error_code ec;
+  if (!Assets::Root().empty()) {
+    const auto underRoot = Assets::Root() / file;
+    if (std::filesystem::is_regular_file(underRoot, ec)) return underRoot.string();
+  }
+  return (std::filesystem::path(BuiltInFolder()) / std::filesystem::path(file).filename()).string();
+}
+
 std::shared_ptr<const Font> Font::Default(bool bold, bool large) {
   static std::mutex mutex;
   static std::shared_ptr<const Font> fonts[4];
@@ -183,11 +209,9 @@ std::shared_ptr<const Font> Font::Default(bool bold, bool large) {
   if (!tried[i]) {
     tried[i] = true;
     std::string error;
-    fonts[i] = FromFile(std::string(bold ? kDefaultBoldPath : kDefaultPath), error, large);
-    // The large atlas of a missing system font says nothing more than the regular one did.
-    if (!fonts[i] && !large) {
-      Log::Error(error + "; texts are not shown (install fonts-dejavu-core)");
-    }
+    fonts[i] = FromFile(DefaultPath(bold), error, large);
+    // The large atlas of a missing font says nothing more than the regular one did.
+    if (!fonts[i] && !large) Log::Error(error + "; texts are not shown");
   }
   return fonts[i];
 }
@@ -210,7 +234,7 @@ std::shared_ptr<const Font> Font::Resolve(const std::string& font, bool bold, bo
     result = FromFile(Assets::Path(font).string(), error, large);
     if (!result) {
       Log::Error(error + "; using the default font \"" +
-                 std::string(bold ? kDefaultBoldPath : kDefaultPath) + "\" instead");
+                 DefaultPath(bold) + "\" instead");
       result = Default(bold, large);
     }
   }

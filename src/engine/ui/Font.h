@@ -31,10 +31,16 @@ class Font {
   static constexpr float kBakePixelSize = 64.0f;
   static constexpr float kLargeBakePixelSize = 128.0f;
   static constexpr float kLargeTextFrom = 80.0f;
-  // The default fonts (fonts-dejavu-core).
-  static constexpr std::string_view kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  static constexpr std::string_view kDefaultBoldPath =
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  // The default fonts are game assets (DejaVu Sans, regular and bold): found under the asset
+  // root when it has them, else in the folder of built-in fonts (SetBuiltInFolder; by default
+  // the build tree's asset folder).
+  static constexpr std::string_view kDefaultFile = "fonts/DejaVuSans.ttf";
+  static constexpr std::string_view kDefaultBoldFile = "fonts/DejaVuSans-Bold.ttf";
+  // The file the default font (regular or bold) is read from.
+  [[nodiscard]] static std::string DefaultPath(bool bold = false);
+  // The folder holding the built-in fonts (the program's own asset folder's `fonts/`). Call
+  // before the first text is laid out.
+  static void SetBuiltInFolder(std::string folder);
 
   // One baked glyph. Offsets are from the pen position on the baseline, in atlas pixels at
   // bakePixelSize(), y up; the atlas rectangle is in atlas pixels, y down (row 0 at the top).
@@ -51,7 +57,7 @@ class Font {
                                                             std::string& error,
                                                             bool large = false);
   // The default font (regular or bold face), baked on first use and kept for the run. Null
-  // only when the system font itself is missing (an error is logged once).
+  // only when its file is missing (an error is logged once).
   [[nodiscard]] static std::shared_ptr<const Font> Default(bool bold = false, bool large = false);
   // The font a Text names: `font` is an asset path (under the asset folder, or absolute), or
   // empty for the default; `bold` picks the bold default when `font` is empty. Each path is

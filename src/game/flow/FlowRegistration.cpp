@@ -8,6 +8,7 @@
 #include "game/flow/CoinManager.h"
 #include "game/flow/FileManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelGeometry.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/flow/ParticleManager.h"
@@ -17,6 +18,7 @@
 namespace df::game {
 
 void RegisterFlowComponents() {
+  LevelGeometry::Register();
   // The fields whose classes belong to other subsystems (player, movement, horder,
   // levelSlider, sda_head, sda_chen, sda_hand, sda_leg) are registered by those subsystems'
   // registration functions, next to their own classes:

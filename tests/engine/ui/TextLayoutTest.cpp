@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Text, Utf8, ::testing::ValuesIn(kUtf8),
 
 std::shared_ptr<const Font> Regular() {
   auto font = Font::Default(false);
-  EXPECT_TRUE(font) << "the default font (fonts-dejavu-core) is needed";
+  EXPECT_TRUE(font) << "the default font (assets/fonts) is needed";
   return font;
 }
 
@@ -180,7 +180,7 @@ TEST_F(TextTest, MissingOrBrokenFontFallsBackToTheDefaultWithOneError) {
   }
   {
     // A real font cut short: its table directory points past the end of the file.
-    std::ifstream whole(std::string(Font::kDefaultPath), std::ios::binary);
+    std::ifstream whole(Font::DefaultPath(), std::ios::binary);
     std::string bytes(20000, '\0');
     whole.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::ofstream cut(dir / "cut.ttf", std::ios::binary);

@@ -1,17 +1,17 @@
-#include "gl/DesktopBackend.h"
+#include "desktop/DesktopBackend.h"
 
 #include "engine/core/Input.h"
-#include "gl/OffscreenContext.h"
+#include "desktop/OffscreenContext.h"
 #include "gl/Renderer.h"
 #include "gl/Screenshot.h"
-#include "gl/Window.h"
+#include "desktop/Window.h"
 
-namespace df::gl {
+namespace df::desktop {
 namespace {
 
 class WindowTarget final : public app::DesktopWindow {
  public:
-  WindowTarget(std::unique_ptr<Window> window, std::unique_ptr<Renderer> renderer)
+  WindowTarget(std::unique_ptr<Window> window, std::unique_ptr<gl::Renderer> renderer)
       : window_(std::move(window)), renderer_(std::move(renderer)) {}
   ~WindowTarget() override { renderer_.reset(); }  // before its context
 
@@ -21,7 +21,7 @@ class WindowTarget final : public app::DesktopWindow {
     renderer_->Draw(world, area_, window_->screenSize());
   }
   bool SaveFrame(const std::filesystem::path& file, std::string& error) override {
-    return Screenshot::SavePng(Screenshot::Read(area_), file, error);
+    return gl::Screenshot::SavePng(gl::Screenshot::Read(area_), file, error);
   }
   Requests PollEvents() override {
     const Window::Requests r = window_->PollEvents();
@@ -34,13 +34,13 @@ class WindowTarget final : public app::DesktopWindow {
 
  private:
   std::unique_ptr<Window> window_;
-  std::unique_ptr<Renderer> renderer_;
-  Viewport area_;  // where the last frame was drawn
+  std::unique_ptr<gl::Renderer> renderer_;
+  gl::Viewport area_;  // where the last frame was drawn
 };
 
 class OffscreenTarget final : public app::DrawTarget {
  public:
-  OffscreenTarget(std::unique_ptr<OffscreenContext> context, std::unique_ptr<Renderer> renderer)
+  OffscreenTarget(std::unique_ptr<OffscreenContext> context, std::unique_ptr<gl::Renderer> renderer)
       : context_(std::move(context)), renderer_(std::move(renderer)) {}
   ~OffscreenTarget() override { renderer_.reset(); }  // before its context
 
@@ -50,12 +50,12 @@ class OffscreenTarget final : public app::DrawTarget {
     renderer_->Draw(world, context_->viewport(), screen);
   }
   bool SaveFrame(const std::filesystem::path& file, std::string& error) override {
-    return Screenshot::SavePng(Screenshot::Read(context_->viewport()), file, error);
+    return gl::Screenshot::SavePng(gl::Screenshot::Read(context_->viewport()), file, error);
   }
 
  private:
   std::unique_ptr<OffscreenContext> context_;
-  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<gl::Renderer> renderer_;
 };
 
 }  // namespace
@@ -63,7 +63,7 @@ class OffscreenTarget final : public app::DrawTarget {
 std::unique_ptr<app::DesktopWindow> DesktopBackend::OpenWindow(int width, int height, std::string& error) {
   std::unique_ptr<Window> window = Window::Open(width, height, error);
   if (!window) return nullptr;
-  std::unique_ptr<Renderer> renderer = Renderer::Create(error);
+  std::unique_ptr<gl::Renderer> renderer = gl::Renderer::Create(error);
   if (!renderer) {
     error = "cannot draw: " + error;
     return nullptr;
@@ -76,14 +76,14 @@ std::unique_ptr<app::DesktopWindow> DesktopBackend::OpenWindow(int width, int he
 std::unique_ptr<app::DrawTarget> DesktopBackend::OpenOffscreen(int width, int height, std::string& error) {
   std::unique_ptr<OffscreenContext> context = OffscreenContext::Create(width, height, error);
   if (!context) return nullptr;
-  std::unique_ptr<Renderer> renderer = Renderer::Create(error);
+  std::unique_ptr<gl::Renderer> renderer = gl::Renderer::Create(error);
   if (!renderer) return nullptr;
   return std::make_unique<OffscreenTarget>(std::move(context), std::move(renderer));
 }
 
-}  // namespace df::gl
+}  // namespace df::desktop
 
 extern "C" df::app::Backend* DfDesktopBackend() {
-  static df::gl::DesktopBackend backend;
+  static df::desktop::DesktopBackend backend;
   return &backend;
 }

@@ -8,9 +8,9 @@
 #include <cstdlib>
 
 #include "engine/core/Input.h"
-#include "gl/Window.h"
+#include "desktop/Window.h"
 
-namespace df::gl {
+namespace df::desktop {
 namespace {
 
 class WindowTest : public ::testing::Test {
@@ -141,7 +141,7 @@ TEST_F(WindowTest, LosingFocusLiftsAHeldPointer) {
 TEST_F(WindowTest, AWideWindowKeepsTheGameAreaAndIgnoresPressesOnTheBars) {
   SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), 1000, 960);
   Frame();
-  EXPECT_EQ(window->gameArea(), (Viewport{230, 0, 540, 960}));
+  EXPECT_EQ(window->gameArea(), (gl::Viewport{230, 0, 540, 960}));
   EXPECT_EQ(Input::screenWidth(), 540);
   Mouse(SDL_MOUSEBUTTONDOWN, 50, 480);  // on the left bar
   Frame();
@@ -174,4 +174,4 @@ TEST_F(WindowTest, KeysAskToQuitAndForAScreenshot) {
 }
 
 }  // namespace
-}  // namespace df::gl
+}  // namespace df::desktop

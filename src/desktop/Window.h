@@ -18,7 +18,7 @@
 
 struct SDL_Window;
 
-namespace df::gl {
+namespace df::desktop {
 
 class Window {
  public:
@@ -44,7 +44,7 @@ class Window {
   void ToggleFullscreen();
 
   // The letterboxed game area in drawable pixels (what the renderer draws into).
-  [[nodiscard]] Viewport gameArea() const;
+  [[nodiscard]] gl::Viewport gameArea() const;
   // The game's screen space in pixels, as Input reports it.
   [[nodiscard]] Vec2 screenSize() const;
   // Keeps the game's screen space at `size` whatever the window's size (the pointer is scaled
@@ -71,4 +71,4 @@ class Window {
   std::optional<Vec2> pinned_;
 };
 
-}  // namespace df::gl
+}  // namespace df::desktop

@@ -1,12 +1,12 @@
-#include "gl/OffscreenContext.h"
+#include "desktop/OffscreenContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/glcorearb.h>
 
-#include "gl/HeapTuning.h"
+#include "desktop/HeapTuning.h"
 
-namespace df::gl {
+namespace df::desktop {
 namespace {
 
 EGLDisplay SurfacelessDisplay() {
@@ -83,4 +83,4 @@ OffscreenContext::~OffscreenContext() {
 
 void OffscreenContext::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
-}  // namespace df::gl
+}  // namespace df::desktop

@@ -1,15 +1,16 @@
-#include "gl/Window.h"
+#include "desktop/Window.h"
 
 #include <SDL.h>
 #include <GL/glcorearb.h>
 
 #include <string_view>
 
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
-#include "gl/HeapTuning.h"
+#include "desktop/HeapTuning.h"
 #include "gl/Letterbox.h"
 
-namespace df::gl {
+namespace df::desktop {
 
 std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
   KeepHeapBetweenFrames();
@@ -31,7 +32,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   const char* driver = SDL_GetCurrentVideoDriver();
   SDL_Rect usable{};
   if (!(driver && std::string_view(driver) == "offscreen") && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    const WindowSize fit = FitWindow(width, height, usable.w, usable.h);
+    const gl::WindowSize fit = gl::FitWindow(width, height, usable.w, usable.h);
     width = fit.width;
     height = fit.height;
   }
@@ -58,15 +59,15 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-Viewport Window::gameArea() const {
+gl::Viewport Window::gameArea() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  return Letterbox(w, h);
+  return gl::Letterbox(w, h);
 }
 
 Vec2 Window::screenSize() const {
   if (pinned_) return *pinned_;
-  const Viewport area = gameArea();
+  const gl::Viewport area = gameArea();
   return {static_cast<float>(area.width), static_cast<float>(area.height)};
 }
 
@@ -83,7 +84,7 @@ void Window::UpdateScreenSize() {
 Vec2 Window::ToScreen(float windowX, float windowY, bool* inside) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return WindowToScreen({windowX, windowY}, h, Letterbox(w, h), screenSize(), inside);
+  return gl::WindowToScreen({windowX, windowY}, h, gl::Letterbox(w, h), screenSize(), inside);
 }
 
 Window::Requests Window::PollEvents() {
@@ -125,6 +126,12 @@ Window::Requests Window::PollEvents() {
           pointerDown_ = false;
           finger_ = -1;
           Input::Push({PointerEvent::Kind::Up, lastPointer_});
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          Application::SetFocused(false);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          Application::SetFocused(true);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -202,4 +209,4 @@ void Window::ToggleFullscreen() {
   UpdateScreenSize();
 }
 
-}  // namespace df::gl
+}  // namespace df::desktop

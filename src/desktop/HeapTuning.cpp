@@ -1,8 +1,8 @@
-#include "gl/HeapTuning.h"
+#include "desktop/HeapTuning.h"
 
 #include <malloc.h>
 
-namespace df::gl {
+namespace df::desktop {
 
 void KeepHeapBetweenFrames() {
   static const bool done = [] {
@@ -13,4 +13,4 @@ void KeepHeapBetweenFrames() {
   (void)done;
 }
 
-}  // namespace df::gl
+}  // namespace df::desktop

@@ -6,7 +6,7 @@
 
 #include "app/Backend.h"
 
-namespace df::gl {
+namespace df::desktop {
 
 class DesktopBackend final : public app::Backend {
  public:
@@ -14,4 +14,4 @@ class DesktopBackend final : public app::Backend {
   [[nodiscard]] std::unique_ptr<app::DrawTarget> OpenOffscreen(int width, int height, std::string& error) override;
 };
 
-}  // namespace df::gl
+}  // namespace df::desktop

@@ -11,7 +11,7 @@
 
 #include "gl/Letterbox.h"
 
-namespace df::gl {
+namespace df::desktop {
 
 class OffscreenContext {
  public:
@@ -24,7 +24,7 @@ class OffscreenContext {
 
   // Binds the framebuffer again (after anyone else bound another).
   void Bind() const;
-  [[nodiscard]] Viewport viewport() const { return {0, 0, width_, height_}; }
+  [[nodiscard]] gl::Viewport viewport() const { return {0, 0, width_, height_}; }
 
  private:
   OffscreenContext() = default;
@@ -34,4 +34,4 @@ class OffscreenContext {
   int width_ = 0, height_ = 0;
 };
 
-}  // namespace df::gl
+}  // namespace df::desktop

@@ -7,10 +7,10 @@
 
 #include <cstddef>
 
-namespace df::gl {
+namespace df::desktop {
 
 inline constexpr std::size_t kKeptHeapBytes = 128u << 20;
 
 void KeepHeapBetweenFrames();
 
-}  // namespace df::gl
+}  // namespace df::desktop

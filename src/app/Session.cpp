@@ -1,0 +1,198 @@
+#include "app/Session.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "app/Demo.h"
+#include "engine/anim/AnimRegistration.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
+#include "engine/input/InputRegistration.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/AnalyticsClient.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/DataFolder.h"
+#include "engine/store/Prefs.h"
+#include "engine/store/Store.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiRegistration.h"
+#include "game/GameRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+
+namespace df::app {
+namespace {
+
+extern "C" void OnTerminate(int) { Application::Quit(); }
+
+// Opens the store in the data folder; on any failure the game runs on an in-memory store.
+std::unique_ptr<Store> OpenStore(const Options& options) {
+  std::string error;
+  const auto folder = DataFolder::Prepare(options.dataDir, error);
+  if (!folder) {
+    Log::Error(error + "; progress will not be kept");
+    return Store::Open({});
+  }
+  DataFolder::SetPersistentDataPath(*folder);
+  return Store::Open(DataFolder::StoreFile());
+}
+
+// --level FILE: the file is loaded (and checked) before the run. A file that exists from the
+// working folder is read from there; anything else is taken as an asset path
+// ("levels/level_02.json").
+Template LevelOverride(const Options& o) {
+  if (o.levelFile.empty()) return {};
+  std::error_code ec;
+  std::string file = o.levelFile;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    const auto absolute = std::filesystem::absolute(file, ec);
+    if (!ec) file = absolute.string();
+  }
+  return LoadTemplate(file);  // a LoadError exits with code 2
+}
+
+}  // namespace
+
+void RegisterComponents() {
+  RegisterPhysicsComponents();
+  RegisterAnimComponents();
+  RegisterRenderComponents();
+  RegisterServiceComponents();
+  RegisterUiComponents();
+  RegisterInputComponents();
+  RegisterDemoComponents();
+  game::RegisterGameComponents();
+}
+
+std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
+  std::unique_ptr<Session> s(new Session());
+  s->store_ = OpenStore(o);
+  Prefs::Use(s->store_.get());
+  if (o.dumpPrefs) {
+    nlohmann::json all = nlohmann::json::object();
+    for (const auto& [key, value] : s->store_->All()) all[key] = value;
+    std::printf("%s\n", all.dump().c_str());
+    std::fflush(stdout);
+    code = s->Close(kExitOk);
+    return nullptr;
+  }
+
+  const std::filesystem::path assets = o.assetsDir.empty() ? DF_ASSETS_DIR : o.assetsDir;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec)) {
+    std::fprintf(stderr, "dudeforge: --assets: %s is not a folder\n", assets.c_str());
+    code = s->Close(kExitBadInput);
+    return nullptr;
+  }
+  Assets::SetRoot(assets);
+  Font::SetBuiltInFolder((std::filesystem::path(DF_ASSETS_DIR) / "fonts").string());
+  Random::Seed(o.seed);
+  Time::Reset();
+  RegisterComponents();
+
+  std::signal(SIGINT, OnTerminate);
+  std::signal(SIGTERM, OnTerminate);
+
+  s->world_ = std::make_unique<World>();
+  s->engine_ = std::make_unique<Engine>(*s->world_);
+  s->physics_ = std::make_unique<PhysicsWorld>();
+  s->physics_->Attach(*s->engine_);
+  SceneManager::Install(*s->engine_);
+  // A recorded run must not depend on how fast a loader thread was, or its replay would
+  // switch scenes in another frame; a headless run, and a platform without threads, loads
+  // in step with its frames too.
+  SceneManager::SetBackgroundLoads(!o.headless && o.recordFile.empty());
+  Store* store = s->store_.get();
+  s->engine_->hooks.endOfFrame = [store] { store->EndFrame(); };
+  try {
+    s->level_ = LevelOverride(o);
+    if (s->level_) {
+      // A loaded scene's Starts run at the next frame, so the lists are replaced in time.
+      Session* self = s.get();
+      s->engine_->hooks.sceneChange = [self] {
+        SceneManager::ApplyPending();
+        self->ServeLevelOverride();
+      };
+    }
+    SceneManager::LoadScene(0);
+    SceneManager::ApplyPending();
+    s->ServeLevelOverride();
+  } catch (const LoadError& e) {
+    if (!e.logged) Log::Error(e.what());
+    code = s->Close(kExitBadInput);
+    return nullptr;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("the game stopped: ") + e.what());
+    AnalyticsClient::ReportCrash(e.what());
+    code = s->Close(kExitFailure);
+    return nullptr;
+  }
+  return s;
+}
+
+// The list is filled with copies of the level up to the stored level index, so the
+// progression still finds its index in the list. `served_` remembers the hub already served,
+// so later frames cost one comparison.
+void Session::ServeLevelOverride() {
+  game::GameManager* gm = game::GameManager::Instance();
+  if (!level_ || !gm || gm->objectId() == served_) return;
+  served_ = gm->objectId();
+  game::LevelManager* manager = gm->levelManager.Get();
+  if (!manager) return;
+  constexpr int kMostCopies = 1000;
+  const int index = std::clamp(manager->GetLevelIndex(), 0, kMostCopies - 1);
+  manager->levels.assign(static_cast<std::size_t>(index + 1), level_);
+  manager->bonusLevels.clear();
+  manager->hasBonusLevel = false;
+  manager->randomIndex = 0;
+}
+
+int Session::Close(int code) {
+  if (closed_) return code;
+  closed_ = true;
+  if (engine_) {
+    if (quitGame_) {
+      try {
+        engine_->Quit();
+      } catch (const LoadError& e) {
+        if (!e.logged) Log::Error(e.what());
+        code = kExitBadInput;
+      } catch (const std::exception& e) {
+        Log::Error(std::string("the game stopped: ") + e.what());
+        AnalyticsClient::ReportCrash(e.what());
+        code = kExitFailure;
+      }
+    }
+    world_->Clear();
+    SceneManager::Reset();  // waits for a background parse that may still run
+    physics_.reset();
+    engine_.reset();
+    world_.reset();
+  }
+  if (store_) store_->Flush();
+  Prefs::Use(nullptr);
+  Trace::Emit("quit", {{"code", code}});
+  Trace::Close();
+  return code;
+}
+
+Session::~Session() { Close(kExitFailure); }
+
+}  // namespace df::app

@@ -1,0 +1,14 @@
+#pragma once
+// What the platform the program is built for offers the engine. The browser build runs on
+// one thread: work that elsewhere goes to a background thread (the store's writer, scene
+// parses) is done inline at the same point of the frame, so runs and traces are the same.
+
+namespace df {
+
+#if defined(__EMSCRIPTEN__)
+inline constexpr bool kHasThreads = false;
+#else
+inline constexpr bool kHasThreads = true;
+#endif
+
+}  // namespace df

@@ -1,0 +1,342 @@
+#include "game/flow/LevelGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/Assets.h"
+#include "engine/services/SplineCurve.h"
+
+namespace df::game {
+namespace {
+
+using json = nlohmann::json;
+using Placement = PathLayout::Placement;
+
+// Slack for distances written as rounded numbers.
+constexpr float kSlack = 0.01f;
+constexpr int kMostDepth = 100;
+
+// A stretch across [x0, x1] (to the path's right) and along [z0, z1], in a template's own
+// frame or, once placed, in path distances.
+struct Span {
+  float x0 = 0, x1 = 0;
+  float z0 = 0, z1 = 0;
+};
+
+// What the check needs to know of a template, read from its file.
+struct TemplateInfo {
+  std::string tag = "Untagged";
+  std::set<std::string> classes;    // of the root's components
+  std::optional<Span> trigger;      // the root's trigger volume
+  std::vector<Span> ground;         // pieces tagged "Ground" that carry a solid collider
+  std::vector<Span> gates;          // part gates (their trigger volumes)
+};
+
+float Number(const json& j, const char* key, std::size_t i, float fallback) {
+  if (!j.is_object() || !j.contains(key)) return fallback;
+  const json& v = j[key];
+  if (!v.is_array() || v.size() <= i || !v[i].is_number()) return fallback;
+  return v[i].get<float>();
+}
+
+bool IsGateClass(const std::string& cls) {
+  return cls == "Head" || cls == "Hand" || cls == "Leg" || cls == "Body";
+}
+
+// Walks a template object, its position and scale composed with its parents' (rotations are
+// left out: what the check measures stands upright and square to the path).
+void Visit(const json& object, Vec3 origin, Vec3 scale, bool root, int depth, TemplateInfo& info) {
+  if (!object.is_object() || depth > kMostDepth || object.contains("template")) return;
+  const Vec3 own{Number(object, "position", 0, 0), Number(object, "position", 1, 0),
+                 Number(object, "position", 2, 0)};
+  const Vec3 ownScale{Number(object, "scale", 0, 1), Number(object, "scale", 1, 1),
+                      Number(object, "scale", 2, 1)};
+  const Vec3 at = root ? Vec3{0, 0, 0} : origin + scale * own;
+  const Vec3 size = root ? Vec3{1, 1, 1} : scale * ownScale;
+  const std::string tag =
+      object.contains("tag") && object["tag"].is_string() ? object["tag"].get<std::string>()
+                                                          : "Untagged";
+  if (root) info.tag = tag;
+
+  std::optional<Span> box;
+  bool trigger = false;
+  bool gate = false;
+  if (const auto it = object.find("components"); it != object.end() && it->is_array()) {
+    for (const json& c : *it) {
+      if (!c.is_object() || !c.contains("class") || !c["class"].is_string()) continue;
+      const std::string cls = c["class"].get<std::string>();
+      if (root) info.classes.insert(cls);
+      gate = gate || IsGateClass(cls);
+      if (cls != "BoxCollider") continue;
+      const json fields = c.value("fields", json::object());
+      const float cx = Number(fields, "center", 0, 0);
+      const float cz = Number(fields, "center", 2, 0);
+      const float sx = Number(fields, "size", 0, 1);
+      const float sz = Number(fields, "size", 2, 1);
+      const float x0 = at.x + size.x * (cx - 0.5f * sx);
+      const float x1 = at.x + size.x * (cx + 0.5f * sx);
+      const float z0 = at.z + size.z * (cz - 0.5f * sz);
+      const float z1 = at.z + size.z * (cz + 0.5f * sz);
+      box = Span{std::min(x0, x1), std::max(x0, x1), std::min(z0, z1), std::max(z0, z1)};
+      trigger = fields.value("isTrigger", false);
+    }
+  }
+  if (box) {
+    if (root && trigger) info.trigger = box;
+    if (tag == "Ground" && !trigger) info.ground.push_back(*box);
+    if (gate && trigger) info.gates.push_back(*box);
+  }
+  if (const auto it = object.find("children"); it != object.end() && it->is_array()) {
+    for (const json& child : *it) Visit(child, at, size, false, depth + 1, info);
+  }
+}
+
+TemplateInfo Read(const std::string& assetPath) {
+  TemplateInfo info;
+  json doc = json::parse(Assets::ReadText(assetPath), nullptr, false);
+  // A file the check cannot read is left for the template parser, which names its fault.
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("object")) return info;
+  Visit(doc["object"], {0, 0, 0}, {1, 1, 1}, true, 0, info);
+  return info;
+}
+
+std::shared_ptr<const TemplateInfo> Info(const std::string& assetPath) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const TemplateInfo>> cache;
+  const std::string key = Assets::Path(assetPath).string();
+  {
+    std::lock_guard lock(mutex);
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  auto info = std::make_shared<const TemplateInfo>(Read(assetPath));
+  std::lock_guard lock(mutex);
+  return cache.emplace(key, std::move(info)).first->second;
+}
+
+std::string Show(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3g", v);
+  return buf;
+}
+
+bool IsHazard(const TemplateInfo& t) {
+  static const std::set<std::string> kTags = {"Saw", "Jump", "Sens", "Hang_Start"};
+  static const std::set<std::string> kClasses = {"Magnet", "Climb", "Stop_Climb"};
+  if (kTags.count(t.tag) || !t.gates.empty()) return true;
+  return std::any_of(t.classes.begin(), t.classes.end(),
+                     [](const std::string& c) { return kClasses.count(c) > 0; });
+}
+
+// A placed item's stretch of the template's span, in path distances and offsets.
+Span Placed(const Span& s, const Placement& item) {
+  const float x0 = item.offset + item.scale.x * s.x0;
+  const float x1 = item.offset + item.scale.x * s.x1;
+  const float z0 = item.at + item.scale.z * s.z0;
+  const float z1 = item.at + item.scale.z * s.z1;
+  return {std::min(x0, x1), std::max(x0, x1), std::min(z0, z1), std::max(z0, z1)};
+}
+
+// One piece of ground the dude can stand on, and the entry that laid it.
+struct Ground {
+  Span span;
+  const Placement* entry;
+};
+
+class Checker {
+ public:
+  explicit Checker(const PathLayout::Layout& layout) : layout_(layout) {
+    for (const Placement& s : layout.strips) {
+      if (Info(s.templatePath)->tag != "Ground") continue;
+      ground_.push_back({{s.offset - 0.5f * s.width, s.offset + 0.5f * s.width, s.from, s.to}, &s});
+    }
+    for (const Placement& item : layout.items) {
+      for (const Span& piece : Info(item.templatePath)->ground) {
+        ground_.push_back({Placed(piece, item), &item});
+      }
+    }
+  }
+
+  void Run() {
+    CheckLevelDude();
+    const Placement& finish = CheckFinish();
+    CheckHazardsStandOnGround();
+    CheckGaps(finish);
+    CheckGateGaps();
+  }
+
+ private:
+  void CheckLevelDude() const {
+    const json& doc = layout_.document;
+    if (doc.contains("components") && doc["components"].is_array()) {
+      for (const json& c : doc["components"]) {
+        if (c.is_object() && c.value("class", json()).is_string() &&
+            c["class"].get<std::string>() == "Level_Dude") {
+          return;
+        }
+      }
+    }
+    layout_.Fail("components", "",
+                 "no Level_Dude: without it the run never gets the level's path (add "
+                 "{\"class\": \"Level_Dude\", \"fields\": {\"path_dude\": {\"ref\": 1}}})");
+  }
+
+  const Placement& CheckFinish() const {
+    const Placement* finish = nullptr;
+    for (const Placement& item : layout_.items) {
+      if (Info(item.templatePath)->classes.count("WInner")) {
+        finish = &item;
+        break;
+      }
+    }
+    if (!finish) {
+      layout_.Fail("items", "",
+                   "no finish place: the level could never end (add an item with the template "
+                   "templates/level/finish_place.json)");
+    }
+    const float length = layout_.curve.length();
+    if (!layout_.curve.closed() && length - finish->at < LevelGeometry::kFinishClearance - kSlack) {
+      layout_.Fail(finish->entry, "at",
+                   "the finish at " + Show(finish->at) + " is too near the end of the path (" +
+                       Show(length) + "): the dude stops before it; put it at most at " +
+                       Show(length - LevelGeometry::kFinishClearance));
+    }
+    return *finish;
+  }
+
+  // Whether ground lies at `distance` reaching across [x0, x1] (widened by the dude's half width,
+  // since the dude's body reaches that far past its centre).
+  [[nodiscard]] bool GroundAt(float distance, float x0, float x1) const {
+    const float r = 0.5f * LevelGeometry::kDudeWidth;
+    return std::any_of(ground_.begin(), ground_.end(), [&](const Ground& g) {
+      return g.span.z0 - kSlack <= distance && distance <= g.span.z1 + kSlack &&
+             x0 - r <= g.span.x1 && g.span.x0 <= x1 + r;
+    });
+  }
+
+  void CheckHazardsStandOnGround() const {
+    for (const Placement& item : layout_.items) {
+      const TemplateInfo& t = *Info(item.templatePath);
+      if (!IsHazard(t)) continue;
+      float x0 = item.offset, x1 = item.offset;
+      auto widen = [&](const Span& s) {
+        const Span p = Placed(s, item);
+        x0 = std::min(x0, p.x0);
+        x1 = std::max(x1, p.x1);
+      };
+      if (t.trigger) widen(*t.trigger);
+      for (const Span& g : t.gates) widen(g);
+      if (GroundAt(item.at, x0, x1)) continue;
+      layout_.Fail(item.entry, "offset",
+                   "stands off the ground: across the path it reaches from " + Show(x0) + " to " +
+                       Show(x1) + ", and no ground strip at " + Show(item.at) +
+                       " reaches there, so the dude never meets it");
+    }
+  }
+
+  // The gravity a jump from `at` flies in: the last gravity volume before it decides.
+  [[nodiscard]] float CarryFrom(float at) const {
+    float best = -1.0f;
+    bool strong = false;
+    for (const Placement& item : layout_.items) {
+      const std::string& tag = Info(item.templatePath)->tag;
+      if ((tag == "Gravity_Start" || tag == "Gravity_Stop") && item.at <= at && item.at >= best) {
+        best = item.at;
+        strong = tag == "Gravity_Start";
+      }
+    }
+    return strong ? LevelGeometry::kStrongJumpCarry : LevelGeometry::kJumpCarry;
+  }
+
+  [[nodiscard]] bool CarriedOver(float g0, float g1) const {
+    for (const Placement& item : layout_.items) {
+      if (Info(item.templatePath)->tag != "Jump" || item.at > g0 + kSlack) continue;
+      if (item.at + CarryFrom(item.at) >= g1 + LevelGeometry::kLandingRoom) return true;
+    }
+    return false;
+  }
+
+  void CheckGaps(const Placement& finish) const {
+    // The stretches of ground under the path's centre line, joined where they meet.
+    std::vector<const Ground*> under;
+    for (const Ground& g : ground_) {
+      if (g.span.x0 <= kSlack && -kSlack <= g.span.x1) under.push_back(&g);
+    }
+    std::sort(under.begin(), under.end(),
+              [](const Ground* a, const Ground* b) { return a->span.z0 < b->span.z0; });
+    if (under.empty() || under.front()->span.z0 > LevelGeometry::kStepOver) {
+      const std::string entry = layout_.strips.empty() ? "strips" : layout_.strips.front().entry;
+      layout_.Fail(entry, "from", "no ground under the start of the path: the dude falls at once");
+    }
+    float reached = under.front()->span.z1;
+    const Ground* last = under.front();
+    for (std::size_t i = 1; i <= under.size() && reached < finish.at; ++i) {
+      const float next = i < under.size() ? under[i]->span.z0 : std::numeric_limits<float>::max();
+      if (next - reached > LevelGeometry::kStepOver) {
+        if (next > finish.at) {
+          layout_.Fail(last->entry->entry, "to",
+                       "the ground ends at " + Show(reached) + " before the finish at " +
+                           Show(finish.at) + ": there is nowhere to land");
+        }
+        if (!CarriedOver(reached, next)) {
+          layout_.Fail(last->entry->entry, "to",
+                       "the ground breaks off at " + Show(reached) + " and starts again at " +
+                           Show(next) + ", and no jump pad before the gap carries the dude over "
+                           "it (a jump carries about " + Show(LevelGeometry::kJumpCarry) +
+                           " units, " + Show(LevelGeometry::kStrongJumpCarry) +
+                           " in strong gravity)");
+        }
+      }
+      if (i < under.size() && under[i]->span.z1 > reached) {
+        reached = under[i]->span.z1;
+        last = under[i];
+      }
+    }
+  }
+
+  void CheckGateGaps() const {
+    for (const Placement& item : layout_.items) {
+      const TemplateInfo& t = *Info(item.templatePath);
+      if (t.gates.size() < 2) continue;
+      // Gates of one slot share their lane; each lane counts once.
+      std::vector<Span> lanes;
+      for (const Span& g : t.gates) {
+        const Span p = Placed(g, item);
+        const bool known = std::any_of(lanes.begin(), lanes.end(), [&](const Span& l) {
+          return std::abs(l.x0 - p.x0) < kSlack && std::abs(l.x1 - p.x1) < kSlack;
+        });
+        if (!known) lanes.push_back(p);
+      }
+      std::sort(lanes.begin(), lanes.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+      for (std::size_t i = 1; i < lanes.size(); ++i) {
+        const float gap = lanes[i].x0 - lanes[i - 1].x1;
+        if (gap >= LevelGeometry::kDudeWidth - kSlack) continue;
+        layout_.Warn(item.entry, "scale",
+                     "two of its gates stand " + Show(gap) + " apart, less than the dude is wide (" +
+                         Show(LevelGeometry::kDudeWidth) + "): it cannot pass between them");
+        break;
+      }
+    }
+  }
+
+  const PathLayout::Layout& layout_;
+  std::vector<Ground> ground_;
+};
+
+}  // namespace
+
+void LevelGeometry::Check(const PathLayout::Layout& layout) { Checker(layout).Run(); }
+
+void LevelGeometry::Register() { PathLayout::SetCheck("level", &LevelGeometry::Check); }
+
+}  // namespace df::game
