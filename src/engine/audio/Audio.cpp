@@ -48,7 +48,7 @@ void OpenDevice() {
   s.tried = true;
   std::string error;
   s.device = AudioDevice::Open(error);
-  if (!s.device) Log::Info("no sound: " + error + "; the game runs silent");
+  if (!s.device) Log::MachineInfo("no sound: " + error + "; the game runs silent");
 }
 
 // Makes sure `cue` is on the device; false when it cannot be (no device, no usable file).

@@ -8,6 +8,7 @@
 #include "game/steering/CameraShake.h"
 #include "game/steering/ControllerFollowFingerRotate.h"
 #include "game/steering/ControllerJoystickSmooth.h"
+#include "game/steering/JoystickLane.h"
 #include "game/steering/SwipeLogger.h"
 #include "game/steering/Test_Jump.h"
 
@@ -35,6 +36,9 @@ void RegisterControlComponents() {
       .Field("defaultDuration", &CameraShake::defaultDuration)
       .Field("defaultAmount", &CameraShake::defaultAmount)
       .Op("Shake", &CameraShake::Shake);
+  Registry::Class<JoystickLane>("JoystickLane")
+      .Field("pad", &JoystickLane::pad)
+      .Field("follow", &JoystickLane::follow);
   Registry::Class<SwipeLogger>("SwipeLogger");
   Registry::Class<Test_Jump>("Test_Jump")
       .Field("jump_force", &Test_Jump::jump_force)
