@@ -19,11 +19,13 @@ void Cues::Sound(std::string_view cue) { Audio::Play(cue); }
 
 void Cues::Sting(std::string_view cue) { Audio::PlaySting(cue, kStingDuck); }
 
-void Cues::Coin() {
+float Cues::Coin() {
   const double now = Time::time();
   coinStep = now - lastCoin < kCoinLineGap ? std::min(coinStep + 1, kCoinLineSteps) : 0;
   lastCoin = now;
-  Audio::Play("coin", static_cast<float>(std::exp2(coinStep / 12.0)));
+  const float pitch = static_cast<float>(std::exp2(coinStep / 12.0));
+  Audio::Play("coin", pitch);
+  return pitch;
 }
 
 void Cues::Shake(ShakeKind kind) {

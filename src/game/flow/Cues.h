@@ -29,8 +29,9 @@ class Cues {
 
   static void Sound(std::string_view cue);
   static void Sting(std::string_view cue);
-  // The coin pickup sound, one step higher than the last if it came within the gap.
-  static void Coin();
+  // The coin pickup sound, one step higher than the last if it came within the gap. Returns
+  // the pitch it played (1 as recorded, 2 an octave up).
+  static float Coin();
   // Shakes the scene's CameraShake, unless the player reduces flashing or the scene has none.
   static void Shake(ShakeKind shake);
 

@@ -75,7 +75,8 @@ void RegisterFlowComponents() {
       .Op("Resume", &PauseControl::Resume)
       .Op("Home", &PauseControl::Home)
       .Op("OpenSettings", &PauseControl::OpenSettings)
-      .Op("Quit", &PauseControl::Quit);
+      .Op("Quit", &PauseControl::Quit)
+      .Order(PauseControl::kExecutionOrder);
   Registry::Class<GameFeel>("GameFeel")
       .Field("joystick", &GameFeel::joystick)
       .Field("joystickPad", &GameFeel::joystickPad)

@@ -27,6 +27,10 @@ namespace df::game {
 
 class PauseControl : public Component {
  public:
+  // After the UI's pointer routing (order 0), so a press on the pause button pauses in the
+  // frame of the press.
+  static constexpr int kExecutionOrder = 10;
+
   Ref<GameObject> pausePanel;     // shown while paused
   Ref<GameObject> settingsPanel;  // opened by Settings, from here or from the home panel
   Ref<Button> pauseButton;        // the HUD's pause button: a press pauses at once
