@@ -71,7 +71,29 @@ Vec2 FreeSpot(World& world) {
   return Vec2{Width() * kPressX, Height() * kPressY};
 }
 
+// The next number of a splitmix64 sequence, as a fraction in [0, 1).
+float NextFraction(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
+}
+
 }  // namespace
+
+Autopilot::Autopilot(float steerError, std::uint64_t errorSeed)
+    : steerError_(std::isfinite(steerError) ? std::clamp(steerError, 0.0f, kMostSteerError) : 0.0f),
+      errorState_(errorSeed) {}
+
+float Autopilot::ErrorAt(double time) {
+  if (steerError_ <= 0.0f) return 0.0f;
+  if (time >= errorUntil_) {
+    error_ = steerError_ * (2.0f * NextFraction(errorState_) - 1.0f);
+    errorUntil_ = time + kErrorHold;
+  }
+  return error_;
+}
 
 void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
   World* world = World::Current();
@@ -156,7 +178,7 @@ bool Autopilot::TapButton(World& world, double time, std::vector<PointerEvent>& 
   return true;
 }
 
-void Autopilot::Steer(World& world, double /*time*/, std::vector<PointerEvent>& out) {
+void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out) {
   GameManager* gm = GameManager::Instance();
   game::Movement* runner = gm->movement.Get();
   game::ControllerFollowFinger* steering = gm->horder.Get();
@@ -177,7 +199,10 @@ void Autopilot::Steer(World& world, double /*time*/, std::vector<PointerEvent>& 
 
   const float current = steering->transform().localPosition().x;
   WeighMagnets(runner->distanceTravelled);
-  const float lane = ChooseLane(runner->distanceTravelled, current);
+  // With a steering error the dude stands beside where the bot believes it to be; choosing
+  // from the believed place keeps the errors from adding up from one draw to the next.
+  const float error = ErrorAt(time);
+  const float lane = ChooseLane(runner->distanceTravelled, current - error) + error;
   const float unitsPerPixel = steering->moveStepUnit.x / Width();
   if (unitsPerPixel <= 0.0f) return;
   const float needPx = (lane - indicator->transform().localPosition().x) / unitsPerPixel;

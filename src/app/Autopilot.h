@@ -18,7 +18,13 @@
 //   - it lifts the finger whenever the run is not in Play.
 // Its choices depend only on the scene and the game time, so the same run gives the same
 // events. Units: screen pixels (x right, y up) for the pointer, world units along the path.
+//
+// A steering error makes it play like a less exact hand: it aims beside the lane it chose, by
+// an error drawn afresh every kErrorHold seconds, uniformly within ±steerError world units.
+// The errors come from its own generator, seeded by `errorSeed`, so they never shift the
+// game's own random draws and the same seed gives the same misses.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -59,6 +65,15 @@ class Autopilot final : public InputSource {
   static constexpr float kStopBeforeEnd = 5.0f;
   // At most this many pixels of finger travel per frame.
   static constexpr float kMaxDragPerFrame = 30.0f;
+  // A steering error holds for this long (seconds) before the next one is drawn.
+  static constexpr double kErrorHold = 0.4;
+  // The largest steering error accepted, in world units (the path is 8 wide).
+  static constexpr float kMostSteerError = 4.0f;
+
+  Autopilot() = default;
+  // An autopilot that misjudges its lane by up to `steerError` world units (clamped to
+  // [0, kMostSteerError]); 0 steers exactly.
+  Autopilot(float steerError, std::uint64_t errorSeed);
 
   void Poll(double time, std::vector<PointerEvent>& out) override;
 
@@ -83,6 +98,8 @@ class Autopilot final : public InputSource {
   void MapLevel(World& world, const SplinePath& path);
   // Marks each magnet ahead as avoided or not, from what the dude wears now.
   void WeighMagnets(float distance);
+  // The steering error at game time `time` (0 without one).
+  float ErrorAt(double time);
 
   bool held_ = false;
   Vec2 pointer_{0, 0};
@@ -103,6 +120,11 @@ class Autopilot final : public InputSource {
   // The path the marks were taken from, and the marks, sorted by distance.
   ObjectId mappedPath_{};
   std::vector<Mark> marks_;
+  // The steering error: its size, the generator's state, the error now and when it was drawn.
+  float steerError_ = 0.0f;
+  std::uint64_t errorState_ = 0;
+  float error_ = 0.0f;
+  double errorUntil_ = -1.0;
 };
 
 }  // namespace df::app

@@ -35,6 +35,8 @@ replays and benchmarks.
 
   --headless            run without a window
   --autoplay            let the bot play, through the pointer, as a person would
+  --steer-error U       the bot misses where it aims by up to U world units (0 to 4),
+                        drawn afresh every 0.4 s from the seed
   --levels N            stop after N finished levels
   --seed S              seed of every random draw (default 0)
   --fps F               headless frame rate (default 60)
@@ -93,6 +95,12 @@ std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string
                       o.levels = static_cast<int>(n);
                       return std::nullopt;
                     }}},
+      {"--steer-error", {true, [&o](const std::string& v) -> std::optional<std::string> {
+                           double u;
+                           if (!ToNumber(v, u) || u < 0 || u > 4) return "expected world units in [0, 4]";
+                           o.steerError = static_cast<float>(u);
+                           return std::nullopt;
+                         }}},
       {"--seed", {true, [&o](const std::string& v) -> std::optional<std::string> {
                     long long n;
                     if (!ToInteger(v, n) || n < 0) return "expected a whole number >= 0";
@@ -152,6 +160,7 @@ std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string
     if (auto err = handler(value)) return ParseError{name + ": " + *err + " (got '" + value + "')"};
   }
   if (o.frames && o.seconds) return ParseError{"--frames and --seconds cannot be used together"};
+  if (o.steerError > 0 && !o.autoplay) return ParseError{"--steer-error steers the bot: it needs --autoplay"};
   return o;
 }
 

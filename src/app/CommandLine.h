@@ -1,6 +1,6 @@
 #pragma once
 // The command line of the dudeforge program:
-//   dudeforge [--headless] [--autoplay] [--levels N] [--seed S] [--fps F]
+//   dudeforge [--headless] [--autoplay [--steer-error U]] [--levels N] [--seed S] [--fps F]
 //             [--frames N | --seconds T] [--input FILE] [--record FILE] [--trace FILE|-]
 //             [--data-dir DIR] [--assets DIR] [--level FILE] [--screenshot T:FILE]...
 //             [--dump-prefs] [--dev-aids] [-h|--help] [-V|--version]
@@ -22,6 +22,7 @@ struct Screenshot {
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  float steerError = 0.0f;    // the autopilot's steering error, world units (0: exact)
   int levels = 0;             // 0: no limit
   std::uint64_t seed = 0;     // the default seed keeps runs repeatable
   bool seedGiven = false;

@@ -71,7 +71,7 @@ bool FrameRunner::Begin() {
     Input::SetSource(script_.get());
     if (o_.autoplay) Log::Info("--input given: the autopilot stays off");
   } else if (o_.autoplay) {
-    autopilot_ = std::make_unique<Autopilot>();
+    autopilot_ = std::make_unique<Autopilot>(o_.steerError, o_.seed);
     Input::SetSource(autopilot_.get());  // a window's own pointer events still count
   }
   if (!o_.recordFile.empty()) {

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +47,10 @@ namespace {
 extern "C" void OnTerminate(int) { Application::Quit(); }
 
 // Opens the store in the data folder; on any failure the game runs on an in-memory store.
+// A headless run commits each frame's writes as the frame ends, on the main thread: it runs
+// far faster than real time, so a background writer would trail it by several frames and a
+// kill would lose them. Paced at 60 frames a second, the desktop's writer is done long before
+// the next frame ends.
 std::unique_ptr<Store> OpenStore(const Options& options) {
   std::string error;
   const auto folder = DataFolder::Prepare(options.dataDir, error);
@@ -51,7 +59,33 @@ std::unique_ptr<Store> OpenStore(const Options& options) {
     return Store::Open({});
   }
   DataFolder::SetPersistentDataPath(*folder);
-  return Store::Open(DataFolder::StoreFile());
+  return Store::Open(DataFolder::StoreFile(),
+                     Store::Options{.backgroundWriter = !options.headless});
+}
+
+// --dump-prefs: prints the store as one JSON object. A look only: the data folder and the
+// store are read as they are, and nothing is created, written or moved (a missing store prints
+// {}; an unreadable one is an error, exit code 1).
+int DumpPrefs(const Options& options) {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::filesystem::path folder =
+      DataFolder::Choose(options.dataDir, xdg ? xdg : "", home ? home : "");
+  std::map<std::string, std::int32_t> values;
+  if (!folder.empty()) {
+    std::string error;
+    const auto read = Store::ReadFile(folder / DataFolder::kStoreFileName, error);
+    if (!read) {
+      Log::Error(error);
+      return kExitFailure;
+    }
+    values = *read;
+  }
+  nlohmann::json all = nlohmann::json::object();
+  for (const auto& [key, value] : values) all[key] = value;
+  std::printf("%s\n", all.dump().c_str());
+  std::fflush(stdout);
+  return kExitOk;
 }
 
 // --level FILE: the file is loaded (and checked) before the run. A file that exists from the
@@ -83,16 +117,12 @@ void RegisterComponents() {
 
 std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   std::unique_ptr<Session> s(new Session());
-  s->store_ = OpenStore(o);
-  Prefs::Use(s->store_.get());
   if (o.dumpPrefs) {
-    nlohmann::json all = nlohmann::json::object();
-    for (const auto& [key, value] : s->store_->All()) all[key] = value;
-    std::printf("%s\n", all.dump().c_str());
-    std::fflush(stdout);
-    code = s->Close(kExitOk);
+    code = s->Close(DumpPrefs(o));
     return nullptr;
   }
+  s->store_ = OpenStore(o);
+  Prefs::Use(s->store_.get());
 
   const std::filesystem::path assets = o.assetsDir.empty() ? DF_ASSETS_DIR : o.assetsDir;
   std::error_code ec;

@@ -17,10 +17,11 @@ TEST(CommandLine, ReadsEveryOption) {
                            "--seconds", "2.5", "--input", "in.jsonl", "--record", "rec.jsonl",
                            "--trace", "-", "--data-dir", "/tmp/d", "--assets", "a", "--level",
                            "l.json", "--screenshot", "1.5:one.png", "--screenshot", "3:two.png",
-                           "--dump-prefs"});
+                           "--dump-prefs", "--steer-error", "0.75"});
   EXPECT_TRUE(o.headless && o.autoplay && o.dumpPrefs);
   EXPECT_EQ(o.levels, 3);
   EXPECT_EQ(o.seed, 42u);
+  EXPECT_FLOAT_EQ(o.steerError, 0.75f);
   EXPECT_DOUBLE_EQ(o.fps, 30);
   EXPECT_DOUBLE_EQ(o.seconds.value(), 2.5);
   EXPECT_EQ(o.inputFile, "in.jsonl");
@@ -49,6 +50,9 @@ TEST(CommandLine, RefusesBadArgumentsNamingTheOption) {
       {{"--headless=yes"}, "--headless: takes no value"},
       {{"--frames", "1", "--seconds", "1"}, "cannot be used together"},
       {{"--trace", ""}, "--trace: needs a value"},
+      {{"--autoplay", "--steer-error", "-0.5"}, "--steer-error: expected world units"},
+      {{"--autoplay", "--steer-error", "5"}, "--steer-error: expected world units"},
+      {{"--steer-error", "0.5"}, "it needs --autoplay"},
   };
   for (const auto& [args, expected] : cases) {
     auto r = ParseCommandLine(args);

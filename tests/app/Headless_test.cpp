@@ -142,3 +142,33 @@ TEST_F(Headless, KillNineNeverLeavesAHalfWrittenFrame) {
 }
 
 }  // namespace
+
+// --dump-prefs is a look at the player's data: it creates, writes and moves nothing, whatever
+// state the folder is in.
+TEST_F(Headless, DumpPrefsLeavesTheDataFolderAsItWas) {
+  auto snapshot = [](const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename()] = Slurp(e.path());
+    return files;
+  };
+  const fs::path missing = dir / "never-made";
+  const Result none = RunApp("--dump-prefs --data-dir '" + missing.string() + "'");
+  EXPECT_EQ(none.code, 0) << none.err;
+  EXPECT_EQ(none.out, "{}\n");
+  EXPECT_FALSE(fs::exists(missing)) << "the data folder was created";
+
+  const fs::path data = dir / "data";
+  ASSERT_EQ(RunApp("--headless --seconds 1 --data-dir '" + data.string() + "'").code, 0);
+  const auto before = snapshot(data);
+  const Result dump = RunApp("--dump-prefs --data-dir '" + data.string() + "'");
+  EXPECT_EQ(dump.code, 0) << dump.err;
+  EXPECT_TRUE(nlohmann::json::parse(dump.out).contains("SkinIndex")) << dump.out;
+  EXPECT_TRUE(snapshot(data) == before) << "the folder changed";
+
+  std::ofstream(data / "prefs.db", std::ios::trunc) << std::string(4096, 'z');
+  const auto broken = snapshot(data);
+  const Result bad = RunApp("--dump-prefs --data-dir '" + data.string() + "'");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find((data / "prefs.db").string()), std::string::npos) << bad.err;
+  EXPECT_TRUE(snapshot(data) == broken) << "a broken store was moved or changed";
+}

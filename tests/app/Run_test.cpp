@@ -36,7 +36,9 @@ std::vector<nlohmann::json> OfKind(const std::vector<nlohmann::json>& events, co
 
 TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheSameWayTwice) {
   // Long enough to reach the finish (about 35 s), short of the judging's end and the replay.
-  const std::string args = "--headless --autoplay --seconds 38 --seed 1 --trace -";
+  // level_01 holds a hazard of every kind; it is played as the first level of the list.
+  const std::string args =
+      "--headless --autoplay --seconds 38 --seed 1 --trace - --level levels/level_01.json";
   const Result a = Run(args);
   ASSERT_EQ(a.code, 0) << a.err;
   const auto events = Events(a.out);
@@ -249,11 +251,11 @@ TEST_P(RunSpoiltLevel, FailsWhenMissingAtLoadOrMalformedWhenPlayed) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RunSpoiltLevel,
     ::testing::Values(
-        SpoiltLevel{"PlayedLevelMalformed", "level_01.json", false, 2,
-                    {"levels/level_01.json", "items[0]: at"}},
+        SpoiltLevel{"PlayedLevelMalformed", "intro_gates.json", false, 2,
+                    {"levels/intro_gates.json", "items[0]: at"}},
         SpoiltLevel{"OtherLevelMalformed", "level_02.json", false, 0, {}},
         SpoiltLevel{"OtherLevelMissing", "level_04.json", true, 2,
-                    {"scenes/game.json", "field levels[3]: cannot read template",
+                    {"scenes/game.json", "field levels[8]: cannot read template",
                      "levels/level_04.json"}},
         SpoiltLevel{"BonusLevelMissing", "bonus_02.json", true, 2,
                     {"field bonusLevels[1]: cannot read template"}}),

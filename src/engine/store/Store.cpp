@@ -1,6 +1,7 @@
 #include "engine/store/Store.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Trace.h"
 
@@ -24,8 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// IF NOT EXISTS: two copies of the game starting on an empty folder at once both create it.
 constexpr const char* kCreateTable =
-    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+    "WITHOUT ROWID";
 constexpr const char* kUpsert = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
 constexpr const char* kDeleteOne = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM prefs";
@@ -33,6 +37,15 @@ constexpr const char* kSelectAll = "SELECT key, value FROM prefs";
 // How long a statement waits for a lock held by another connection (another copy of the game,
 // or a tool reading the file) before it fails.
 constexpr int kBusyTimeoutMs = 2000;
+// The WAL is checkpointed into the database once it holds this many pages (4 KB each), and
+// cut back to kWalSizeLimitBytes when it is reused: a handful of level ends, so the WAL stays
+// near 70 KB instead of the 4 MB SQLite would let it grow to.
+constexpr int kWalCheckpointPages = 16;
+constexpr int kWalSizeLimitBytes = 64 * 1024;
+
+constexpr const char* kDiskFullNotice = "progress cannot be saved: the disk is full";
+constexpr const char* kWriteFailedNotice = "progress cannot be saved: the store cannot be written";
+constexpr const char* kReadOnlyNotice = "progress will not be kept: the store is read-only";
 
 struct DbClose {
   // close_v2: safe in any order with the statements (the last one to go closes the file).
@@ -59,6 +72,9 @@ std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 int Primary(int rc) { return rc & 0xff; }
 
 bool IsLockConflict(int rc) { return Primary(rc) == SQLITE_BUSY || Primary(rc) == SQLITE_LOCKED; }
+// The only failures that say the file itself is broken; anything else (a full disk, a
+// read-only file, an I/O error) says nothing about what the file holds.
+bool IsCorruption(int rc) { return Primary(rc) == SQLITE_CORRUPT || Primary(rc) == SQLITE_NOTADB; }
 
 StmtPtr Prepare(sqlite3* db, const char* sql, int& rc) {
   sqlite3_stmt* stmt = nullptr;
@@ -81,23 +97,76 @@ int Rows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// A statement that takes a write lock can fail at once with SQLITE_BUSY, without waiting, when
+// another connection is upgrading its own lock at the same moment (SQLite's guard against a
+// deadlock). Setting up a new file meets that when two copies start together: try again until
+// the busy timeout has passed.
+template <class Attempt>
+int RetryWhileBusy(Attempt attempt) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  for (;;) {
+    const int rc = attempt();
+    if (!IsLockConflict(rc) || std::chrono::steady_clock::now() >= deadline) return rc;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
   return text;
 }
 
+// "file:" URI for a path, so that a read-only open can pass parameters. Characters with a
+// meaning in a URI are escaped.
+std::string FileUri(const fs::path& file, const char* parameters) {
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri + "?" + parameters;
+}
+
+bool Exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::exists(file, ec);
+}
+
+// A -wal holds commits not yet in the database only when it is not empty.
+bool HasWalContent(const fs::path& file) {
+  std::error_code ec;
+  const auto size = fs::file_size(file.string() + "-wal", ec);
+  return !ec && size > 0;
+}
+
+// How a store file is opened.
+enum class Access {
+  ReadWrite,  // the game's store: created when missing, WAL set up
+  ReadOnly,   // the game's store when it cannot be written: may create the -shm and -wal
+  Inspect,    // a tool's look: creates, writes and locks out nothing
+};
+
 // Why a store file could not be used, which decides what Open() does next.
 enum class OpenFailure {
   None,
-  Unreachable,  // the folder cannot hold the file: nothing to move aside, run in memory
-  InUse,        // another connection holds a lock: the file may be fine, leave it alone
-  Broken,       // the file is there and unusable: move it aside and start afresh
+  Unwritable,  // the file, its folder or the disk refuses writes; what it holds is fine
+  InUse,       // another connection holds a lock: the file may be fine, leave it alone
+  Broken,      // the file is there and SQLite says it is broken: move it aside, start afresh
 };
 
 struct OpenResult {
   Connection connection;
   std::unordered_map<std::string, std::int32_t> values;
   OpenFailure failure = OpenFailure::None;
+  int rc = SQLITE_OK;
+  int systemErrno = 0;
   std::string reason;
 };
 
@@ -148,38 +217,83 @@ int LoadRows(sqlite3* db, const fs::path& file,
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// Opens the connection for `access`. A read-only look at a WAL file needs its -shm: where that
+// cannot be had without creating it (Inspect) or at all (a read-only mount), the database file
+// is read as it stands, which is all of it unless a -wal holds commits not yet checkpointed.
+int OpenConnection(const fs::path& file, Access access, DbPtr& db) {
+  auto open = [&](const std::string& name, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    db.reset(raw);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    return rc;
+  };
+  const int uriRead = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  const bool hasWal = HasWalContent(file);
+  switch (access) {
+    case Access::ReadWrite: return open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    case Access::ReadOnly: {
+      const int rc = open(FileUri(file, "mode=ro"), uriRead);
+      if (rc != SQLITE_OK || hasWal) return rc;
+      // Probe: a read-only mount cannot give the -shm a WAL file needs.
+      std::vector<std::string> rows;
+      const int probe = Rows(db.get(), "PRAGMA schema_version", rows);
+      if (probe == SQLITE_OK || IsCorruption(probe)) return probe == SQLITE_OK ? rc : probe;
+      return open(FileUri(file, "mode=ro&immutable=1"), uriRead);
+    }
+    case Access::Inspect:
+      // readonly_shm: the -shm of a running or killed game is read, never written.
+      if (hasWal && Exists(file.string() + "-shm")) {
+        return open(FileUri(file, "mode=ro&readonly_shm=1"), uriRead);
+      }
+      if (hasWal) {
+        Log::Info("store file " + Quoted(file) +
+                  " has a -wal but no -shm; reading the database file without it");
+      }
+      return open(FileUri(file, "mode=ro&immutable=1"), uriRead);
+  }
+  return SQLITE_MISUSE;
+}
+
 // Opens, checks and loads one store file.
-OpenResult OpenFile(const fs::path& file) {
+OpenResult OpenFile(const fs::path& file, Access access) {
   OpenResult result;
-  std::error_code ec;
-  const bool existed = fs::exists(file, ec);
+  const bool existed = Exists(file);
 
   auto fail = [&](int rc, std::string reason) {
+    sqlite3* db = result.connection.db.get();
     if (reason.empty()) {
-      const char* message = result.connection.db ? sqlite3_errmsg(result.connection.db.get())
-                                                 : sqlite3_errstr(rc);
+      const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
       reason = message ? message : sqlite3_errstr(rc);
     }
+    result.systemErrno = db ? sqlite3_system_errno(db) : 0;
     result.connection = {};
     result.values.clear();
+    result.rc = rc;
     result.reason = std::move(reason);
-    if (!existed) {
-      result.failure = OpenFailure::Unreachable;
-      // Do not leave behind an empty file of our own making.
-      if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0) fs::remove(file, ec);
+    if (IsCorruption(rc)) {
+      result.failure = OpenFailure::Broken;
+    } else if (IsLockConflict(rc)) {
+      result.failure = OpenFailure::InUse;
     } else {
-      result.failure = IsLockConflict(rc) ? OpenFailure::InUse : OpenFailure::Broken;
+      result.failure = OpenFailure::Unwritable;
+      // Do not leave behind an empty file of our own making.
+      std::error_code ec;
+      if (!existed && access == Access::ReadWrite && fs::is_regular_file(file, ec) &&
+          fs::file_size(file, ec) == 0) {
+        fs::remove(file, ec);
+      }
     }
     return std::move(result);
   };
 
-  sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
-  result.connection.db.reset(raw);
+  if (access != Access::ReadWrite && !existed) return fail(SQLITE_CANTOPEN, "no such file");
+  int rc = OpenConnection(file, access, result.connection.db);
+  sqlite3* raw = result.connection.db.get();
   if (rc != SQLITE_OK) return fail(rc, {});
-  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-  if (sqlite3_db_readonly(raw, "main") == 1) return fail(SQLITE_READONLY, "the file is read-only");
+  if (access == Access::ReadWrite && sqlite3_db_readonly(raw, "main") == 1) {
+    return fail(SQLITE_READONLY, "the file is read-only");
+  }
 
   // Checks first, before anything writes to the file, so a broken file is kept as it was found.
   // Until they pass, closing must not checkpoint a -wal file into the database or delete it.
@@ -192,28 +306,54 @@ OpenResult OpenFile(const fs::path& file) {
   std::string reason;
   bool hasTable = false;
   if ((rc = CheckTable(raw, hasTable, reason)) != SQLITE_OK) return fail(rc, reason);
-  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-  // WAL: a commit is one append to the log, and a process killed mid-append leaves a torn tail
-  // that the next open ignores. synchronous=NORMAL skips the fsync per commit; that survives a
-  // killed process, though not a power cut.
-  rows.clear();
-  if ((rc = Rows(raw, "PRAGMA journal_mode=WAL", rows)) != SQLITE_OK) return fail(rc, {});
-  if (rows.empty() || rows.front() != "wal") {
-    // Some file systems cannot share memory between processes; the rollback journal still
-    // commits atomically, only more slowly.
-    Log::Info("store file " + Quoted(file) + " runs without WAL");
+  if (access == Access::ReadWrite) {
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // WAL: a commit is one append to the log, and a process killed mid-append leaves a torn
+    // tail that the next open ignores. synchronous=NORMAL skips the fsync per commit; that
+    // survives a killed process, though not a power cut.
+    rows.clear();
+    rc = RetryWhileBusy([&] {
+      rows.clear();
+      return Rows(raw, "PRAGMA journal_mode=WAL", rows);
+    });
+    if (rc != SQLITE_OK) return fail(rc, {});
+    if (rows.empty() || rows.front() != "wal") {
+      // Some file systems cannot share memory between processes; the rollback journal still
+      // commits atomically, only more slowly.
+      Log::Info("store file " + Quoted(file) + " runs without WAL");
+    }
+    const std::string limits = "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=" +
+                               std::to_string(kWalCheckpointPages) +
+                               "; PRAGMA journal_size_limit=" + std::to_string(kWalSizeLimitBytes);
+    if ((rc = Exec(raw, limits.c_str())) != SQLITE_OK) return fail(rc, {});
+    if (!hasTable) {
+      if ((rc = RetryWhileBusy([&] { return Exec(raw, kCreateTable); })) != SQLITE_OK) {
+        return fail(rc, {});
+      }
+      // Another copy may have made it first; it must still be ours.
+      if ((rc = CheckTable(raw, hasTable, reason)) != SQLITE_OK) return fail(rc, reason);
+    }
+    Connection& c = result.connection;
+    if (!(c.upsert = Prepare(raw, kUpsert, rc)) ||
+        !(c.deleteOne = Prepare(raw, kDeleteOne, rc)) ||
+        !(c.deleteAll = Prepare(raw, kDeleteAll, rc))) {
+      return fail(rc, {});
+    }
   }
-  if ((rc = Exec(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc, {});
-  if (!hasTable && (rc = Exec(raw, kCreateTable)) != SQLITE_OK) return fail(rc, {});
-
-  Connection& c = result.connection;
-  if (!(c.upsert = Prepare(raw, kUpsert, rc)) || !(c.deleteOne = Prepare(raw, kDeleteOne, rc)) ||
-      !(c.deleteAll = Prepare(raw, kDeleteAll, rc))) {
-    return fail(rc, {});
-  }
-  if ((rc = LoadRows(raw, file, result.values)) != SQLITE_OK) return fail(rc, {});
+  if (hasTable && (rc = LoadRows(raw, file, result.values)) != SQLITE_OK) return fail(rc, {});
+  if (access != Access::ReadWrite) result.connection = {};  // values read; nothing more to do
   return result;
+}
+
+bool IsDiskFull(int rc, int systemErrno) {
+  return Primary(rc) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT;
+}
+
+// What the player is told about a write that failed with `rc`.
+const char* NoticeFor(int rc, int systemErrno) {
+  if (IsDiskFull(rc, systemErrno)) return kDiskFullNotice;
+  return Primary(rc) == SQLITE_READONLY ? kReadOnlyNotice : kWriteFailedNotice;
 }
 
 // Renames a broken store file, and its -wal and -shm files, to "<name>.corrupt-<unix seconds>"
@@ -282,74 +422,116 @@ struct Store::OpList {
   }
 };
 
-// The background writer: owns the connection after Open() and commits handed-over frames, one
-// transaction per wake-up. Everything it shares with the main thread is under `mutex_`, which
-// it holds only to swap lists or to publish progress, never during a commit.
+// The writer: owns the connection after Open() and commits handed-over frames, one transaction
+// per attempt. With a thread, everything it shares with the main thread is under `mutex_`,
+// which it holds only to swap lists or to publish progress, never during a commit. Without
+// one, the main thread makes the attempts itself, in EndFrame and Flush.
+//
+// While writes fail they are held (folded, see Held) and attempted again no sooner than
+// `retrySeconds` later, however many frames write meanwhile; Flush attempts at once.
 class Store::Writer {
  public:
-  Writer(fs::path file, Connection connection)
-      : file_(std::move(file)), connection_(std::move(connection)) {
-    if (kHasThreads) thread_ = std::thread([this] { Run(); });
+  // `connection` is empty when the file could be read but not written: the first attempt
+  // reopens it for writing. `failureNotice` is then what the player was already told.
+  Writer(fs::path file, Connection connection, const StoreOptions& options,
+         const char* failureNotice)
+      : file_(std::move(file)),
+        connection_(std::move(connection)),
+        retryInterval_(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(options.retrySeconds))),
+        failing_(failureNotice != nullptr),
+        failingFlag_(failing_) {
+    if (failing_) nextAttempt_ = Clock::now() + retryInterval_;
+    if (options.backgroundWriter && kHasThreads) thread_ = std::thread([this] { Run(); });
   }
 
   ~Writer() {
+    if (!thread_.joinable()) return;
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
     }
     wake_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    thread_.join();
   }
 
   // Hands over a frame's writes, leaving `frame` empty. When the writer has not yet taken the
-  // previous frame, the two are joined and will commit together.
-  void Submit(OpList& frame) {
+  // previous frame, the two are joined and will commit together. Without a thread, commits
+  // here when an attempt is due. Returns whether writes are held (see failing()).
+  bool Submit(OpList& frame) {
+    const bool threaded = thread_.joinable();
+    // The thread wakes itself for retries: a frame without writes has nothing to hand over.
+    if (frame.empty() && threaded) return failingFlag_.load(std::memory_order_relaxed);
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      if (pending_.empty()) {
-        std::swap(pending_, frame);  // `frame` gets back a spent list, with its buffers
-      } else {
-        pending_.Append(frame);
+      if (!frame.empty()) {
+        if (pending_.empty()) {
+          std::swap(pending_, frame);  // `frame` gets back a spent list, with its buffers
+        } else {
+          pending_.Append(frame);
+        }
+        frame.Clear();
       }
-      frame.Clear();
-      ++submitted_;
+      if (Due(Clock::now())) {
+        if (threaded) {
+          wake = true;
+        } else {
+          AttemptLocked();
+        }
+      }
     }
-    if (!thread_.joinable()) {  // no writer thread: the frame commits now
-      std::unique_lock lock(mutex_);
-      CommitTaken(lock);
-      return;
-    }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
+    return failingFlag_.load(std::memory_order_relaxed);
   }
 
-  // Waits until every frame handed over so far has been committed or has failed.
-  void WaitIdle() {
+  // Attempts every write handed over or held so far, now, and waits for the attempt. Returns
+  // whether writes are still held.
+  bool Flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return attempted_ == submitted_; });
+    if (!thread_.joinable()) {
+      if (HasWork()) AttemptLocked();
+    } else {
+      const std::uint64_t wanted = ++flushesAsked_;
+      wake_.notify_one();
+      idle_.wait(lock, [&] { return flushesDone_ >= wanted; });
+    }
+    return failing_;
   }
 
-  // Log lines of the writer, logged by the main thread so they keep the frame's order in the
-  // trace. Cheap to call when there are none.
+  // Log lines of the writer (and the notice for the player), given out on the main thread so
+  // they keep the frame's order in the trace. Cheap to call when there are none.
   void LogReports() {
     if (!hasReports_.load(std::memory_order_acquire)) return;
-    std::vector<std::pair<LogLevel, std::string>> reports;
+    std::vector<Report> reports;
     {
       std::lock_guard lock(mutex_);
       reports.swap(reports_);
       hasReports_.store(false, std::memory_order_relaxed);
     }
-    for (auto& [level, message] : reports) {
-      level == LogLevel::Error ? Log::Error(message) : Log::Info(message);
+    for (auto& report : reports) {
+      report.level == LogLevel::Error ? Log::Error(report.message) : Log::Info(report.message);
+      if (report.notice) Notices::Post(report.notice);
     }
   }
 
  private:
-  // Writes of failed commits, folded to one state per key and retried in front of the next
-  // frames, so that the file catches up with memory once the disk has room again. Folding keeps
+  using Clock = std::chrono::steady_clock;
+
+  struct Report {
+    LogLevel level;
+    std::string message;
+    const char* notice = nullptr;
+  };
+
+  // Writes of failed attempts, folded to one state per key and committed in front of the next
+  // frames, so that the file catches up with memory once it can be written again. Folding keeps
   // it as small as the set of keys however long the failure lasts.
-  struct Retry {
+  struct Held {
     bool eraseAll = false;
     std::unordered_map<std::string, std::optional<std::int32_t>> writes;
+
+    [[nodiscard]] bool empty() const noexcept { return !eraseAll && writes.empty(); }
 
     void Absorb(const OpList& list) {
       for (std::size_t i = 0; i < list.count; ++i) {
@@ -366,75 +548,110 @@ class Store::Writer {
     }
   };
 
+  // Under mutex_.
+  [[nodiscard]] bool HasWork() const { return !pending_.empty() || hasHeld_; }
+  [[nodiscard]] bool Due(Clock::time_point now) const {
+    return flushesAsked_ != flushesDone_ || (HasWork() && (!failing_ || now >= nextAttempt_));
+  }
+
   void Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return stop_ || taken_ != submitted_; });
-      if (taken_ == submitted_) break;  // stopping, and nothing left to write
-      CommitTaken(lock);
+      if (stop_) break;  // the destructor has flushed: whatever is left was attempted
+      if (Due(Clock::now())) {
+        AttemptLocked();  // unlocks `lock`'s mutex while it writes, and locks it again
+        continue;
+      }
+      if (failing_ && HasWork()) {
+        wake_.wait_until(lock, nextAttempt_);
+      } else {
+        wake_.wait(lock);
+      }
     }
   }
 
-  // Takes every frame handed over and commits them in one transaction. Called with `lock`
-  // held; it is released during the commit.
-  void CommitTaken(std::unique_lock<std::mutex>& lock) {
+  // One attempt at everything handed over and held. Called with `lock` held (on mutex_);
+  // releases it while touching the disk.
+  void AttemptLocked() {
     std::swap(inFlight_, pending_);
-    taken_ = submitted_;
-    lock.unlock();
+    const std::uint64_t flushes = flushesAsked_;
+    mutex_.unlock();
 
     std::string error;
-    const bool ok = Commit(retry_, inFlight_, error);
+    const char* notice = nullptr;
+    const bool ok = Attempt(error, notice);
     if (ok) {
-      retry_ = Retry{};
+      held_ = Held{};
     } else {
-      retry_.Absorb(inFlight_);
+      held_.Absorb(inFlight_);
     }
     inFlight_.Clear();
 
-    lock.lock();
+    mutex_.lock();
     if (!ok && !failing_) {
-      Report(LogLevel::Error, "cannot write store file " + Quoted(file_) + " (" + error +
-                                  "); the game goes on with the values in memory");
+      AddReport({LogLevel::Error,
+                 "cannot write store file " + Quoted(file_) + " (" + error + "): " + notice +
+                     "; the game goes on with the values in memory and tries again",
+                 notice});
     } else if (ok && failing_) {
-      Report(LogLevel::Info, "store file " + Quoted(file_) + " is written again");
+      AddReport({LogLevel::Info, "store file " + Quoted(file_) + " is written again", nullptr});
     }
     failing_ = !ok;
-    attempted_ = taken_;
+    failingFlag_.store(failing_, std::memory_order_relaxed);
+    hasHeld_ = !held_.empty();
+    nextAttempt_ = Clock::now() + retryInterval_;
+    flushesDone_ = flushes;
     idle_.notify_all();
   }
 
-  void Report(LogLevel level, std::string message) {
-    reports_.emplace_back(level, std::move(message));
-    hasReports_.store(true, std::memory_order_release);
+  // Writer side, without the mutex. Reopens the file for writing when it has no connection.
+  bool Attempt(std::string& error, const char*& notice) {
+    if (!connection_.db) {
+      OpenResult reopened = OpenFile(file_, Access::ReadWrite);
+      if (reopened.failure != OpenFailure::None) {
+        error = reopened.reason;
+        notice = NoticeFor(reopened.rc, reopened.systemErrno);
+        return false;
+      }
+      connection_ = std::move(reopened.connection);
+    }
+    sqlite3* db = connection_.db.get();
+    int rc = Commit(db);
+    if (rc != SQLITE_OK && !IsLockConflict(rc)) {
+      // A full disk may be full of our own WAL: fold it into the database, cut it to nothing
+      // and try once more.
+      Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+      rc = Commit(db);
+    }
+    if (rc == SQLITE_OK) return true;
+    error = sqlite3_errmsg(db);
+    notice = NoticeFor(rc, sqlite3_system_errno(db));
+    return false;
   }
 
-  // One transaction for the retried writes and the frames taken: all of it lands, or none.
-  bool Commit(const Retry& retry, const OpList& frames, std::string& error) {
-    sqlite3* db = connection_.db.get();
-    bool ok = Exec(db, "BEGIN IMMEDIATE") == SQLITE_OK;
-    if (ok && retry.eraseAll) ok = Step(connection_.deleteAll.get(), {}, {});
-    for (auto it = retry.writes.begin(); ok && it != retry.writes.end(); ++it) {
-      ok = it->second ? Step(connection_.upsert.get(), it->first, *it->second)
+  // One transaction for the held writes and the frames taken: all of it lands, or none.
+  int Commit(sqlite3* db) {
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && held_.eraseAll) rc = Step(connection_.deleteAll.get(), {}, {});
+    for (auto it = held_.writes.begin(); rc == SQLITE_OK && it != held_.writes.end(); ++it) {
+      rc = it->second ? Step(connection_.upsert.get(), it->first, *it->second)
                       : Step(connection_.deleteOne.get(), it->first, {});
     }
-    for (std::size_t i = 0; ok && i < frames.count; ++i) {
-      const OpList::Op& op = frames.ops[i];
+    for (std::size_t i = 0; rc == SQLITE_OK && i < inFlight_.count; ++i) {
+      const OpList::Op& op = inFlight_.ops[i];
       switch (op.kind) {
-        case OpList::Kind::Set: ok = Step(connection_.upsert.get(), op.key, op.value); break;
-        case OpList::Kind::Erase: ok = Step(connection_.deleteOne.get(), op.key, {}); break;
-        case OpList::Kind::EraseAll: ok = Step(connection_.deleteAll.get(), {}, {}); break;
+        case OpList::Kind::Set: rc = Step(connection_.upsert.get(), op.key, op.value); break;
+        case OpList::Kind::Erase: rc = Step(connection_.deleteOne.get(), op.key, {}); break;
+        case OpList::Kind::EraseAll: rc = Step(connection_.deleteAll.get(), {}, {}); break;
       }
     }
-    if (ok) ok = Exec(db, "COMMIT") == SQLITE_OK;
-    if (!ok) {
-      error = sqlite3_errmsg(db);
-      if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-    }
-    return ok;
+    if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+    return rc;
   }
 
   // Binds the key (when the statement takes one) and the value (when it takes two), runs it.
-  static bool Step(sqlite3_stmt* stmt, std::string_view key, std::int32_t value) {
+  static int Step(sqlite3_stmt* stmt, std::string_view key, std::int32_t value) {
     const int parameters = sqlite3_bind_parameter_count(stmt);
     if (parameters >= 1) {
       sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -442,27 +659,34 @@ class Store::Writer {
     if (parameters >= 2) sqlite3_bind_int64(stmt, 2, value);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
-    return rc == SQLITE_DONE;
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+
+  void AddReport(Report report) {
+    reports_.push_back(std::move(report));
+    hasReports_.store(true, std::memory_order_release);
   }
 
   const fs::path file_;
-  Connection connection_;  // used by the writer thread only
-
-  std::mutex mutex_;
-  std::condition_variable wake_;  // a frame was handed over, or stop
-  std::condition_variable idle_;  // a commit was attempted
-  OpList pending_;                // handed over, not yet taken
-  std::uint64_t submitted_ = 0;   // hand-overs so far
-  std::uint64_t taken_ = 0;       // hand-overs taken by the writer
-  std::uint64_t attempted_ = 0;   // hand-overs committed or failed
-  bool stop_ = false;
-  std::vector<std::pair<LogLevel, std::string>> reports_;
-  std::atomic<bool> hasReports_{false};
-  // The writer's own: the frames being committed, failed writes to retry, and whether the
-  // last commit failed.
+  // Used only by whoever is attempting (the writer thread, or the main thread without one).
+  Connection connection_;
+  Held held_;
   OpList inFlight_;
-  Retry retry_;
+
+  const Clock::duration retryInterval_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;  // a frame was handed over, a flush asked for, or stop
+  std::condition_variable idle_;  // an attempt was made
+  OpList pending_;                // handed over, not yet taken
+  std::uint64_t flushesAsked_ = 0;
+  std::uint64_t flushesDone_ = 0;  // flushes asked for before the last attempt began
+  bool hasHeld_ = false;           // held_ is not empty (readable under the mutex)
   bool failing_ = false;
+  std::atomic<bool> failingFlag_;  // failing_, for a frame that takes no lock
+  Clock::time_point nextAttempt_{};
+  bool stop_ = false;
+  std::vector<Report> reports_;
+  std::atomic<bool> hasReports_{false};
 
   std::thread thread_;  // last: starts once everything above is constructed
 };
@@ -475,46 +699,86 @@ Store::~Store() {
   writer_.reset();
 }
 
-std::unique_ptr<Store> Store::Open(const fs::path& file) {
+std::unique_ptr<Store> Store::Open(const fs::path& file, const Options& options) {
   std::unique_ptr<Store> store(new Store());
   if (file.empty()) return store;
 
-  auto attach = [&](OpenResult& opened) {
+  auto attach = [&](OpenResult& opened, const char* failureNotice) {
     store->file_ = file;
     for (auto& [key, value] : opened.values) store->values_.emplace(key, Entry{value});
-    store->writer_ = std::make_unique<Writer>(file, std::move(opened.connection));
+    store->writer_ =
+        std::make_unique<Writer>(file, std::move(opened.connection), options, failureNotice);
+    store->unsaved_ = failureNotice != nullptr;
+  };
+  auto inMemory = [&](const std::string& why) {
+    Log::Error(why + "; running on an in-memory store, nothing will be kept");
+    return std::move(store);
   };
 
-  OpenResult opened = OpenFile(file);
+  const bool existed = Exists(file);
+  OpenResult opened = OpenFile(file, Access::ReadWrite);
+  if (opened.failure == OpenFailure::Unwritable) {
+    const bool full = IsDiskFull(opened.rc, opened.systemErrno);
+    const char* notice = NoticeFor(opened.rc, opened.systemErrno);
+    if (!existed) {
+      // A disk too full to create the file waits for room; any other refusal (no folder, a
+      // read-only folder) will not go away by itself.
+      if (!full) return inMemory("cannot create store file " + Quoted(file) + " (" + opened.reason + ")");
+      Log::Error("cannot create store file " + Quoted(file) + " (" + opened.reason + "): " +
+                 kDiskFullNotice + "; the game tries again");
+      Notices::Post(kDiskFullNotice);
+      attach(opened, kDiskFullNotice);
+      return store;
+    }
+    OpenResult readOnly = OpenFile(file, Access::ReadOnly);
+    if (readOnly.failure == OpenFailure::None) {
+      Log::Error("cannot write store file " + Quoted(file) + " (" + opened.reason +
+                 "): opened it read-only; " + notice);
+      Notices::Post(notice);
+      attach(readOnly, notice);
+      return store;
+    }
+    if (readOnly.failure != OpenFailure::Broken) {
+      return inMemory("cannot read store file " + Quoted(file) + " (" + readOnly.reason + ")");
+    }
+    opened = std::move(readOnly);
+  }
   if (opened.failure == OpenFailure::None) {
-    attach(opened);
+    attach(opened, nullptr);
     return store;
   }
-  if (opened.failure != OpenFailure::Broken) {
-    Log::Error("cannot use store file " + Quoted(file) + " (" + opened.reason +
-               "); running on an in-memory store, nothing will be kept");
-    return store;
+  if (opened.failure == OpenFailure::InUse) {
+    return inMemory("cannot use store file " + Quoted(file) + " (" + opened.reason + ")");
   }
 
   std::string moveError;
   const std::optional<fs::path> aside = MoveAside(file, moveError);
   if (!aside) {
-    Log::Error("store file " + Quoted(file) + " is unusable (" + opened.reason +
-               ") and cannot be moved aside (" + moveError +
-               "); running on an in-memory store, nothing will be kept");
-    return store;
+    return inMemory("store file " + Quoted(file) + " is unusable (" + opened.reason +
+                    ") and cannot be moved aside (" + moveError + ")");
   }
   Log::Error("store file " + Quoted(file) + " is unusable (" + opened.reason +
              "); moved it aside to " + Quoted(*aside) + " and started a fresh store");
 
-  OpenResult fresh = OpenFile(file);
+  OpenResult fresh = OpenFile(file, Access::ReadWrite);
   if (fresh.failure != OpenFailure::None) {
-    Log::Error("cannot create store file " + Quoted(file) + " (" + fresh.reason +
-               "); running on an in-memory store, nothing will be kept");
-    return store;
+    return inMemory("cannot create store file " + Quoted(file) + " (" + fresh.reason + ")");
   }
-  attach(fresh);
+  attach(fresh, nullptr);
   return store;
+}
+
+std::optional<std::map<std::string, std::int32_t>> Store::ReadFile(const fs::path& file,
+                                                                   std::string& error) {
+  std::map<std::string, std::int32_t> all;
+  if (!Exists(file)) return all;
+  OpenResult opened = OpenFile(file, Access::Inspect);
+  if (opened.failure != OpenFailure::None) {
+    error = "cannot read store file " + Quoted(file) + " (" + opened.reason + ")";
+    return std::nullopt;
+  }
+  for (auto& [key, value] : opened.values) all.emplace(key, value);
+  return all;
 }
 
 std::int32_t Store::GetInt(std::string_view key, std::int32_t defaultValue) const {
@@ -569,25 +833,26 @@ void Store::DeleteAll() {
   frame_->Push(OpList::Kind::EraseAll, {}, 0);
 }
 
-void Store::HandOverFrame() {
-  if (!frame_->empty()) {
-    writer_->Submit(*frame_);
-    ++framesWritten_;
-  }
-  ++frameNumber_;
-}
-
 void Store::EndFrame() {
   if (!writer_) return;
-  HandOverFrame();
+  const bool wrote = !frame_->empty();
+  Saved(writer_->Submit(*frame_), wrote);
   writer_->LogReports();
 }
 
 void Store::Flush() {
   if (!writer_) return;
-  HandOverFrame();
-  writer_->WaitIdle();
+  const bool wrote = !frame_->empty();
+  writer_->Submit(*frame_);
+  Saved(writer_->Flush(), wrote);
   writer_->LogReports();
+}
+
+void Store::Saved(bool holdsWrites, bool handedOver) {
+  ++frameNumber_;
+  // Held writes that have just landed changed the file too.
+  if (handedOver || (unsaved_ && !holdsWrites)) ++framesWritten_;
+  unsaved_ = holdsWrites;
 }
 
 }  // namespace df

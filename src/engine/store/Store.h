@@ -3,51 +3,79 @@
 //
 // Reads come from memory only: Open() loads every row of the file into a map, and reads never
 // touch the disk. Writes update that map at once and are queued for the current frame;
-// EndFrame() hands the frame's writes to a background writer thread as one batch, and the
-// writer commits each batch in one SQLite transaction, so every write of one frame lands on
-// disk together or not at all (a won level's keys never land half-way). Repeated writes of one
-// key within a frame are coalesced. When the writer falls behind, the frames waiting for it are
-// merged and committed together, which still never splits a frame.
+// EndFrame() hands the frame's writes to the writer as one batch, and the writer commits each
+// batch in one SQLite transaction, so every write of one frame lands on disk together or not at
+// all (a won level's keys never land half-way). Repeated writes of one key within a frame are
+// coalesced. When the writer falls behind, the frames waiting for it are merged and committed
+// together, which still never splits a frame. The writer is a background thread, or (with
+// `backgroundWriter` off, for platforms without threads) EndFrame itself commits, at the same
+// point of the frame.
 //
 // Durability: the file is in WAL mode with synchronous=NORMAL. A killed process (kill -9 at any
-// moment) loses at most the frames not yet committed and always reopens to a state made of
-// whole frames. A power cut may lose the last few commits.
+// moment) loses the frames not yet committed and always reopens to a state made of whole
+// frames. A power cut may lose the last few commits. The WAL is checkpointed every few commits
+// and kept short, so the store needs well under 200 KB of disk.
 //
-// Broken files: a store file that cannot be opened, is not a database, fails SQLite's quick
-// check, or holds a table of the wrong shape is moved aside to "<name>.corrupt-<unix seconds>"
-// (with its -wal and -shm files), an error naming the file is logged, and a fresh file is
-// started. If no file can be used at all (an unwritable folder), or the file is locked by
-// another process (left alone: it is probably fine), an error is logged and the store runs in
-// memory. Open() never throws and never returns null. A failure of the writer thread (disk
-// full, I/O error) is logged once, as an error, when it starts, and as information when writes
-// work again; meanwhile the game goes on with the values in memory, and the failed writes are
-// retried with each later batch so the file catches up.
+// A disk that fails (full, I/O errors): the writes that could not be committed stay in memory,
+// folded to one value per key, and are tried again every `retrySeconds` of wall time and at
+// Flush (quitting flushes), so that everything pending lands once there is room again. The
+// failure is said once, on the log and on screen (a Notices message), and its end once on the
+// log. The game goes on with the values in memory.
+//
+// Opening: only a file that SQLite reports as corrupt or not a database, that fails the quick
+// check, or whose table has the wrong shape is moved aside, to "<name>.corrupt-<unix seconds>"
+// (with its -wal and -shm files); an error naming the file is logged and a fresh file is
+// started. A file that can be read but not written (read-only file or mount, full disk) opens
+// read-only: its values are read, writes are held in memory as above (the game says that
+// progress will not be kept) and the file is reopened for writing when a retry finds it
+// writable. A folder that cannot hold the file, or a file locked by another process beyond the
+// busy timeout, gives an in-memory store with an error logged. Open() never throws and never
+// returns null. Two processes opening one new file at once both get a working store.
 //
 // Threads: a Store is used from one thread (the main thread). Its writer thread is private to
 // it and lives from Open() to the destructor, which flushes and joins it. Writer messages are
 // logged on the main thread, at the next EndFrame or Flush. Where the platform has no threads
-// (the browser), there is no writer thread: EndFrame commits the frame's batch itself.
+// (the browser), or `backgroundWriter` is off, there is no writer thread.
 // Costs on the calling thread: Open() reads the whole file (start-up only). GetInt/HasKey are
 // one hash lookup; SetInt/DeleteKey one lookup and, once the game's keys have been seen, no
 // allocation; EndFrame takes a mutex that the writer holds only to swap lists, and wakes the
-// writer. None of them waits for the disk.
+// writer. None of them waits for the disk (unless the background writer is off).
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 namespace df {
 
+// How a Store writes. Defaults are those of the desktop game.
+struct StoreOptions {
+  // false: no thread; EndFrame and Flush commit on the calling thread (a platform without
+  // threads). Frames land at the same points either way.
+  bool backgroundWriter = true;
+  // Wall-clock seconds between attempts while writes keep failing (Flush always tries).
+  double retrySeconds = 2.0;
+};
+
 class Store {
  public:
+  using Options = StoreOptions;
+
   // Opens or creates the store file (recovering a broken one as described above). An empty
-  // path gives an in-memory store: no file and no writer thread.
-  [[nodiscard]] static std::unique_ptr<Store> Open(const std::filesystem::path& file);
+  // path gives an in-memory store: no file and no writer.
+  [[nodiscard]] static std::unique_ptr<Store> Open(const std::filesystem::path& file,
+                                                   const Options& options = {});
+
+  // Reads every key and value of a store file without writing, creating, locking out or
+  // moving anything (for inspecting the player's store). A missing file reads as empty. On an
+  // unreadable or broken file returns nothing, with `error` naming the file and the reason.
+  [[nodiscard]] static std::optional<std::map<std::string, std::int32_t>> ReadFile(
+      const std::filesystem::path& file, std::string& error);
 
   // Flushes every pending write and stops the writer.
   ~Store();
@@ -77,9 +105,13 @@ class Store {
   // True when values are kept in a file; false for an in-memory store (asked for, or the
   // fallback when no file could be used).
   [[nodiscard]] bool isPersistent() const noexcept { return writer_ != nullptr; }
-  // Frames whose writes were handed to the writer so far: a platform that must copy the file
-  // elsewhere after it changed (the browser's IndexedDB) compares it from frame to frame.
+  // Changes whenever the file may have changed: counts frames whose writes were handed to the
+  // writer, and attempts that landed held writes. A platform that must copy the file elsewhere
+  // after it changed (the browser's IndexedDB) compares it from frame to frame.
   [[nodiscard]] std::uint64_t framesWritten() const noexcept { return framesWritten_; }
+  // True while writes are held in memory because the file cannot be written (read-only, full
+  // disk, I/O errors): as of the last attempt, seen at the last EndFrame or Flush.
+  [[nodiscard]] bool holdsUnsavedWrites() const noexcept { return unsaved_; }
   // The file the values are kept in; empty for an in-memory store.
   [[nodiscard]] const std::filesystem::path& file() const noexcept { return file_; }
 
@@ -105,7 +137,8 @@ class Store {
 
   Store();
   void QueueSet(ValueMap::value_type& item);
-  void HandOverFrame();
+  // Ends a frame's hand-over: `holdsWrites` is the writer's state after it.
+  void Saved(bool holdsWrites, bool handedOver);
 
   std::filesystem::path file_;
   ValueMap values_;
@@ -113,6 +146,7 @@ class Store {
   std::uint64_t frameNumber_ = 1;   // counts hand-overs; tells this frame's slots from stale ones
   std::unique_ptr<OpList> frame_;   // this frame's writes, main thread only
   std::unique_ptr<Writer> writer_;  // null for an in-memory store
+  bool unsaved_ = false;
 };
 
 }  // namespace df

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/NoticeBanner.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -107,6 +108,10 @@ void RegisterUiComponents() {
       .Field("alpha", &FadeGroup::alpha)
       .Field("interactable", &FadeGroup::interactable)
       .Field("blocksRaycasts", &FadeGroup::blocksRaycasts);
+  Registry::Class<NoticeBanner>("NoticeBanner")
+      .Field("panel", &NoticeBanner::panel)
+      .Field("label", &NoticeBanner::label)
+      .Field("seconds", &NoticeBanner::seconds);
 }
 
 }  // namespace df

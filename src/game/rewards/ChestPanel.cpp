@@ -19,7 +19,17 @@
 
 namespace df::game {
 
+namespace {
+
+CoinManager* Coins() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->coinManager.Get() : nullptr;
+}
+
+}  // namespace
+
 void ChestPanel::Start() {
+  if (Text* t = additionalKeyText.Get()) t->text = "+3 KEYS FOR " + std::to_string(keyPrice);
   PreparePosition();
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (ChestUI* c = chests[i].Get()) c->SetPrize(positions[i], this);
@@ -45,11 +55,16 @@ void ChestPanel::PreparePosition() {
   for (std::size_t i = 0; i < keyed.size(); ++i) positions[i] = keyed[i].second;
 }
 
+void ChestPanel::Update() {
+  GameObject* offer = additionalKeyButton.Get();
+  if (!offer || !offer->activeInHierarchy()) return;
+  if (auto* b = offer->GetComponentInChildren<Button>(true)) b->interactable = CanBuyKeys();
+}
+
 void ChestPanel::SetDefault() {
   if (Text* t = coinText.Get()) {
-    GameManager* gm = GameManager::Instance();
-    const int balance = gm && gm->coinManager.Get() ? gm->coinManager->GetTotalCoin() : 0;
-    t->text = std::to_string(balance);
+    const CoinManager* coins = Coins();
+    t->text = std::to_string(coins ? coins->GetTotalCoin() : 0);
   }
   if (keyCount > 0) runIdle = true;
   StartCoroutine(RunAnimation());
@@ -87,7 +102,7 @@ void ChestPanel::ChooseChest(int index) {
     FadeKeys(0, kKeysFadeSeconds);
     StartCoroutine(SetKeysScaleDefault(kOfferDelay));
     StartCoroutine(ChangeActive(kOfferDelay, keysContainer, false));
-    StartCoroutine(ChangeActive(kOfferDelay, additionalKeyButton, true));
+    if (!keysBought_) StartCoroutine(ChangeActive(kOfferDelay, additionalKeyButton, true));
     StartCoroutine(ChangeActive(kOfferDelay, noThanksButton, true));
   }
 }
@@ -105,6 +120,19 @@ void ChestPanel::CallbackHandler() {
   FadeKeys(1, kKeysFadeSeconds);
   keyCount = kKeys;
   StartCoroutine(ChangeInteractable(true, 0));
+}
+
+bool ChestPanel::CanBuyKeys() const {
+  const CoinManager* coins = Coins();
+  return !leaving_ && !keysBought_ && keyCount == 0 && coins && coins->GetTotalCoin() >= keyPrice;
+}
+
+void ChestPanel::BuyKeys() {
+  if (!CanBuyKeys()) return;
+  keysBought_ = true;
+  Coins()->UpdateCoin(-keyPrice);
+  if (Text* t = coinText.Get()) t->text = std::to_string(Coins()->GetTotalCoin());
+  CallbackHandler();
 }
 
 bool ChestPanel::AllChestsUnlocked() const {

@@ -8,8 +8,10 @@
 //   no keys, all chests open   -> the room is left 2.5 s later;
 //   no keys, chests still shut -> the keys fade out over 0.5 s and, at 1 s, are reset and
 //                                 hidden while the more-keys and no-thanks buttons show.
-// NoThanks leaves at once; CallbackHandler (the end of the more-keys offer) grants three fresh
-// keys. Leaving writes the stored "Key" = 0 and asks the hub for a replay, which reloads the
+// NoThanks leaves at once. BuyKeys (the more-keys button) buys three fresh keys for keyPrice
+// coins, once per visit: the price is on the button, which is greyed while the balance is
+// short, and the coins go and the keys come in one frame (CallbackHandler grants the keys).
+// After that purchase, running out of keys again offers only the no-thanks button. Leaving writes the stored "Key" = 0 and asks the hub for a replay, which reloads the
 // scene; it waits for any prize still being counted so that no won coins are lost.
 //
 // The idle cycle wiggles the closed chests one after another, 0.15 s apart, until a pick.
@@ -45,9 +47,13 @@ class ChestPanel : public Component {
   Ref<GameObject> additionalKeyButton;
   Ref<GameObject> spreadTarget;
   Ref<Text> coinText;
+  Ref<Text> additionalKeyText;  // the more-keys button's label, which shows the price
   int bestPrizeCount = 1;
+  int keyPrice = 300;  // coins for three more keys
 
   void Start() override;
+  // Keeps the more-keys button greyed while the balance is short of the price.
+  void Update() override;
 
   // Opens chest `index` with a key. An open chest, an index outside the list, or a pick with
   // no key left is ignored and costs nothing.
@@ -55,6 +61,10 @@ class ChestPanel : public Component {
   void NoThanks();
   // Three fresh keys, choosing possible at once.
   void CallbackHandler();
+  // Pays keyPrice and grants three fresh keys (CallbackHandler); once per visit, only while
+  // the offer is shown and the balance covers the price, else nothing happens.
+  void BuyKeys();
+  [[nodiscard]] bool CanBuyKeys() const;
   // Shows the balance and restarts the idle cycle.
   void SetDefault();
 
@@ -79,6 +89,7 @@ class ChestPanel : public Component {
   bool runIdle = true;
   int keyCount = kKeys;
   bool leaving_ = false;
+  bool keysBought_ = false;
   Coroutine keysFade_;
 };
 

@@ -21,6 +21,7 @@ void ChestRoomDoor::Continue() {
   PanelManager* panels = gm->panelManager.Get();
   if (Prefs::GetInt("Key", 0) >= kKeysToOpen && panels && panels->chestPanel.Get()) {
     opened_ = true;
+    Prefs::SetInt("Key", 0);
     panels->ChangeState(Panels::LevelCompletePanel, false, 0);
     panels->ChangeState(Panels::ChestPanel, true, 0);
     return;

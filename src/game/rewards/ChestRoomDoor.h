@@ -2,8 +2,9 @@
 // The way into the chest room, on the level-complete panel: every won level earns one key
 // (the stored "Key" grows by one when the panel is shown), and the panel's continue button
 // (Continue) opens the chest room once kKeysToOpen keys are held, hiding the level-complete
-// panel; otherwise it asks the hub for the replay as the plain replay button does. The room
-// clears "Key" to 0 when it is left.
+// panel; otherwise it asks the hub for the replay as the plain replay button does. Opening the
+// room spends the keys ("Key" back to 0) in the same frame, and so in the same store commit:
+// a quit inside the room loses its unopened chests and never grants the room a second time.
 
 #include "engine/core/Component.h"
 

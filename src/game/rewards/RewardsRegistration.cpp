@@ -75,10 +75,13 @@ void RegisterRewardComponents() {
       .Field("additionalKeyButton", &ChestPanel::additionalKeyButton)
       .Field("spreadTarget", &ChestPanel::spreadTarget)
       .Field("coinText", &ChestPanel::coinText)
+      .Field("additionalKeyText", &ChestPanel::additionalKeyText)
       .Field("bestPrizeCount", &ChestPanel::bestPrizeCount)
+      .Field("keyPrice", &ChestPanel::keyPrice)
       .Op("ChooseChest", &ChestPanel::ChooseChest)
       .Op("NoThanks", &ChestPanel::NoThanks)
-      .Op("CallbackHandler", &ChestPanel::CallbackHandler);
+      .Op("CallbackHandler", &ChestPanel::CallbackHandler)
+      .Op("BuyKeys", &ChestPanel::BuyKeys);
   Registry::Class<ChestRoomDoor>("ChestRoomDoor").Op("Continue", &ChestRoomDoor::Continue);
   Registry::Class<UICoin>("UICoin").Op("Spread", &UICoin::Spread);
 }

@@ -33,13 +33,17 @@ void ShowBalance(const Ref<Text>& text) {
 
 void LevelCompletePanel::OnEnable() {
   ShowBalance(totalCoinText);
-  if (Text* t = levelCoinText.Get()) t->text = "+" + std::to_string(LevelCoin());
+  reward_ = LevelCoin();
+  if (Text* t = levelCoinText.Get()) t->text = "+" + std::to_string(reward_);
   StartCoroutine(WaitAndEnable(kCaptionDelay, levelCompleteText));
   StartCoroutine(WaitAndEnable(kCoinsDelay, levelCollectable));
   StartCoroutine(WaitAndEnable(kButtonDelay, replayButton));
   if (GameManager* gm = GameManager::Instance()) {
     if (LevelManager* levels = gm->levelManager.Get()) levels->SaveLevel();
   }
+  // The reward is stored with the win, in the same frame's commit, so a quit during the
+  // count-up keeps it; the balance text still shows it arriving at the end of the count-up.
+  if (CoinManager* coins = Coins(); coins && reward_ > 0) coins->UpdateCoin(reward_);
 }
 
 void LevelCompletePanel::Replay() {
@@ -51,7 +55,7 @@ Task LevelCompletePanel::WaitAndEnable(float _time, Ref<GameObject> _gameObject)
   GameObject* go = _gameObject.Get();
   if (!go) co_return;
   if (go == levelCollectable.Get()) {
-    if (LevelCoin() <= 0) {
+    if (reward_ <= 0) {
       MakeReplayUsable();
     } else {
       go->SetActive(true);
@@ -70,8 +74,9 @@ Task LevelCompletePanel::SpreadCoins() {
 
 Task LevelCompletePanel::UpdateCoinText() {
   co_await WaitSeconds(kRewardDelay);
-  if (CoinManager* coins = Coins()) coins->UpdateCoin(coins->LevelCoin());
+  // The reward is in the balance already (stored when the panel was shown).
   ShowBalance(totalCoinText);
+  CoinManager::UpdateCoinText.Raise();
   MakeReplayUsable();
 }
 

@@ -3,12 +3,15 @@
 // balance (the level's pickups are already in it), the level-coin text shows "+" and the
 // level's coins, three reveals start (caption on a later frame, the level's coin display at
 // 0.5 s, the replay button at 1 s, not yet usable), and the win is recorded
-// (LevelManager::SaveLevel), so quitting before the replay still counts the level.
+// (LevelManager::SaveLevel) and the level's coins are added again to the stored balance as the
+// reward, in that same frame, so quitting before the replay still keeps the level and its
+// reward together.
 //
 // The coin display's reveal decides the rest: with no coins the replay becomes usable at once
 // (0.5 s) and the display stays hidden; otherwise the display is shown, the flying coins are
-// spawned 0.2 s later, and 1.9 s after that the level's coins are added again as the reward,
-// the balance text updated and only then the replay made usable (2.6 s after the panel).
+// spawned 0.2 s later, and 1.9 s after that the balance text shows the reward arrived
+// (CoinManager::UpdateCoinText is raised) and only then the replay is made usable (2.6 s after
+// the panel).
 // Replay (bound to the button) asks the hub for a replay, which reloads the scene.
 //
 // Lifetimes: every field is a weak handle set in the scene; the sequences are the panel's own.
@@ -52,6 +55,8 @@ class LevelCompletePanel : public Component {
   Task SpreadCoins();
   Task UpdateCoinText();
   void MakeReplayUsable();
+
+  int reward_ = 0;  // the level's coins when the panel was shown
 };
 
 }  // namespace df::game

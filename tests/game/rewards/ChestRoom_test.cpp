@@ -89,6 +89,8 @@ class ChestRoomTest : public DudeTest {
     noThanks = world.CreateObject("NoThanks", &panelObject->transform());
     noThanks->SetActive(false);
     room->additionalKeyButton = more;
+    room->additionalKeyText = more->AddComponent<Text>();
+    buyButton = more->AddComponent<Button>();
     room->noThanksButton = noThanks;
     room->coinText = world.CreateObject("Balance", &panelObject->transform())->AddComponent<Text>();
     batch.Close();
@@ -118,6 +120,7 @@ class ChestRoomTest : public DudeTest {
   std::vector<Animator*> keyAnimators;
   FadeGroup* keysFade = nullptr;
   GameObject* more = nullptr;
+  Button* buyButton = nullptr;  // on `more`
   GameObject* noThanks = nullptr;
 };
 
@@ -228,6 +231,63 @@ TEST_F(ChestRoomTest, ThreePicksOfMoreThanThreeChestsLeadToTheOfferAndCallbackGr
   EXPECT_FALSE(Left());
 }
 
+// A room of `chestCount` chests with normal prizes of 10, run out of keys on a balance of
+// `balance` (before the prizes), waited on until the prizes are counted and the offer shows.
+class ChestKeyOffer : public ChestRoomTest {
+ protected:
+  void Offer(int balance, int chestCount) {
+    Prefs::SetInt("Coin", balance);
+    Build(chestCount, 0);
+    PickThree(0);
+    ASSERT_TRUE(more->activeSelf());
+    ASSERT_EQ(room->keyPrice, 300);
+  }
+  // Picks chests first, first + 1 and first + 2 and waits until the last prize is counted.
+  void PickThree(int first) {
+    Pick(first);
+    Pick(first + 1);
+    room->ChooseChest(first + 2);
+    Seconds(ChestUI::kRevealDelay + ChestUI::kCountDelay + 0.05);
+  }
+};
+
+TEST_F(ChestKeyOffer, ThreeMoreKeysCostTheirPriceInTheFrameTheyCome) {
+  Offer(400, 6);
+  EXPECT_EQ(room->additionalKeyText->text, "+3 KEYS FOR 300");
+  EXPECT_EQ(coins->GetTotalCoin(), 430);
+  EXPECT_TRUE(buyButton->interactable);
+  room->BuyKeys();
+  EXPECT_EQ(coins->GetTotalCoin(), 130);
+  EXPECT_EQ(room->KeyCount(), 3);
+  EXPECT_EQ(room->coinText->text, "130");
+  room->BuyKeys();  // keys in hand: nothing to buy
+  EXPECT_EQ(coins->GetTotalCoin(), 130);
+  PickThree(3);
+  EXPECT_EQ(coins->GetTotalCoin(), 160);
+  EXPECT_TRUE(room->Leaving()) << "every chest open: the room is left";
+}
+
+TEST_F(ChestKeyOffer, ASecondOfferInOneVisitShowsOnlyNoThanks) {
+  Offer(400, 8);
+  room->BuyKeys();
+  PickThree(3);
+  EXPECT_EQ(room->KeyCount(), 0);
+  EXPECT_FALSE(more->activeSelf()) << "one purchase per visit";
+  EXPECT_TRUE(noThanks->activeSelf());
+  room->BuyKeys();
+  EXPECT_EQ(room->KeyCount(), 0);
+  EXPECT_EQ(coins->GetTotalCoin(), 160);
+}
+
+TEST_F(ChestKeyOffer, AShortBalanceGreysTheButtonAndBuysNothing) {
+  Offer(200, 6);  // 230 after the three prizes, short of 300
+  EXPECT_FALSE(buyButton->interactable);
+  room->BuyKeys();
+  EXPECT_EQ(room->KeyCount(), 0);
+  EXPECT_EQ(coins->GetTotalCoin(), 230);
+  EXPECT_TRUE(more->activeSelf());
+}
+
 TEST_F(ChestRoomTest, OpeningEveryChestLeavesAfterTheLastPrizeIsCountedAndClearsTheKeys) {
   Prefs::SetInt("Key", 3);
   Prefs::SetInt("Coin", 0);
@@ -307,13 +367,30 @@ TEST_F(ChestRoomDoorTest, EachWinEarnsAKeyAndTheThirdOpensTheRoomInsteadOfTheRep
 
   Win();
   EXPECT_EQ(Prefs::GetInt("Key", 0), 3);
+  Win();  // a panel left without pressing on (the program quit on it)
+  EXPECT_EQ(Prefs::GetInt("Key", 0), 3) << "keys are held up to the room's three";
   door->Continue();
+  EXPECT_EQ(Prefs::GetInt("Key", -1), 0) << "the keys are spent as the room opens";
   door->Continue();  // a second press changes nothing
   Frames(2);
   EXPECT_TRUE(chestPanel->activeSelf());
   EXPECT_FALSE(complete->activeSelf());
+}
+
+TEST_F(ChestRoomDoorTest, AQuitInsideTheRoomLeavesNoKeysForASecondRoom) {
+  Prefs::SetInt("Key", 2);
   Win();
-  EXPECT_EQ(Prefs::GetInt("Key", 0), 3) << "keys are held up to the room's three";
+  door->Continue();
+  Frames(2);
+  ASSERT_TRUE(chestPanel->activeSelf());
+  // The program quits inside the room: the next start is a fresh scene on the same store.
+  SceneManager::Reset();
+  chestPanel->SetActive(false);
+  Win();
+  EXPECT_EQ(Prefs::GetInt("Key", 0), 1);
+  door->Continue();
+  Frames(2);
+  EXPECT_FALSE(chestPanel->activeSelf()) << "one key: the plain replay";
 }
 
 TEST_F(ChestRoomDoorTest, ADamagedNegativeKeyCountStartsAgainFromNone) {

@@ -73,6 +73,8 @@ TEST_F(EndPanelsTest, LevelCompleteCountsThreeCoinsInAndAllowsTheReplayOnlyAfter
   EXPECT_EQ(level->text, "+3");
   EXPECT_EQ(Prefs::GetInt("LevelUp", 0), 1) << "the win is recorded as the panel shows";
   EXPECT_EQ(Prefs::GetInt("Level", 1), 2);
+  EXPECT_EQ(Prefs::GetInt("Coin", 0), 16)
+      << "the reward is stored with the win, so a quit during the count-up keeps it";
   EXPECT_FALSE(caption->activeSelf()) << "a wait of 0 still lands on a later frame";
   Frames(1);
   EXPECT_TRUE(caption->activeSelf());

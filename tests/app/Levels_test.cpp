@@ -1,0 +1,243 @@
+// Every level the game scene lists, played through the program as a player would meet it:
+//   - the autopilot wins it at 30, 60 and 144 frames a second without a saw's cut, and the
+//     level loads without a word from the loader about its file;
+//   - a finger held still in the centre from the release on does not win it;
+//   - with a steering error the autopilot wins most seeds of the first levels and fewer of the
+//     last, so the list runs from easy to hard.
+// The levels are read from the game scene, so a level added to the list is checked here too.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <atomic>
+#include <fstream>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "AppRun.h"
+
+namespace {
+
+using namespace df::app::test;
+
+struct Listed {
+  std::string file;  // asset path, "levels/level_01.json"
+  bool bonus = false;
+};
+
+// The regular levels in play order, then the bonus levels, as the game scene lists them.
+std::vector<Listed> ListedLevels() {
+  std::ifstream in(std::string(DF_ASSETS_DIR) + "/scenes/game.json");
+  const auto scene = nlohmann::json::parse(in, nullptr, false);
+  std::vector<Listed> out;
+  if (!scene.is_object()) return out;
+  for (const auto& object : scene["objects"]) {
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+      if (component.value("class", "") != "LevelManager") continue;
+      const auto& fields = component["fields"];
+      for (const auto& e : fields["levels"]) out.push_back({e["template"], false});
+      for (const auto& e : fields["bonusLevels"]) out.push_back({e["template"], true});
+    }
+  }
+  return out;
+}
+
+// Names a case by its file in test output.
+void PrintTo(const Listed& l, std::ostream* os) { *os << l.file; }
+
+std::string Stem(const std::string& file) { return fs::path(file).stem().string(); }
+
+// What one run of a level came to, from its trace.
+struct Outcome {
+  bool won = false;      // a verdict that wins
+  bool judged = false;   // a verdict at all
+  bool cut = false;      // a saw met the dude
+  bool over = false;     // the game-over state was entered
+  std::vector<std::string> aboutFile;  // log lines that name the level's file
+};
+
+Outcome Read(const Result& r, const std::string& file) {
+  Outcome o;
+  const std::string name = fs::path(file).filename().string();
+  for (const auto& e : Events(r.out)) {
+    if (e["ev"] == "verdict") {
+      o.judged = true;
+      o.won = o.won || e["win"] == true;
+    } else if (e["ev"] == "hazard" && e["tag"] == "Saw") {
+      o.cut = true;
+    } else if (e["ev"] == "state" && e["state"] == "GameOver") {
+      o.over = true;
+    } else if (e["ev"] == "log" && e["message"].get<std::string>().find(name) != std::string::npos) {
+      o.aboutFile.push_back(e["message"]);
+    }
+  }
+  return o;
+}
+
+class LevelRun : public AppRun {
+ protected:
+  // One headless run of `file`, its trace on stdout; its store and its output files are named
+  // by `name`, so runs side by side never share them.
+  Result Play(const std::string& file, const std::string& args, const std::string& name) const {
+    const fs::path data = dir / name, out = dir / (name + ".out"), err = dir / (name + ".err");
+    fs::remove_all(data);
+    const std::string cmd = std::string("'") + DF_APP_BINARY + "' --headless --trace - --level '" +
+                            file + "' --data-dir '" + data.string() + "' " + args + " >'" +
+                            out.string() + "' 2>'" + err.string() + "'";
+    const int status = std::system(cmd.c_str());
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    fs::remove_all(data);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+};
+
+class EveryLevel : public LevelRun, public ::testing::WithParamInterface<Listed> {};
+
+TEST_P(EveryLevel, TheAutopilotWinsItWithoutACutAt30_60And144FramesASecond) {
+  const std::string& file = GetParam().file;
+  struct Rate {
+    int fps;
+    int seed;  // another seed at each rate: another order, other gate layouts
+  };
+  for (const Rate rate : {Rate{30, 1}, Rate{60, 2}, Rate{144, 3}}) {
+    SCOPED_TRACE(std::to_string(rate.fps) + " fps, seed " + std::to_string(rate.seed));
+    const Result r = Play(file,
+                          "--autoplay --levels 1 --fps " + std::to_string(rate.fps) + " --seed " +
+                              std::to_string(rate.seed),
+                          "data");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Outcome o = Read(r, file);
+    EXPECT_TRUE(o.won);
+    EXPECT_FALSE(o.cut);
+    EXPECT_FALSE(o.over);
+    // The loader's checks of the level's geometry speak up by naming the file.
+    EXPECT_TRUE(o.aboutFile.empty()) << o.aboutFile.front();
+  }
+}
+
+TEST_P(EveryLevel, AFingerHeldStillInTheCentreFromTheReleaseOnDoesNotWinIt) {
+  const std::string& file = GetParam().file;
+  // Where the play button is and when the run is released: the autopilot's tap, and its press
+  // that starts the run, from a recording of its first seconds on this level.
+  const fs::path recording = dir / "autopilot.jsonl";
+  ASSERT_EQ(Play(file, "--autoplay --seconds 9 --seed 1 --record '" + recording.string() + "'",
+                 "rec")
+                .code,
+            0);
+  std::vector<nlohmann::json> downs;
+  {
+    std::istringstream lines(Slurp(recording));
+    std::string line;
+    while (std::getline(lines, line)) {
+      const auto j = nlohmann::json::parse(line);
+      if (j.contains("down")) downs.push_back(j);
+    }
+  }
+  ASSERT_GE(downs.size(), 2u) << "the autopilot tapped play and started the run";
+  const nlohmann::json& tap = downs[0];
+  const nlohmann::json& start = downs[1];
+  const fs::path script = dir / "still.jsonl";
+  {
+    std::ofstream out(script);
+    out << nlohmann::json({{"t", tap["t"]}, {"down", tap["down"]}}).dump() << "\n"
+        << nlohmann::json({{"t", tap["t"].get<double>() + 0.05}, {"up", tap["down"]}}).dump()
+        << "\n"
+        << nlohmann::json({{"t", start["t"]}, {"down", start["down"]}}).dump() << "\n";
+  }
+  // Long enough for the longest level, its judging and the verdict's panel.
+  const Result r = Play(file, "--seconds 80 --seed 1 --input '" + script.string() + "'", "still");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Outcome o = Read(r, file);
+  EXPECT_FALSE(o.won);
+  EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Listed, EveryLevel, ::testing::ValuesIn(ListedLevels()),
+                         [](const ::testing::TestParamInfo<Listed>& info) {
+                           return Stem(info.param.file);
+                         });
+
+// The win rate under a steering error, seed by seed, follows the list: the first levels are won
+// by most seeds, the last by fewer, and the rates fall along the list (a rank correlation).
+// The README's table gives the figures over more seeds.
+TEST_F(LevelRun, WithASteeringErrorTheFirstLevelsAreWonMoreOftenThanTheLast) {
+  constexpr int kSeeds = 8;
+  constexpr const char* kError = "1.0";
+  std::vector<std::string> regular;
+  for (const Listed& l : ListedLevels()) {
+    if (!l.bonus) regular.push_back(l.file);
+  }
+  ASSERT_GE(regular.size(), 6u);
+  std::vector<std::atomic<int>> wins(regular.size());
+  std::atomic<std::size_t> next{0};
+  const std::size_t runs = regular.size() * kSeeds;
+  auto worker = [&] {
+    for (std::size_t i; (i = next++) < runs;) {
+      const std::size_t level = i / kSeeds;
+      const int seed = static_cast<int>(i % kSeeds) + 1;
+      const Result r = Play(regular[level],
+                            std::string("--autoplay --levels 1 --steer-error ") + kError +
+                                " --seed " + std::to_string(seed),
+                            "data" + std::to_string(i));
+      if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) {
+    pool.emplace_back(worker);
+  }
+  for (auto& t : pool) t.join();
+
+  std::vector<double> rate;
+  std::string table;
+  for (std::size_t i = 0; i < regular.size(); ++i) {
+    rate.push_back(static_cast<double>(wins[i]) / kSeeds);
+    table += Stem(regular[i]) + " " + std::to_string(wins[i].load()) + "/" +
+             std::to_string(kSeeds) + "\n";
+  }
+  SCOPED_TRACE(table);
+  const std::size_t third = regular.size() / 3;
+  const double first = std::accumulate(rate.begin(), rate.begin() + third, 0.0) / third;
+  const double last = std::accumulate(rate.end() - third, rate.end(), 0.0) / third;
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_GT(rate[i], 0.5) << Stem(regular[i]);
+  EXPECT_LT(last, first);
+  // Spearman's rank correlation between the place in the list and the win rate (ties share
+  // their mean rank): clearly negative when the list runs from easy to hard.
+  auto ranks = [](const std::vector<double>& v) {
+    std::vector<double> r(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      double below = 0, equal = 0;
+      for (double x : v) {
+        below += x < v[i];
+        equal += x == v[i];
+      }
+      r[i] = below + (equal + 1) / 2;
+    }
+    return r;
+  };
+  std::vector<double> place(rate.size());
+  std::iota(place.begin(), place.end(), 1.0);
+  const auto a = ranks(place), b = ranks(rate);
+  const double ma = std::accumulate(a.begin(), a.end(), 0.0) / a.size();
+  const double mb = std::accumulate(b.begin(), b.end(), 0.0) / b.size();
+  double sab = 0, saa = 0, sbb = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    sab += (a[i] - ma) * (b[i] - mb);
+    saa += (a[i] - ma) * (a[i] - ma);
+    sbb += (b[i] - mb) * (b[i] - mb);
+  }
+  const double rho = sbb > 0 ? sab / std::sqrt(saa * sbb) : 0.0;
+  EXPECT_LE(rho, -0.5);
+}
+
+}  // namespace
