@@ -4,6 +4,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/DynamicJoystick.h"
+#include "engine/input/InputRegistration.h"
 #include "game/steering/Cam_Target.h"
 #include "game/steering/CameraShake.h"
 #include "game/steering/ControllerFollowFingerRotate.h"
@@ -15,6 +16,9 @@
 namespace df::game {
 
 void RegisterControlComponents() {
+  // The game scene's joystick set-up uses the engine's on-screen joystick and swipe detector;
+  // registering them again (as the program does) changes nothing.
+  RegisterInputComponents();
   using Rotate = ControllerFollowFingerRotate;
   Registry::Class<Rotate>("ControllerFollowFingerRotate")
       .Field("center", &Rotate::center)
