@@ -158,13 +158,17 @@ TEST(StoreDiskFault, HeldWritesLandOnALaterFrameOnceFilesMayGrowAgain) {
     if (TakeNotices().size() != 1) return 12;
 
     LiftFileSizeLimit();
+    const std::uint64_t framesWritten = store->framesWritten();
     if (!EndFramesUntilSaved(*store, 5.0)) return 13;
     if (ReadFileDirectly(file) != store->All()) return 14;
     if (Log::ErrorCount() != errorsBefore + 1 || !Notices::Empty()) return 15;
+    // A platform that copies the file elsewhere when it changed must see this change too.
+    if (store->framesWritten() == framesWritten) return 16;
     return 0;
   });
   EXPECT_EQ(code, 0) << "10: nothing held, 11: not logged exactly once, 12: not told once on "
-                        "screen, 13: never saved, 14: the file differs from memory, 15: said again";
+                        "screen, 13: never saved, 14: the file differs from memory, 15: said "
+                        "again, 16: the landing of held writes went unnoticed";
 }
 
 // Without a writer thread, EndFrame itself commits: the frame is in the file when it returns.
