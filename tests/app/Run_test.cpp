@@ -194,6 +194,23 @@ TEST_F(RunTest, LevelsThatAreNeverFinishedEndTheRunAsAFailureAfterTheTimeAllowed
   EXPECT_NE(r.err.find("--levels 1"), std::string::npos) << r.err;
 }
 
+TEST_F(RunTest, ADudeFallingIntoAGapEndsTheAttemptWithTheGameOverPanel) {
+  // A saw across the path takes the legs, so the jump pad before the gap does nothing.
+  const Result r = Run("--headless --autoplay --seconds 25 --trace - --level '" +
+                       Fixture("levels/legless_gap.json") + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> seen;
+  for (const auto& e : Events(r.out)) {
+    if (e["ev"] == "hazard") seen.push_back(e["tag"].get<std::string>() + " " + e["effect"].get<std::string>());
+    if (e["ev"] == "state" && e["state"] == "GameOver") seen.push_back("GameOver");
+    if (e["ev"] == "panel" && e["panel"] == "GameOverPanel" && e["active"] == true) {
+      seen.push_back("GameOverPanel");
+      break;
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Saw cut", "Fall death", "GameOver", "GameOverPanel"}));
+}
+
 struct BadLevel {
   const char* name;
   const char* file;
@@ -208,6 +225,7 @@ TEST_P(RunBadLevel, ExitsWithTwoNamingTheFileAndTheField) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("root:"), std::string::npos) << "quotes a file it was never to read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLevel{"NegativeDistance", "negative_distance.json", "items[0]: at"},
                       BadLevel{"UnknownTemplate", "unknown_template.json", "items[0]: template"},
                       BadLevel{"NoFinish", "no_finish.json", ": items: no finish place"},
-                      BadLevel{"Missing", "no_such_level.json", "cannot read"}),
+                      BadLevel{"Missing", "no_such_level.json", "cannot read"},
+                      // The level may lie anywhere; what it names stays in the asset folder.
+                      BadLevel{"TemplateClimbsOut", "climbing_template.json",
+                               "items[1]: template: \"../../../../../../../../etc/passwd\" climbs out"},
+                      BadLevel{"AbsoluteTemplate", "absolute_template.json",
+                               "strips[0]: template: \"/etc/passwd\" is an absolute path"}),
     [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 
 // The game scene's level lists, with one listed level file spoiled in a copy of the assets.
