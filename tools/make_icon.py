@@ -1,75 +1,83 @@
 #!/usr/bin/env python3
-"""Draws the game's icon, assets/icons/dudeforge.png (256 x 256): the dude's round head and
-body on a warm tile, in the game's own flat colours. Run it again after changing it."""
+"""Draws the game's icon (the dude's head on the machine's orange) as PNG files.
+
+Usage: tools/make_icon.py OUT_DIR   writes icon-192.png and icon-512.png into OUT_DIR.
+Pure Python (zlib only); re-run after changing the drawing. Shapes are anti-aliased by
+sampling each pixel 4 times.
+"""
 import math
-import os
 import struct
+import sys
 import zlib
+from pathlib import Path
 
-SIZE = 256
-
-
-def blend(dst, src, a):
-    return tuple(round(d * (1 - a) + s * a) for d, s in zip(dst, src))
-
-
-def coverage(d):
-    """How much of a pixel a shape covers, from the signed distance to its edge (pixels)."""
-    return max(0.0, min(1.0, 0.5 - d))
+BACKGROUND_TOP = (255, 176, 59)
+BACKGROUND_BOTTOM = (233, 110, 22)
+SKIN = (240, 196, 160)
+HAIR = (92, 58, 38)
+EYE = (30, 30, 40)
+SHIRT = (214, 226, 240)
+PLATE = (44, 48, 98)
 
 
-def rounded_box(x, y, cx, cy, hw, hh, r):
-    qx, qy = abs(x - cx) - hw + r, abs(y - cy) - hh + r
-    outside = math.hypot(max(qx, 0), max(qy, 0))
-    return outside + min(max(qx, qy), 0) - r
+def inside_ellipse(x, y, cx, cy, rx, ry):
+    return ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0
 
 
-def circle(x, y, cx, cy, r):
-    return math.hypot(x - cx, y - cy) - r
+def colour_at(x, y):
+    """The icon's colour at (x, y) in unit coordinates, y down."""
+    t = y
+    c = tuple(int(a + (b - a) * t) for a, b in zip(BACKGROUND_TOP, BACKGROUND_BOTTOM))
+    if inside_ellipse(x, y, 0.5, 0.93, 0.42, 0.1):
+        c = PLATE
+    if inside_ellipse(x, y, 0.5, 0.86, 0.26, 0.2) and y < 0.9:
+        c = SHIRT
+    if inside_ellipse(x, y, 0.5, 0.46, 0.27, 0.3):
+        c = SKIN
+    # Hair: the top of the head and a bun.
+    if inside_ellipse(x, y, 0.5, 0.34, 0.285, 0.2) and y < 0.36:
+        c = HAIR
+    if inside_ellipse(x, y, 0.5, 0.14, 0.11, 0.09):
+        c = HAIR
+    for ex in (0.41, 0.59):
+        if inside_ellipse(x, y, ex, 0.5, 0.035, 0.05):
+            c = EYE
+    # A smile: a thin arc under the eyes.
+    r = math.hypot(x - 0.5, y - 0.55)
+    if 0.1 <= r <= 0.125 and y > 0.6 and abs(x - 0.5) < 0.08:
+        c = EYE
+    return c
 
 
-def shade(x, y):
-    px = (0, 0, 0, 0)
-    shapes = [
-        (rounded_box(x, y, 128, 128, 120, 120, 44), (255, 176, 48, 255)),   # tile
-        (rounded_box(x, y, 128, 136, 112, 112, 40), (247, 140, 32, 255)),   # its lower glow
-        (rounded_box(x, y, 128, 186, 46, 50, 22), (58, 112, 214, 255)),     # body
-        (rounded_box(x, y, 100, 238, 12, 18, 8), (40, 44, 60, 255)),        # legs
-        (rounded_box(x, y, 156, 238, 12, 18, 8), (40, 44, 60, 255)),
-        (circle(x, y, 72, 178, 16), (255, 214, 170, 255)),                   # hands
-        (circle(x, y, 184, 178, 16), (255, 214, 170, 255)),
-        (circle(x, y, 128, 98, 50), (255, 214, 170, 255)),                   # head
-        (circle(x, y, 110, 92, 8), (40, 44, 60, 255)),                       # eyes
-        (circle(x, y, 146, 92, 8), (40, 44, 60, 255)),
-        (rounded_box(x, y, 128, 120, 18, 5, 5), (200, 70, 60, 255)),        # smile
-    ]
-    for d, colour in shapes:
-        a = coverage(d)
-        if a <= 0:
-            continue
-        if px[3] == 0:
-            px = colour[:3] + (round(255 * a),)
-        else:
-            px = blend(px[:3], colour[:3], a) + (max(px[3], round(255 * a)),)
-    # The tile's edge cuts everything drawn on it.
-    edge = coverage(rounded_box(x, y, 128, 128, 120, 120, 44))
-    return px[:3] + (round(px[3] * edge),)
+def draw(size):
+    rows = []
+    offsets = ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75))
+    for py in range(size):
+        row = bytearray([0])
+        for px in range(size):
+            acc = [0, 0, 0]
+            for ox, oy in offsets:
+                c = colour_at((px + ox) / size, (py + oy) / size)
+                for i in range(3):
+                    acc[i] += c[i]
+            row += bytes(v // 4 for v in acc) + b"\xff"
+        rows.append(bytes(row))
+    return b"".join(rows)
 
 
-def png(width, height, rows):
-    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
+def png(size, pixels):
     def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b"")
 
 
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    out = os.path.join(here, "..", "assets", "icons", "dudeforge.png")
-    rows = [[shade(x + 0.5, y + 0.5) for x in range(SIZE)] for y in range(SIZE)]
-    with open(out, "wb") as f:
-        f.write(png(SIZE, SIZE, rows))
+    out = Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+    out.mkdir(parents=True, exist_ok=True)
+    for size in (192, 512):
+        (out / f"icon-{size}.png").write_bytes(png(size, draw(size)))
 
 
 if __name__ == "__main__":

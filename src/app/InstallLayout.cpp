@@ -20,13 +20,13 @@ std::filesystem::path ProgramFolder() {
   return ec ? std::filesystem::path() : exe.parent_path();
 }
 
-std::filesystem::path BuiltInAssetFolder() {
+std::filesystem::path BuiltInAssetFolder(const std::filesystem::path& otherwise) {
   if (const auto folder = ProgramFolder(); !folder.empty()) {
     const auto installed = (folder / DF_INSTALLED_ASSETS).lexically_normal();
     std::error_code ec;
     if (std::filesystem::is_regular_file(installed / "scenes" / "loading.json", ec)) return installed;
   }
-  return DF_ASSETS_DIR;
+  return otherwise;
 }
 
 std::vector<std::filesystem::path> DesktopModuleFolders() {

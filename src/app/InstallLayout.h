@@ -13,8 +13,8 @@ namespace df::app {
 // The folder of the running program (symbolic links resolved); empty when it cannot be told.
 [[nodiscard]] std::filesystem::path ProgramFolder();
 // The built-in asset folder (what --assets replaces): the installed one next to the program
-// when there is one, else the source tree's.
-[[nodiscard]] std::filesystem::path BuiltInAssetFolder();
+// when there is one, else `otherwise` (the source tree's, or the browser build's packed one).
+[[nodiscard]] std::filesystem::path BuiltInAssetFolder(const std::filesystem::path& otherwise);
 // Where the desktop module may be, in the order to try: beside the program, then the
 // installed module folder.
 [[nodiscard]] std::vector<std::filesystem::path> DesktopModuleFolders();

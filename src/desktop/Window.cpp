@@ -93,7 +93,7 @@ void Window::SetIconOnce() {
   // The asset folder is known only once the game has started, after the window opened.
   if (iconSet_ || Assets::Root().empty()) return;
   iconSet_ = true;
-  const std::string file = Assets::Path("icons/dudeforge.png").string();
+  const std::string file = Assets::Path("icons/icon-192.png").string();
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
   if (!pixels) return;  // a custom asset folder without the icon: the window keeps none

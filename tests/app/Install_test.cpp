@@ -31,8 +31,11 @@ TEST_F(Install, InstalledProgramRunsFromAnyFolderOnItsOwnAssets) {
   ASSERT_TRUE(fs::is_regular_file(program));
   EXPECT_TRUE(fs::is_regular_file(prefix / "lib" / "dudeforge" / "dudeforge-gl.so"));
   EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "dudeforge" / "scenes" / "game.json"));
-  EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / "256x256" / "apps" /
-                                  "dudeforge.png"));
+  for (const char* size : {"192x192", "512x512"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "icons" / "hicolor" / size / "apps" /
+                                    "dudeforge.png"))
+        << size;
+  }
   const std::string entry = Slurp(prefix / "share" / "applications" / "dudeforge.desktop");
   EXPECT_NE(entry.find("Name=Dude Forge\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("Exec=" + program.string() + "\n"), std::string::npos) << entry;

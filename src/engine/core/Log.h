@@ -13,10 +13,17 @@ class Log {
  public:
   static void Info(std::string_view message);
   static void Error(std::string_view message);
+  // Information about the machine rather than the run (no sound device, say): stderr only, so
+  // a run replayed on another machine keeps the same trace.
+  static void MachineInfo(std::string_view message);
 
   // Lines below this level are not written to stderr (the trace still gets them). Tests and
   // benchmarks quieten the log with LogLevel::Error.
   static void SetStderrLevel(LogLevel level);
+  // A platform's own place for error lines, besides stderr (the browser shows them on the
+  // page). Called on the logging thread, under the log's lock; null for none.
+  using ErrorSink = void (*)(std::string_view message);
+  static void SetErrorSink(ErrorSink sink);
   // Counts of lines logged so far, by level; tests read them.
   static int ErrorCount();
   static int InfoCount();
