@@ -63,7 +63,8 @@ void RegisterFlowComponents() {
       .Field("multiplier", &CoinManager::multiplier);
   Registry::Class<ScoreManager>("ScoreManager");
   Registry::Class<TapticManager>("TapticManager");
-  Registry::Class<FileManager>("FileManager").Field("dataPath", &FileManager::dataPath);
+  Registry::Class<FileManager>("FileManager")
+      .CheckedField("dataPath", &FileManager::dataPath, &FileManager::DataPathRefusal);
 }
 
 }  // namespace df::game
