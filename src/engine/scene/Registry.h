@@ -211,6 +211,24 @@ class Registry {
       info_.fields[name] = std::move(info);
       return *this;
     }
+    // A number field whose value sizes work (a count of copies, a length): a value outside
+    // [low, high] is a load error that names the limit.
+    template <class V, class C>
+      requires(std::is_base_of_v<C, T> && std::is_arithmetic_v<V>)
+    Builder& Field(const std::string& name, V C::*baseMember, V low, V high) {
+      Field(name, baseMember);
+      FieldInfo& info = info_.fields[name];
+      info.parse = [parse = std::move(info.parse), low, high](const nlohmann::json& j,
+                                                               ParseContext& ctx) {
+        if (j.is_number() && !(j.get<double>() >= static_cast<double>(low) &&
+                               j.get<double>() <= static_cast<double>(high))) {
+          throw FieldError("number " + j.dump() + " is past the limit: from " +
+                           nlohmann::json(low).dump() + " to " + nlohmann::json(high).dump());
+        }
+        return parse(j, ctx);
+      };
+      return *this;
+    }
     // A string field whose value `refuse` may turn down: it returns what is wrong with the
     // value ("" when it is fine), and a value turned down is a load error of the field.
     template <class C>
