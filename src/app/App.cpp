@@ -76,8 +76,8 @@ int Run(const Options& options) {
     }
     if (!window) {
       Log::Info(std::string(DisplayAvailable() ? "no game window" : "no display found") +
-                ": playing the autopilot demo headless, on a scratch store (your progress is "
-                "left as it is)");
+                ": running headless with the autopilot demo, on a scratch store (your "
+                "progress is left as it is)");
       o.autoplay = true;
       o.scratchStore = true;
       o.reportLevels = true;
