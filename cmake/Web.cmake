@@ -28,6 +28,9 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${DF_W
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB SYSTEM INTERFACE "${DF_WEB_DEPS}/sysinc" "${DF_WEB_DEPS}/sysinc/stb")
 target_link_libraries(PkgConfig::STB INTERFACE "${DF_WEB_DEPS}/lib/libstb.a")
+# Sound: emscripten's own OpenAL (over Web Audio), headers in its sysroot.
+add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
+target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
 add_library(SQLite::SQLite3 STATIC IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${DF_WEB_DEPS}/lib/libsqlite3.a"
   INTERFACE_INCLUDE_DIRECTORIES "${DF_WEB_DEPS}/include")
