@@ -329,6 +329,8 @@ def build_dude():
         {"class": "Rigidbody", "fields": {"mass": 1, "useGravity": False, "freezeRotation": True}},
         {"class": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.35, "height": 1.8}},
         {"class": "Player", "fields": fields},
+        # What the camera keeps in view: the legs, the chest and the head.
+        {"class": "SightTarget", "fields": {"points": [[0, 0.5, 0], [0, 1.1, 0], [0, 1.75, 0]]}},
     ], children=[obj("Model", children=[body_rig])] + attach + end_figures)
     return {"object": root}
 
@@ -371,8 +373,10 @@ def build_burst(name, colors, count=8, radius=0.08):
     for i in range(count):
         pieces.append(obj("P%d" % i, scale=(radius * 2, radius * 2, radius * 2),
                           components=[renderer("sphere" if i % 2 else "box", colors[i % len(colors)])]))
+    # The pieces fly round the dude's body: drawn see-through while they are in the camera's way.
     return {"object": obj(name, components=[
-        {"class": "Animator", "fields": {"controller": "anim/dude_burst.json"}}], children=pieces)}
+        {"class": "Animator", "fields": {"controller": "anim/dude_burst.json"}},
+        {"class": "SeeThrough"}], children=pieces)}
 
 
 def burst_controller(count=8):

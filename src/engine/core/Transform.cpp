@@ -9,6 +9,17 @@
 
 namespace df {
 
+Transform::~Transform() {
+  if (listener_) listener_->Gone(listenerToken_);
+}
+
+bool Transform::Listen(Listener* listener, int token) noexcept {
+  if (listener && listener_ && listener_ != listener) return false;
+  listener_ = listener;
+  listenerToken_ = listener ? token : 0;
+  return true;
+}
+
 Vec3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
@@ -23,11 +34,13 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vec3 p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Touched();
 }
 
 void Transform::SetRotation(Quat q) {
   q = glm::normalize(q);
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  Touched();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -152,6 +165,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Touched();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

@@ -20,16 +20,47 @@ enum class Space { World, Self };
 
 class Transform final : public Component {
  public:
+  // Hears of changes to one transform, so that a watcher (the physics world) need not compare
+  // every transform it follows each step. Told of every write of the local values or the
+  // parent (also of a write that keeps the value), and of the transform's end; never stored
+  // past Gone. Main thread only.
+  class Listener {
+   public:
+    virtual void Moved(int token) noexcept = 0;
+    virtual void Gone(int token) noexcept = 0;
+
+   protected:
+    ~Listener() = default;
+  };
+
+  Transform() = default;
+  Transform(const Transform&) = delete;
+  ~Transform() override;
+
   [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
+
+  // One listener at a time: false (and nothing changes) when another one listens already.
+  // nullptr stops the current one.
+  bool Listen(Listener* listener, int token) noexcept;
+  [[nodiscard]] const Listener* listener() const noexcept { return listener_; }
 
   // Local values (relative to the parent).
   [[nodiscard]] Vec3 localPosition() const noexcept { return localPosition_; }
   [[nodiscard]] Quat localRotation() const noexcept { return localRotation_; }
   [[nodiscard]] Vec3 localScale() const noexcept { return localScale_; }
   [[nodiscard]] Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
-  void SetLocalPosition(Vec3 p) noexcept { localPosition_ = p; }
-  void SetLocalRotation(Quat q) noexcept { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(Vec3 s) noexcept { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) noexcept {
+    localPosition_ = p;
+    Touched();
+  }
+  void SetLocalRotation(Quat q) noexcept {
+    localRotation_ = glm::normalize(q);
+    Touched();
+  }
+  void SetLocalScale(Vec3 s) noexcept {
+    localScale_ = s;
+    Touched();
+  }
   void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(math::Euler(degrees)); }
 
   // World values.
@@ -74,11 +105,17 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
  private:
+  void Touched() const noexcept {
+    if (listener_) listener_->Moved(listenerToken_);
+  }
+
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = math::kIdentity;
   Vec3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Listener* listener_ = nullptr;
+  int listenerToken_ = 0;
 };
 
 }  // namespace df

@@ -2,6 +2,13 @@
 
 namespace df {
 
+CapsuleCollider::CapsuleCollider(const CapsuleCollider& other) noexcept
+    : Collider(other, &center, &direction + 1),
+      center(other.center),
+      radius(other.radius),
+      height(other.height),
+      direction(other.direction) {}
+
 ColliderShape CapsuleCollider::shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;

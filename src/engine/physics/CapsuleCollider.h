@@ -10,6 +10,10 @@ namespace df {
 
 class CapsuleCollider final : public Collider {
  public:
+  CapsuleCollider() noexcept : Collider(&center, &direction + 1) {}
+  CapsuleCollider(const CapsuleCollider& other) noexcept;
+
+  // The shape fields, kept side by side: the physics world watches them as one block.
   Vec3 center{0, 0, 0};
   float radius = 0.5f;
   float height = 2.0f;

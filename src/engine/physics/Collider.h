@@ -23,8 +23,9 @@
 // physics world logs an error naming the object, leaves the collider out of all contacts, and
 // holds its body still, as if static, rather than let it fall through the world.
 
-#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -51,9 +52,7 @@ struct ColliderShape {
 // Field by field: the values were usually just written one by one, and reading them back in
 // wider words would stall on the stores.
 [[nodiscard]] inline bool SameShape(const ColliderShape& a, const ColliderShape& b) noexcept {
-  auto same = [](float x, float y) {
-    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
-  };
+  auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
   return a.kind == b.kind && a.direction == b.direction && same(a.center.x, b.center.x) &&
          same(a.center.y, b.center.y) && same(a.center.z, b.center.z) &&
          same(a.size.x, b.size.x) && same(a.size.y, b.size.y) && same(a.size.z, b.size.z) &&
@@ -64,9 +63,10 @@ class Collider : public Component {
  public:
   bool isTrigger = false;
 
-  Collider() = default;
-  // A copy has the original's settings and none of its physics state.
-  Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger) {}
+  // The most bytes a subclass's shape fields take (see Collider(first, end)).
+  static constexpr std::size_t kMaxFieldBytes = 32;
+
+  Collider(const Collider&) = delete;
   ~Collider() override;
 
   [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
@@ -79,11 +79,32 @@ class Collider : public Component {
   [[nodiscard]] bool inPhysicsWorld() const noexcept { return world_ != nullptr; }
 
  protected:
+  // `first` and `end` bound the subclass's shape fields, plain values declared side by side:
+  // the physics world keeps a copy of those bytes and compares it each step, so that a write
+  // to a field is noticed without rebuilding the shape values of every collider.
+  Collider(const void* first, const void* end) noexcept;
+  // A copy has the original's settings and none of its physics state.
+  Collider(const Collider& other, const void* first, const void* end) noexcept;
+
   void OnEnable() final;
   void OnDisable() final;
 
  private:
   friend class PhysicsWorld;
+  // Whether the shape fields and isTrigger still hold `copy` (taken by CopyFields).
+  [[nodiscard]] bool FieldsAre(const unsigned char* copy, bool trigger) const noexcept {
+    if (trigger != isTrigger) return false;
+    // Sizes known here let the compiler compare inline, without a call to memcmp.
+    switch (fieldBytes_) {
+      case 16: return std::memcmp(fields_, copy, 16) == 0;
+      case 24: return std::memcmp(fields_, copy, 24) == 0;
+      default: return std::memcmp(fields_, copy, fieldBytes_) == 0;
+    }
+  }
+  void CopyFields(unsigned char* copy) const noexcept { std::memcpy(copy, fields_, fieldBytes_); }
+
+  const void* fields_;
+  std::size_t fieldBytes_;
   // Set while the collider is in a physics world.
   PhysicsWorld* world_ = nullptr;
   detail::ColliderRec* rec_ = nullptr;

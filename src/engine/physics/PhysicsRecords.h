@@ -52,6 +52,10 @@ struct ColliderRec {
   std::unique_ptr<btCollisionObject> object;  // Standalone
   int childIndex = -1;                        // Child: index in the compound
   bool fresh = true;  // added since the last step: place it
+  bool moved = false;  // its transform or an ancestor was written since the last step
+  // The collider's shape fields and isTrigger when last synced (Collider::CopyFields).
+  unsigned char fields[Collider::kMaxFieldBytes] = {};
+  bool fieldsTrigger = false;
 };
 
 struct BodyRec {

@@ -1,8 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -72,7 +72,11 @@ std::string Show(float f) {
   return s.str();
 }
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint32_t Bits(float f) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 bool SameBits(Vec3 a, Vec3 b) {
   return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z);
 }
@@ -86,6 +90,10 @@ bool Finite(const btTransform& t) {
 }
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.rotation()), ToBt(t.position())); }
+
+bool RotationFrozen(const Rigidbody& rb) {
+  return rb.freezeRotation || (rb.freezeRotationX && rb.freezeRotationY && rb.freezeRotationZ);
+}
 
 // "Level/Row 2/Gate" — how error lines name an object.
 std::string PathOf(const GameObject& go) {
@@ -130,6 +138,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderRec>> colliders;
   ContactTracker contacts;
   PoseTracker poses;
+  std::vector<void*> movedUsers;  // CollectMoved's answer, kept for its storage
   bool reattachAll = false;  // a body came or went: every collider looks for its body again
   int nextKey = 1;
   std::uint64_t nextSerial = 1;
@@ -227,17 +236,29 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncColliders(const PhysicsWorld& owner) {
+    // Only colliders below a written transform can have moved; the others skip the question.
+    movedUsers.clear();
+    poses.CollectMoved(movedUsers);
+    for (void* user : movedUsers) static_cast<ColliderRec*>(user)->moved = true;
     for (const auto& up : colliders) {
       ColliderRec& r = *up;
       Collider& c = *r.collider;
-      const bool moved = poses.Changed(r.node, *r.transform) || r.fresh;
-      const ColliderShape values = c.shape();
-      const bool trigger = c.isTrigger;
-      bool rebuild = r.fresh || trigger != r.trigger || !SameShape(values, r.shape);
       // Taken out of Bullet when its body went away: it needs a place again.
       const bool unplaced = r.btShape && r.role == ColliderRec::Role::None;
       // A body's triggers are objects of their own: they follow the body's pose every step.
       const bool follows = r.body && r.role == ColliderRec::Role::Standalone;
+      if (!r.moved && !r.fresh && !reattachAll && !unplaced &&
+          c.FieldsAre(r.fields, r.fieldsTrigger)) {
+        if (follows) UpdatePose(r);
+        continue;
+      }
+      r.moved = false;
+      c.CopyFields(r.fields);
+      r.fieldsTrigger = c.isTrigger;
+      const bool moved = poses.Changed(r.node, *r.transform) || r.fresh;
+      const ColliderShape values = c.shape();
+      const bool trigger = c.isTrigger;
+      bool rebuild = r.fresh || trigger != r.trigger || !SameShape(values, r.shape);
       if (!moved && !rebuild && !reattachAll && !unplaced) {
         if (follows) UpdatePose(r);
         continue;
@@ -426,9 +447,7 @@ struct PhysicsWorld::Impl {
       Transform& t = rb.transform();
       const btTransform& pose = b.body->getWorldTransform();
       t.SetPosition(ToVec3(pose.getOrigin()));
-      const bool rotationFrozen =
-          rb.freezeRotation || (rb.freezeRotationX && rb.freezeRotationY && rb.freezeRotationZ);
-      if (!rotationFrozen) t.SetRotation(ToQuat(pose.getRotation()));
+      if (!RotationFrozen(rb)) t.SetRotation(ToQuat(pose.getRotation()));
       // What the body wrote is not a move by code (its colliders' nodes hang below this one).
       poses.Capture(b.node, t);
     }
@@ -609,7 +628,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   auto rec = std::make_unique<ColliderRec>();
   rec->collider = &c;
   rec->transform = &c.transform();
-  rec->node = impl_->poses.Watch(c.transform());
+  rec->node = impl_->poses.Watch(c.transform(), rec.get());
   rec->serial = impl_->nextSerial++;
   c.world_ = this;
   c.rec_ = rec.get();
@@ -622,7 +641,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   ColliderRec* r = c.rec_;
   m.Detach(*r);
   m.contacts.Forget(r->serial);
-  m.poses.Unwatch(r->node);
+  m.poses.Unwatch(r->node, r);
   c.world_ = nullptr;
   c.rec_ = nullptr;
   std::erase_if(m.colliders, [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });

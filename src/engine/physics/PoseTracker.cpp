@@ -1,12 +1,19 @@
 #include "engine/physics/PoseTracker.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/Transform.h"
 
 namespace df {
 
-PoseTracker::Handle PoseTracker::NodeFor(const Transform& t) {
+PoseTracker::~PoseTracker() {
+  for (Node& n : nodes_) {
+    if (n.listened) n.listened->Listen(nullptr, 0);
+  }
+}
+
+PoseTracker::Handle PoseTracker::NodeFor(Transform& t) {
   const auto it = byId_.find(Key(t.objectId()));
   if (it != byId_.end()) {
     ++nodes_[static_cast<std::size_t>(it->second)].refs;
@@ -25,16 +32,36 @@ PoseTracker::Handle PoseTracker::NodeFor(const Transform& t) {
   n = Node{};
   n.id = t.objectId();
   n.parentId = t.parent() ? t.parent()->objectId() : ObjectId{};
-  n.parent = parent;
   n.refs = 1;
+  if (t.Listen(this, h)) {
+    n.listened = &t;
+  } else {
+    polled_.push_back(h);
+  }
   byId_.emplace(Key(n.id), h);
+  Link(h, parent);
   return h;
 }
 
-PoseTracker::Handle PoseTracker::Watch(const Transform& t) { return NodeFor(t); }
+void PoseTracker::Link(Handle child, Handle parent) {
+  nodes_[static_cast<std::size_t>(child)].parent = parent;
+  if (parent != kNone) nodes_[static_cast<std::size_t>(parent)].kids.push_back(child);
+}
 
-void PoseTracker::Unwatch(Handle h) {
-  if (h != kNone) Release(h);
+void PoseTracker::Unlink(Handle child, Handle parent) {
+  if (parent != kNone) std::erase(nodes_[static_cast<std::size_t>(parent)].kids, child);
+}
+
+PoseTracker::Handle PoseTracker::Watch(Transform& t, void* user) {
+  const Handle h = NodeFor(t);
+  if (user) nodes_[static_cast<std::size_t>(h)].users.push_back(user);
+  return h;
+}
+
+void PoseTracker::Unwatch(Handle h, void* user) {
+  if (h == kNone) return;
+  if (user) std::erase(nodes_[static_cast<std::size_t>(h)].users, user);
+  Release(h);
 }
 
 void PoseTracker::Release(Handle h) {
@@ -43,10 +70,49 @@ void PoseTracker::Release(Handle h) {
     assert(n.refs > 0);
     if (--n.refs > 0) return;
     const Handle parent = n.parent;
+    Unlink(h, parent);
+    if (n.listened) {
+      n.listened->Listen(nullptr, 0);
+    } else {
+      std::erase(polled_, h);
+    }
     byId_.erase(Key(n.id));
-    n = Node{};
+    nodes_[static_cast<std::size_t>(h)] = Node{};
     free_.push_back(h);
     h = parent;  // the parent loses this node as a child
+  }
+}
+
+void PoseTracker::Moved(int token) noexcept {
+  Node& n = nodes_[static_cast<std::size_t>(token)];
+  if (n.written) return;
+  n.written = true;
+  written_.push_back(token);
+}
+
+void PoseTracker::Gone(int token) noexcept {
+  // Its watchers go with it; until they do, nothing reads the transform.
+  nodes_[static_cast<std::size_t>(token)].listened = nullptr;
+}
+
+void PoseTracker::CollectMoved(std::vector<void*>& users) {
+  ++round_;
+  for (const Handle h : polled_) Collect(h, users);
+  for (const Handle h : written_) {
+    Node& n = nodes_[static_cast<std::size_t>(h)];
+    n.written = false;
+    if (n.refs > 0) Collect(h, users);
+  }
+  written_.clear();
+}
+
+void PoseTracker::Collect(Handle h, std::vector<void*>& users) {
+  Node& n = nodes_[static_cast<std::size_t>(h)];
+  if (n.collected == round_) return;
+  n.collected = round_;
+  users.insert(users.end(), n.users.begin(), n.users.end());
+  for (std::size_t i = 0; i < nodes_[static_cast<std::size_t>(h)].kids.size(); ++i) {
+    Collect(nodes_[static_cast<std::size_t>(h)].kids[i], users);
   }
 }
 
@@ -65,14 +131,15 @@ bool PoseTracker::Evaluate(Handle h, const Transform& t) {
   n->seen = &t;
   bool changed = !n->captured || t.localPosition() != n->local.position ||
                  t.localRotation() != n->local.rotation || t.localScale() != n->local.scale;
-  const Transform* p = t.parent();
+  Transform* p = t.parent();
   const ObjectId parentNow = p ? p->objectId() : ObjectId{};
   if (parentNow != n->parentId) {
     // Reparented: follow the new parent from now on.
     const Handle old = n->parent;
     const Handle next = p ? NodeFor(*p) : kNone;
+    Unlink(h, old);
+    Link(h, next);
     n = &nodes_[static_cast<std::size_t>(h)];  // NodeFor may have grown the table
-    n->parent = next;
     n->parentId = parentNow;
     if (old != kNone) Release(old);
     changed = true;

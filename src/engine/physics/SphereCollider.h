@@ -8,6 +8,10 @@ namespace df {
 
 class SphereCollider final : public Collider {
  public:
+  SphereCollider() noexcept : Collider(&center, &radius + 1) {}
+  SphereCollider(const SphereCollider& other) noexcept;
+
+  // The shape fields, kept side by side: the physics world watches them as one block.
   Vec3 center{0, 0, 0};
   float radius = 0.5f;
 

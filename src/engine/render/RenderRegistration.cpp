@@ -5,6 +5,8 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderCodecs.h"
+#include "engine/render/SeeThrough.h"
+#include "engine/render/SightTarget.h"
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/Registry.h"
 
@@ -31,6 +33,13 @@ void RegisterRenderComponents() {
   Registry::Class<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("material", &MeshRenderer::shared_);
+  Registry::Class<SightTarget>("SightTarget").Field("points", &SightTarget::points);
+  Registry::Class<SeeThrough>("SeeThrough")
+      .Order(kSeeThroughOrder)
+      .Field("alpha", &SeeThrough::alpha)
+      .Field("fadeSeconds", &SeeThrough::fadeSeconds)
+      .Field("reach", &SeeThrough::reach)
+      .Field("foreground", &SeeThrough::foreground);
 }
 
 }  // namespace df

@@ -1,0 +1,126 @@
+#include "engine/render/SeeThrough.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Input.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SightLine.h"
+#include "engine/render/SightTarget.h"
+
+namespace df {
+namespace {
+
+// What every see-through occluder checks against in one frame: the lines from the camera to
+// the points to keep in sight and its foreground lines. Read by the first one to run.
+struct View {
+  std::int64_t frame = -1;
+  const World* world = nullptr;
+  bool live = false;
+  Vec3 eye{0, 0, 0};
+  std::vector<Segment> foreground;
+  std::vector<Segment> sight;
+};
+
+// The camera that draws `world`, kept from frame to frame (a search of the scene costs far
+// more than the check it serves) and looked for again once it has gone or been switched off.
+const Camera* ViewCamera(const World& world) {
+  static Ref<Camera> kept;
+  const Camera* c = kept.Get();
+  if (c && &c->gameObject().world() == &world && c->enabled() && c->gameObject().activeInHierarchy()) return c;
+  kept.Reset();
+  Camera* first = nullptr;
+  for (Camera* candidate : world.FindObjectsOfType<Camera>()) {
+    if (!candidate->enabled()) continue;
+    if (candidate->CompareTag("MainCamera")) {
+      kept = candidate;
+      return candidate;
+    }
+    if (!first) first = candidate;
+  }
+  if (first) kept = first;
+  return first;
+}
+
+const View& ViewOf(const World& world, float nearDistance) {
+  static View view;
+  if (view.frame == Time::frameCount() && view.world == &world) return view;
+  view.frame = Time::frameCount();
+  view.world = &world;
+  view.foreground.clear();
+  view.sight.clear();
+  const Camera* camera = ViewCamera(world);
+  view.live = camera != nullptr;
+  if (!camera) return view;
+  view.eye = camera->transform().position();
+  const float w = Input::screenWidth() > 0 ? static_cast<float>(Input::screenWidth()) : 540.0f;
+  const float h = Input::screenHeight() > 0 ? static_cast<float>(Input::screenHeight()) : 960.0f;
+  ForegroundLines(*camera, w, h, nearDistance, view.foreground);
+  std::vector<const SightTarget*> targets;
+  SightTarget::InWorld(world, targets);
+  std::vector<Vec3> points;
+  for (const SightTarget* t : targets) t->WorldPoints(points);
+  for (const Vec3& p : points) view.sight.push_back({view.eye, p});
+  return view;
+}
+
+}  // namespace
+
+void SeeThrough::Start() {
+  std::vector<MeshRenderer*> found;
+  gameObject().GetComponentsInChildren<MeshRenderer>(found, true);
+  renderers_.clear();
+  for (MeshRenderer* r : found) renderers_.push_back({r});
+}
+
+bool SeeThrough::InTheWay() const {
+  const View& view = ViewOf(gameObject().world(), kForegroundLength);
+  for (const Faded& f : renderers_) {
+    const MeshRenderer* r = f.renderer.Get();
+    if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+    for (const Segment& line : view.sight) {
+      if (SegmentHitsRenderer(*r, line)) return true;
+    }
+    if (!foreground) continue;
+    for (const Segment& line : view.foreground) {
+      if (SegmentHitsRenderer(*r, line)) return true;
+    }
+  }
+  return false;
+}
+
+void SeeThrough::LateUpdate() {
+  const View& view = ViewOf(gameObject().world(), kForegroundLength);
+  const bool near = view.live && glm::distance(view.eye, transform().position()) <= reach;
+  if (!near && fade_ >= 1.0f) {
+    inTheWay_ = false;
+    return;
+  }
+  inTheWay_ = near && InTheWay();
+  const float goal = inTheWay_ ? alpha : 1.0f;
+  const float step = fadeSeconds > 0.0f ? (1.0f - alpha) * Time::deltaTime() / fadeSeconds : 1.0f;
+  const float before = fade_;
+  fade_ = goal < fade_ ? std::max(goal, fade_ - step) : std::min(goal, fade_ + step);
+  if (fade_ != before || fade_ < 1.0f) Apply();
+}
+
+void SeeThrough::Apply() {
+  for (Faded& f : renderers_) {
+    MeshRenderer* r = f.renderer.Get();
+    if (!r) continue;
+    if (fade_ >= 1.0f && !r->hasOwnMaterial()) continue;
+    float& a = r->material().color.a;
+    // An alpha that is not the one written last was set by someone else (a fade of the game's
+    // own): it becomes the alpha to fade from.
+    if (f.written < 0.0f || a != f.written) f.ownAlpha = a;
+    a = f.ownAlpha * fade_;
+    f.written = fade_ >= 1.0f ? -1.0f : a;
+  }
+}
+
+}  // namespace df

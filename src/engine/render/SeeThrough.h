@@ -1,0 +1,65 @@
+#pragma once
+// Fades an occluder while it stands in the way of the view: when any renderer on this object
+// or its descendants crosses the line from the main camera to a point of an enabled
+// SightTarget, or (with `foreground` on) one of the camera's foreground lines (ForegroundLines,
+// kForegroundLength long), all of them are drawn see-through at `alpha`; once clear they
+// come back. The change takes `fadeSeconds` either way, so nothing pops.
+//
+// It runs after the camera has been placed for the frame (its order follows the CameraBrain's)
+// and only while this object is within `reach` of the camera (world units), so occluders far
+// from the view cost next to nothing; the view and the targets' points are read once a frame
+// for all of them. The renderers are gathered at Start (inactive ones too);
+// each gets its own material the first time it fades, and its material's own alpha is kept:
+// the drawn alpha is that times the fade (an alpha that someone else changes meanwhile is
+// taken as the new own alpha). Give a subtree one SeeThrough, at its top: a second one inside
+// it would fade the same renderers twice over.
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace df {
+
+class MeshRenderer;
+
+// After the CameraBrain, so the line is drawn from where the camera is this frame.
+inline constexpr int kSeeThroughOrder = 1010;
+// How far from the camera something counts as its foreground, world units.
+inline constexpr float kForegroundLength = 7.5f;
+
+class SeeThrough : public Component {
+ public:
+  float alpha = 0.25f;        // drawn alpha while in the way, 0..1
+  float fadeSeconds = 0.15f;  // seconds for a whole fade out or back
+  float reach = 16.0f;        // world units from the camera beyond which it is not checked
+  bool foreground = true;     // also fade when close in front of the camera
+
+  SeeThrough() = default;
+  SeeThrough(const SeeThrough& other)
+      : Component(other), alpha(other.alpha), fadeSeconds(other.fadeSeconds), reach(other.reach),
+        foreground(other.foreground) {}
+
+  void Start() override;
+  void LateUpdate() override;
+
+  // How far it is faded now: 1 drawn as its materials say, `alpha` fully see-through.
+  [[nodiscard]] float fade() const noexcept { return fade_; }
+  // Whether it stood in the way at the last LateUpdate.
+  [[nodiscard]] bool inTheWay() const noexcept { return inTheWay_; }
+
+ private:
+  [[nodiscard]] bool InTheWay() const;
+  void Apply();
+
+  struct Faded {
+    Ref<MeshRenderer> renderer;
+    float ownAlpha = 1.0f;  // the material's alpha before the fade
+    float written = -1.0f;  // the alpha written last while faded; -1: none
+  };
+  std::vector<Faded> renderers_;
+  float fade_ = 1.0f;
+  bool inTheWay_ = false;
+};
+
+}  // namespace df

@@ -1,0 +1,68 @@
+#pragma once
+// Whether drawn surfaces stand between a point of view and what it should see: segments tested
+// against the shapes that mesh renderers draw. Each renderer's shape is its mesh's built-in
+// kind at the renderer's pose (a box, a sphere, a capsule or a cylinder as the mesh describes
+// them, a plane as a flat square), or, for any other mesh, the box of its bounds. Positions in
+// world units.
+//
+// Used by SeeThrough (to fade what is in the way) and by checks that the camera keeps its
+// subject in view; nothing here changes the scene.
+
+#include <limits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+
+namespace df {
+
+class Camera;
+class GameObject;
+class MeshRenderer;
+class World;
+
+struct Segment {
+  Vec3 from{0, 0, 0};
+  Vec3 to{0, 0, 0};
+};
+
+// Whether the segment passes through the shape `renderer` draws at its object's current pose.
+// Ignores whether it is enabled or see-through.
+[[nodiscard]] bool SegmentHitsRenderer(const MeshRenderer& renderer, const Segment& segment);
+
+// The camera's foreground lines, appended to `out`: from the near plane through a 5 × 5 grid
+// of screen points spread over the picture (10 % to 90 % of each side) on a screen of the
+// given size in pixels, each `length` long. Something that crosses several of them covers a
+// good part of the picture close to the camera.
+void ForegroundLines(const Camera& camera, float screenWidth, float screenHeight, float length,
+                     std::vector<Segment>& out);
+
+// The renderers of a world that are drawn opaque (enabled, with a mesh, in an active object,
+// their material's alpha at 1), with their poses as they are when it is made: for testing many
+// segments in one frame. It holds plain pointers: use it only within the frame it is made in.
+class OpaqueShapes {
+ public:
+  explicit OpaqueShapes(const World& world);
+
+  // The renderers the segment passes through, in the world's object order, skipping those on
+  // `ignore` and its descendants (the subject itself) and the ground below `groundBelow`:
+  // shapes lying flat (their bounds far thinner in height than across both ways) whose top is
+  // under that height.
+  [[nodiscard]] std::vector<const MeshRenderer*> Blockers(
+      const Segment& segment, const GameObject* ignore = nullptr,
+      float groundBelow = std::numeric_limits<float>::lowest()) const;
+
+ private:
+  struct Shape {
+    const MeshRenderer* renderer;
+    const Mesh* mesh;
+    Mat4 toLocal;
+    Vec3 centre;  // of the bounding sphere
+    float radius2;
+    float top;   // highest world y of the bounds
+    bool flat;   // the bounds are a slab lying flat
+  };
+  std::vector<Shape> shapes_;
+};
+
+}  // namespace df

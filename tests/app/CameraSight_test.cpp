@@ -1,0 +1,282 @@
+// The camera keeps the dude in view: every level the game scene lists (regular and bonus) is
+// played through by the autopilot in the real game scene, and in each frame, from the load to
+// the end panel, the lines from the camera to the dude's sight points and the camera's
+// foreground are checked against everything drawn opaque.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Autopilot.h"
+#include "engine/anim/AnimRegistration.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/render/SeeThrough.h"
+#include "engine/render/SightLine.h"
+#include "engine/render/SightTarget.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/scene/Template.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/UiRegistration.h"
+#include "game/GameRegistration.h"
+#include "game/dude/Player.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/PanelManager.h"
+
+namespace df::app {
+namespace {
+
+using namespace df::game;
+
+constexpr float kFrame = 1.0f / 60;
+// An opaque thing that crosses this many of the camera's 25 foreground lines covers a good
+// part of the picture right in front of the camera.
+constexpr int kForegroundLines = 4;
+// How far under the camera a flat thing counts as the ground.
+constexpr float kBelowEye = 1.0f;
+// How long the end panel is watched (the lose figure stands behind it).
+constexpr double kAfterPanel = 1.3;
+constexpr double kLevelLimit = 150.0;
+
+void RegisterOnce() {
+  static const bool done = [] {
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterUiComponents();
+    RegisterGameComponents();
+    return true;
+  }();
+  (void)done;
+}
+
+// The level files the game scene lists, regular ones first, as asset paths.
+std::vector<std::string> ListedLevels() {
+  std::ifstream in(std::string(DF_ASSETS_DIR) + "/scenes/game.json");
+  const nlohmann::json scene = nlohmann::json::parse(in);
+  std::vector<std::string> out;
+  std::vector<const nlohmann::json*> pending;
+  for (const auto& o : scene.at("objects")) pending.push_back(&o);
+  while (!pending.empty()) {
+    const nlohmann::json& o = *pending.back();
+    pending.pop_back();
+    if (o.contains("components")) {
+      for (const auto& c : o["components"]) {
+        if (c.value("class", "") != "LevelManager") continue;
+        const auto& fields = c.at("fields");
+        for (const char* list : {"levels", "bonusLevels"}) {
+          if (!fields.contains(list)) continue;
+          for (const auto& t : fields[list]) out.push_back(t.at("template"));
+        }
+      }
+    }
+    if (o.contains("children")) {
+      for (const auto& child : o["children"]) pending.push_back(&child);
+    }
+  }
+  return out;
+}
+
+std::string PathOf(const GameObject& go) {
+  std::string path = go.name;
+  for (const Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name + "/" + path;
+  return path;
+}
+
+class CameraSight : public ::testing::Test {
+ protected:
+  CameraSight() {
+    RegisterOnce();
+    Log::SetStderrLevel(LogLevel::Silent);
+    Assets::SetRoot(DF_ASSETS_DIR);
+    Random::Seed(1);
+    Time::Reset();
+    Input::Reset();
+    Input::SetScreenSize(540, 960);
+    Prefs::Use(nullptr);
+    Prefs::DeleteAll();
+    physics.Attach(engine);
+    SceneManager::Install(engine);
+    SceneManager::SetBackgroundLoads(false);
+  }
+  ~CameraSight() override {
+    Input::SetSource(nullptr);
+    world.Clear();
+    SceneManager::Reset();
+    Input::Reset();
+    Prefs::DeleteAll();
+  }
+
+  // What stands in the way in this frame, as lines of text (none when the view is clear).
+  std::vector<std::string> Obstructions() const {
+    std::vector<std::string> out;
+    const Camera* camera = Camera::main();
+    if (!camera) return out;
+    const Vec3 eye = camera->transform().position();
+    const OpaqueShapes shapes(world);
+    std::vector<const SightTarget*> targets;
+    SightTarget::InWorld(world, targets);
+    for (const SightTarget* target : targets) {
+      std::vector<Vec3> points;
+      target->WorldPoints(points);
+      int blocked = 0;
+      std::string by;
+      for (const Vec3& p : points) {
+        const auto blockers = shapes.Blockers({eye, p}, &target->gameObject());
+        if (blockers.empty()) continue;
+        ++blocked;
+        by += " " + PathOf(blockers.front()->gameObject());
+      }
+      if (2 * blocked > static_cast<int>(points.size())) {
+        out.push_back(PathOf(target->gameObject()) + " hidden by" + by);
+      }
+    }
+    // The ground fills the bottom of the picture by design: the path's ground and flat things
+    // under the camera (a floor seen from above) are not counted.
+    std::vector<Segment> lines;
+    ForegroundLines(*camera, 540, 960, kForegroundLength, lines);
+    std::vector<std::pair<const MeshRenderer*, int>> near;
+    for (const Segment& line : lines) {
+      for (const MeshRenderer* r : shapes.Blockers(line, nullptr, eye.y - kBelowEye)) {
+        if (r->gameObject().tag == "Ground") continue;
+        auto it = std::find_if(near.begin(), near.end(), [r](const auto& n) { return n.first == r; });
+        if (it == near.end()) {
+          near.emplace_back(r, 1);
+        } else {
+          ++it->second;
+        }
+      }
+    }
+    for (const auto& [r, crossed] : near) {
+      if (crossed >= kForegroundLines) {
+        out.push_back(PathOf(r->gameObject()) + " fills the foreground (" + std::to_string(crossed) + " of " +
+                      std::to_string(lines.size()) + " lines)");
+      }
+    }
+    return out;
+  }
+
+  // Plays `level` in the game scene with the input source already set, from the load until
+  // the end panel has stood for a while; returns each obstruction seen, with when and how long.
+  // `eachFrame` runs after every frame of the level.
+  std::string Watch(const Template& level, const std::function<void()>& eachFrame = {}) {
+    SceneManager::LoadScene("game");
+    SceneManager::ApplyPending();
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->levelManager || !gm->panelManager) return "no game scene hub";
+    // Only this level, before the manager's Start spawns one.
+    LevelManager* levels = gm->levelManager.Get();
+    levels->levels.assign(1, level);
+    levels->bonusLevels.clear();
+    levels->hasBonusLevel = false;
+    const ObjectId hub = gm->objectId();
+    PanelManager* panels = gm->panelManager.Get();
+
+    // Each obstruction once, with the first and last time it was seen and how many frames.
+    struct Seen {
+      std::string what;
+      double first, last;
+      int frames;
+    };
+    std::vector<Seen> faults;
+    double panelAt = -1;
+    const double start = Time::frameTime();
+    while (Time::frameTime() - start < kLevelLimit) {
+      engine.RunFrame(kFrame);
+      if (GameManager::Instance() == nullptr || GameManager::Instance()->objectId() != hub) break;
+      const double t = Time::frameTime() - start;
+      if (eachFrame) eachFrame();
+      for (const std::string& o : Obstructions()) {
+        auto it = std::find_if(faults.begin(), faults.end(), [&](const Seen& s) { return s.what == o; });
+        if (it == faults.end()) {
+          faults.push_back({o, t, t, 1});
+        } else {
+          it->last = t;
+          ++it->frames;
+        }
+      }
+      const bool ended = (panels->levelCompletePanel && panels->levelCompletePanel->activeInHierarchy()) ||
+                         (panels->gameOverPanel && panels->gameOverPanel->activeInHierarchy());
+      if (ended && panelAt < 0) panelAt = t;
+      if (panelAt >= 0 && t - panelAt > kAfterPanel) break;
+    }
+    std::ostringstream shown;
+    shown.precision(2);
+    if (panelAt < 0) shown << "\n  the level never reached an end panel";
+    for (const Seen& f : faults) {
+      shown << std::fixed << "\n  " << f.first << " to " << f.last << " s (" << f.frames << " frames): " << f.what;
+    }
+    return shown.str();
+  }
+
+  World world;
+  Engine engine{world};
+  PhysicsWorld physics;
+};
+
+class ListedLevel : public CameraSight, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ListedLevel, AutoplayedNothingHidesTheDudeOrFillsTheViewFromLoadToTheEndPanel) {
+  Autopilot autopilot;
+  Input::SetSource(&autopilot);
+  EXPECT_EQ(Watch(LoadTemplate(GetParam())), "");
+  Input::SetSource(nullptr);
+}
+
+// A saw in the middle of the path and a finger held without steering: the saw cuts the legs
+// and the dude crawls on past it, through the saw's place, then to the finish.
+constexpr const char* kSawInTheWay = R"({
+  "name": "SawInTheWay",
+  "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 60]]},
+  "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+  "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 60, "width": 8}],
+  "items": [{"template": "templates/level/saw.json", "at": 14},
+            {"template": "templates/level/finish_place.json", "at": 52, "name": "Finish"}]})";
+
+TEST_F(CameraSight, TheSawThatCutTheLegsNeverHidesTheCrawlingDude) {
+  Prefs::SetInt("LevelUp", 1);  // straight to the run, as after a won level
+  ScriptedInput hold = ScriptedInput::FromText(R"({"t": 0.1, "down": [270, 400]})", "hold.jsonl");
+  Input::SetSource(&hold);
+  bool cut = false;
+  const auto legsGone = [&cut] {
+    const GameManager* gm = GameManager::Instance();
+    cut = cut || (gm && gm->player && gm->player->no_leg);
+  };
+  EXPECT_EQ(Watch(ParseTemplateJson(nlohmann::json::parse(kSawInTheWay), "levels/saw_in_the_way.json"), legsGone),
+            "");
+  EXPECT_TRUE(cut) << "the saw cut the legs";
+  Input::SetSource(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(GameScene, ListedLevel, ::testing::ValuesIn(ListedLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name;
+                           for (char c : info.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace df::app

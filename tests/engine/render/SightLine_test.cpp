@@ -1,0 +1,194 @@
+// Sight lines against drawn shapes, and occluders that fade while they stand in the way.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SeeThrough.h"
+#include "engine/render/SightLine.h"
+#include "engine/render/SightTarget.h"
+
+namespace df {
+namespace {
+
+// One shape at a pose and a segment that passes it by a hair or crosses it.
+struct ShapeCase {
+  const char* name;
+  MeshKind kind;
+  Vec3 position;
+  Vec3 rotation;  // Euler degrees
+  Vec3 scale;
+  Segment segment;
+  bool hits;
+};
+
+class SightLineShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(SightLineShapes, ASegmentHitsTheShapeDrawnNotItsBoundingBox) {
+  const ShapeCase& c = GetParam();
+  World world;
+  GameObject* go = world.CreateObject("Shape");
+  go->transform().SetPosition(c.position);
+  go->transform().SetRotation(math::Euler(c.rotation));
+  go->transform().SetLocalScale(c.scale);
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->mesh = Mesh::Primitive(c.kind);
+  EXPECT_EQ(SegmentHitsRenderer(*r, c.segment), c.hits);
+  EXPECT_EQ(OpaqueShapes(world).Blockers(c.segment).size(), c.hits ? 1u : 0u);
+}
+
+// A line along +Z at height y and sideways x, from z = -5 to z = 5.
+Segment Along(float x, float y) { return {{x, y, -5}, {x, y, 5}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SightLineShapes,
+    ::testing::Values(
+        ShapeCase{"BoxThrough", MeshKind::Box, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0.45f, 0), true},
+        ShapeCase{"BoxBeside", MeshKind::Box, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0.55f, 0), false},
+        ShapeCase{"BoxStretched", MeshKind::Box, {0, 0, 0}, {0, 0, 0}, {4, 1, 1}, Along(1.9f, 0), true},
+        // Turned 45 degrees about y, a unit box reaches 0.707 sideways.
+        ShapeCase{"BoxTurned", MeshKind::Box, {0, 0, 0}, {0, 45, 0}, {1, 1, 1}, Along(0.65f, 0), true},
+        ShapeCase{"BoxMoved", MeshKind::Box, {3, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0, 0), false},
+        ShapeCase{"SegmentStopsShort", MeshKind::Box, {0, 0, 4}, {0, 0, 0}, {1, 1, 1}, {{0, 0, -5}, {0, 0, 3}},
+                  false},
+        // A sphere's bounding box corner is empty: a line past the corner misses it.
+        ShapeCase{"SphereCentre", MeshKind::Sphere, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0, 0), true},
+        ShapeCase{"SphereBoxCorner", MeshKind::Sphere, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0.4f, 0.4f), false},
+        ShapeCase{"CapsuleCap", MeshKind::Capsule, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0, 0.95f), true},
+        ShapeCase{"CapsuleCapCorner", MeshKind::Capsule, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0.4f, 0.95f),
+                  false},
+        ShapeCase{"CylinderEdge", MeshKind::Cylinder, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0.45f, 0.95f), true},
+        ShapeCase{"CylinderUpItsSide", MeshKind::Cylinder, {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                  {{0.3f, -5, 0.3f}, {0.3f, 5, 0.3f}}, true},
+        ShapeCase{"CylinderUpItsBoxCorner", MeshKind::Cylinder, {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                  {{0.4f, -5, 0.4f}, {0.4f, 5, 0.4f}}, false},
+        ShapeCase{"CylinderAboveItsTop", MeshKind::Cylinder, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0, 1.05f),
+                  false},
+        // A plane stands up when turned about x; a line through it hits, one beside misses.
+        ShapeCase{"PlaneUpright", MeshKind::Plane, {0, 0, 0}, {-90, 0, 0}, {1, 1, 1}, Along(0.3f, 0.3f), true},
+        ShapeCase{"PlaneFlatAlong", MeshKind::Plane, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, Along(0, 0.1f), false}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST(SightLine, OpaqueShapesSkipsTheSubjectSeeThroughHiddenAndGroundUnderfoot) {
+  World world;
+  auto box = [&](const char* name, Vec3 at, Vec3 scale, Transform* parent = nullptr) {
+    GameObject* go = world.CreateObject(name, parent);
+    go->transform().SetPosition(at);
+    go->transform().SetLocalScale(scale);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Primitive(MeshKind::Box);
+    return r;
+  };
+  MeshRenderer* subject = box("Subject", {0, 1, 0}, {1, 2, 1});
+  box("Bag", {0, 0.1f, -0.7f}, {0.3f, 0.1f, 0.3f}, &subject->transform());
+  box("Wall", {0, 1, -3}, {4, 3, 0.2f});
+  MeshRenderer* glass = box("Glass", {0, 1, -4}, {4, 3, 0.2f});
+  glass->material().color.a = 0.5f;
+  MeshRenderer* hidden = box("Hidden", {0, 1, -5}, {4, 3, 0.2f});
+  hidden->gameObject().SetActive(false);
+  box("Floor", {0, -0.05f, -3}, {20, 0.1f, 20});
+  const Segment sight{{0, 1, -10}, {0, -0.02f, 0}};
+
+  const auto all = OpaqueShapes(world).Blockers(sight);
+  std::vector<std::string> names;
+  for (const MeshRenderer* r : all) names.push_back(r->gameObject().name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Subject", "Bag", "Wall", "Floor"}));
+
+  names.clear();
+  for (const MeshRenderer* r : OpaqueShapes(world).Blockers(sight, &subject->gameObject(), 0.5f)) {
+    names.push_back(r->gameObject().name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Wall"})) << "the subject, its bag and the floor underfoot are skipped";
+}
+
+// A camera looking along +Z at a target 10 units ahead, with a wall that can be moved into the
+// line between them.
+class SeeThroughTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Time::Reset();
+    Input::SetScreenSize(540, 960);
+    GameObject* cam = world.CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>();
+    GameObject* target = world.CreateObject("Target");
+    target->transform().SetPosition({0, 0, 10});
+    target->AddComponent<SightTarget>()->points = {{0, 0, 0}};
+    wall = world.CreateObject("Wall");
+    wall->transform().SetPosition({5, 0, 8});  // beside the line and out of the foreground
+    see = wall->AddComponent<SeeThrough>();
+    GameObject* face = world.CreateObject("Face", &wall->transform());
+    face->transform().SetLocalScale({2, 2, 0.2f});
+    renderer = face->AddComponent<MeshRenderer>();
+    renderer->mesh = Mesh::Primitive(MeshKind::Box);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
+  }
+  [[nodiscard]] float Alpha() const { return renderer->renderedMaterial().color.a; }
+
+  World world;
+  Engine engine{world};
+  GameObject* wall = nullptr;
+  SeeThrough* see = nullptr;
+  MeshRenderer* renderer = nullptr;
+};
+
+TEST_F(SeeThroughTest, FadesWhileInTheLineToTheTargetAndComesBackOnceClear) {
+  Frames(2);
+  EXPECT_FALSE(see->inTheWay());
+  EXPECT_FALSE(renderer->hasOwnMaterial()) << "nothing is copied while it stays clear";
+
+  wall->transform().SetPosition({0, 0, 8});
+  Frames(1);
+  EXPECT_TRUE(see->inTheWay());
+  EXPECT_GT(Alpha(), see->alpha) << "the fade takes its time";
+  EXPECT_LT(Alpha(), 1.0f);
+  Frames(static_cast<int>(see->fadeSeconds * 60) + 1);
+  EXPECT_FLOAT_EQ(Alpha(), see->alpha);
+
+  wall->transform().SetPosition({5, 0, 8});
+  Frames(static_cast<int>(see->fadeSeconds * 60) + 1);
+  EXPECT_FALSE(see->inTheWay());
+  EXPECT_FLOAT_EQ(Alpha(), 1.0f);
+}
+
+TEST_F(SeeThroughTest, FadesInTheForegroundEvenOffTheSightLine) {
+  wall->transform().SetPosition({0.5f, -1.5f, kForegroundLength - 1.0f});
+  Frames(1);
+  EXPECT_TRUE(see->inTheWay()) << "close in front of the camera, below the line to the target";
+  see->foreground = false;
+  Frames(1);
+  EXPECT_FALSE(see->inTheWay());
+}
+
+TEST_F(SeeThroughTest, KeepsTheMaterialsOwnAlphaAndOneSetByOthersMeanwhile) {
+  renderer->material().color.a = 0.8f;
+  wall->transform().SetPosition({0, 0, 8});
+  Frames(30);
+  EXPECT_FLOAT_EQ(Alpha(), 0.8f * see->alpha);
+  renderer->material().color = {1, 0, 0, 0.6f};  // a game fade writes its own alpha
+  Frames(1);
+  EXPECT_FLOAT_EQ(Alpha(), 0.6f * see->alpha);
+  wall->transform().SetPosition({5, 0, 8});
+  Frames(30);
+  EXPECT_FLOAT_EQ(Alpha(), 0.6f) << "back to the alpha last set by the game";
+}
+
+TEST_F(SeeThroughTest, AFarOccluderIsNotCheckedAndATargetSwitchedOffIsNotKept) {
+  see->reach = 2.0f;
+  wall->transform().SetPosition({0, 0, 8});
+  Frames(2);
+  EXPECT_FALSE(see->inTheWay()) << "beyond its reach from the camera";
+  see->reach = 16.0f;
+  GameObject::Find("Target")->SetActive(false);
+  Frames(2);
+  EXPECT_FALSE(see->inTheWay()) << "no target to keep in sight";
+}
+
+}  // namespace
+}  // namespace df
