@@ -94,8 +94,10 @@ def describe(level_path):
                  "hand magnet"):
         if name in counts:
             c = counts[name]
-            parts.append(f"{c} {name}" if name in ("saws", "jump pads") else
-                         (name if c == 1 else f"{name} ×{c}"))
+            if name in ("saws", "jump pads"):
+                parts.append(f"{c} {name if c > 1 else name[:-1]}")
+            else:
+                parts.append(name if c == 1 else f"{name} ×{c}")
     rows = sum(1 for i in level["items"] if i["template"].startswith("templates/gates/"))
     return level.get("name", level_path), path_length(level["path"]["points"]), rows, parts
 

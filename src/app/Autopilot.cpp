@@ -45,6 +45,10 @@ constexpr Watched kWatched[] = {{"Saw", false, 0.0f}, {"Jump", true, 0.5f}};
 constexpr float kFittingGatePull = 2.0f;
 // The share of its weight a mark keeps while a fitting gate stands before it.
 constexpr float kBehindGateWeight = 0.05f;
+// The dude is clear of a gate this far past its centre line (the gate's half depth, the dude's
+// radius and a margin): turning aside sooner could brush the next gate of the row, and a
+// quick finger (a high frame rate drags further per second) reaches it.
+constexpr float kThroughGate = 1.0f;
 
 // Whether `go` is a gate, shown, whose letter fits the level's order.
 bool IsFittingGate(const GameObject& go) {
@@ -218,7 +222,7 @@ float Autopilot::ChooseLane(float distance, float current) const {
   // there is time to move aside after the gate, as a person aims at the gate first.
   float nextGate = INFINITY;
   for (const Mark& m : marks_) {
-    if (m.gate && m.distance >= distance - 0.5f) {
+    if (m.gate && m.distance >= distance - kThroughGate) {
       nextGate = m.distance;
       break;
     }

@@ -192,6 +192,23 @@ TEST_F(RunTest, LevelsThatAreNeverFinishedEndTheRunAsAFailureAfterTheTimeAllowed
   EXPECT_NE(r.err.find("--levels 1"), std::string::npos) << r.err;
 }
 
+TEST_F(RunTest, ADudeFallingIntoAGapEndsTheAttemptWithTheGameOverPanel) {
+  // A saw across the path takes the legs, so the jump pad before the gap does nothing.
+  const Result r = Run("--headless --autoplay --seconds 25 --trace - --level '" +
+                       Fixture("levels/legless_gap.json") + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> seen;
+  for (const auto& e : Events(r.out)) {
+    if (e["ev"] == "hazard") seen.push_back(e["tag"].get<std::string>() + " " + e["effect"].get<std::string>());
+    if (e["ev"] == "state" && e["state"] == "GameOver") seen.push_back("GameOver");
+    if (e["ev"] == "panel" && e["panel"] == "GameOverPanel" && e["active"] == true) {
+      seen.push_back("GameOverPanel");
+      break;
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Saw cut", "Fall death", "GameOver", "GameOverPanel"}));
+}
+
 struct BadLevel {
   const char* name;
   const char* file;

@@ -25,7 +25,7 @@ std::string Body::Letter() const {
 }
 
 void Body::OnTriggerEnter(Collider& other) {
-  if (other.gameObject().tag != "Player" || !TakeEntry()) return;
+  if (other.gameObject().tag != "Player" || !TakeEntry(other)) return;
   const std::string letter = Letter();
   if (letter.empty()) {
     Destroy(&gameObject());

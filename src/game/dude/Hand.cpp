@@ -18,7 +18,7 @@ void Show(const Ref<MeshRenderer>& renderer, bool shown) {
 void Hand::OnTriggerEnter(Collider& other) {
   const std::string& tag = other.gameObject().tag;
   if (tag == "Player") {
-    if (!TakeEntry()) return;
+    if (!TakeEntry(other)) return;
     if (Player* p = Dude(other)) Give(*p);
   } else if (tag == "rigid") {
     Burst(Letter());
@@ -48,6 +48,7 @@ void Hand::Give(Player& p) {
   }
   (letter == "A" ? p.hand_texture_a : letter == "B" ? p.hand_texture_b : p.hand_texture_c) = true;
   p.Hand_Mat = letter;
+  if (!type.empty()) p.handsGiven.push_back({std::string(type), letter});
   React(p, "hand", type, letter);
 }
 

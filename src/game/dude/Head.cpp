@@ -25,7 +25,7 @@ std::string Head::Letter() const {
 void Head::OnTriggerEnter(Collider& other) {
   const std::string& tag = other.gameObject().tag;
   if (tag == "Player") {
-    if (!TakeEntry()) return;
+    if (!TakeEntry(other)) return;
     const std::string letter = Letter();
     if (letter.empty()) {
       Destroy(&gameObject());
@@ -51,6 +51,7 @@ void Head::Give(Player& p, const std::string& letter) {
   Show(p.head_mesh_D_01, false);
   (letter == "A" ? p.head_a : letter == "B" ? p.head_b : p.head_c) = true;
   p.Head_Mat = letter;
+  p.headsGiven.push_back(letter);
   React(p, "head", letter, letter);
 }
 

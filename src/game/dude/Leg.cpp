@@ -20,7 +20,7 @@ void Leg::OnTriggerEnter(Collider& other) {
   if (tag == "rigid") {
     Burst(Letter());
   } else if (tag == "Player") {
-    if (!TakeEntry()) return;
+    if (!TakeEntry(other)) return;
     if (Player* p = Dude(other)) Give(*p);
   }
 }

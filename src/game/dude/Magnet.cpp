@@ -1,5 +1,10 @@
 #include "game/dude/Magnet.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -55,7 +60,108 @@ void Magnet::OnTriggerEnter(Collider& other) {
   if (hand && !p->no_hand) TakeHands(*p);
 }
 
+namespace {
+
+// The head meshes of `letter`; both null for anything but "A", "B" or "C".
+std::pair<Ref<MeshRenderer>*, Ref<MeshRenderer>*> HeadMeshes(Player& p, std::string_view letter) {
+  if (letter == "A") return {&p.head_mesh_A_01, &p.head_mesh_A_02};
+  if (letter == "B") return {&p.head_mesh_B_01, &p.head_mesh_B_02};
+  if (letter == "C") return {&p.head_mesh_C_01, &p.head_mesh_C_02};
+  return {nullptr, nullptr};
+}
+
+bool& HeadFlag(Player& p, std::string_view letter) {
+  return letter == "A" ? p.head_a : letter == "B" ? p.head_b : p.head_c;
+}
+
+std::array<Ref<MeshRenderer>*, 2> HandMeshes(Player& p, std::string_view type) {
+  if (type == "fat") return {&p.fat_hand_01, &p.fat_hand_02};
+  if (type == "muscle") return {&p.muscle_hand_01, &p.muscle_hand_02};
+  return {&p.thin_hand_01, &p.thin_hand_02};
+}
+
+bool& HandFlag(Player& p, std::string_view type) {
+  return type == "fat" ? p.hand_fat : type == "muscle" ? p.hand_muscle : p.hand_thin;
+}
+
+bool& HandTextureFlag(Player& p, std::string_view letter) {
+  return letter == "A" ? p.hand_texture_a : letter == "B" ? p.hand_texture_b : p.hand_texture_c;
+}
+
+void Show(const Ref<MeshRenderer>& renderer) {
+  if (MeshRenderer* r = renderer.Get()) r->SetEnabled(true);
+}
+
+}  // namespace
+
+const Template& Magnet::HeadCopy(std::string_view letter) const {
+  return letter == "A" ? head_a : letter == "B" ? head_b : head_c;
+}
+
+bool Magnet::TakeGivenHead(Player& p) {
+  if (p.headsGiven.empty()) return false;
+  const std::string letter = p.headsGiven.back();
+  p.headsGiven.pop_back();
+  const auto [first, second] = HeadMeshes(p, letter);
+  if (first) Hide(*first), Hide(*second);
+  const bool stillGiven =
+      std::find(p.headsGiven.begin(), p.headsGiven.end(), letter) != p.headsGiven.end();
+  if (!stillGiven) HeadFlag(p, letter) = false;
+  target_gg = SpawnAt(HeadCopy(letter), p.head_position, true);
+  if (p.headsGiven.empty()) {
+    p.no_head = true;
+    p.Head_Mat.clear();
+  } else {
+    // The head worn before the one taken is on again.
+    const std::string& before = p.headsGiven.back();
+    const auto [again, againToo] = HeadMeshes(p, before);
+    if (again) Show(*again), Show(*againToo);
+    p.Head_Mat = before;
+  }
+  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
+  return true;
+}
+
+bool Magnet::TakeGivenHands(Player& p) {
+  if (p.handsGiven.empty()) return false;
+  const Player::HandsGiven taken = p.handsGiven.back();
+  p.handsGiven.pop_back();
+  for (Ref<MeshRenderer>* hand : HandMeshes(p, taken.type)) Hide(*hand);
+  auto given = [&](auto same) {
+    return std::any_of(p.handsGiven.begin(), p.handsGiven.end(), same);
+  };
+  if (!given([&](const Player::HandsGiven& h) { return h.type == taken.type; })) {
+    HandFlag(p, taken.type) = false;
+  }
+  if (!given([&](const Player::HandsGiven& h) { return h.letter == taken.letter; })) {
+    HandTextureFlag(p, taken.letter) = false;
+  }
+  const bool fat = taken.type == "fat", muscle = taken.type == "muscle";
+  target_hand_01 = SpawnAt(fat ? hand_fat_01 : muscle ? hand_muscle_01 : hand_thin_01,
+                           p.hand_position_01, false);
+  target_hand_02 = SpawnAt(fat ? hand_fat_02 : muscle ? hand_muscle_02 : hand_thin_02,
+                           p.hand_position_02, false);
+  PutTexture(target_hand_01.Get(), p.LetterTexture(taken.letter));
+  PutTexture(target_hand_02.Get(), p.LetterTexture(taken.letter));
+  if (p.handsGiven.empty()) {
+    p.no_hand = true;
+    p.Hand_Mat.clear();
+  } else {
+    // The hands worn before the ones taken are on again, in their letter.
+    const Player::HandsGiven& before = p.handsGiven.back();
+    for (Ref<MeshRenderer>* hand : HandMeshes(p, before.type)) {
+      Show(*hand);
+      p.PutLetter(hand->Get(), before.letter);
+    }
+    p.Hand_Mat = before.letter;
+  }
+  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
+  return true;
+}
+
 void Magnet::TakeHead(Player& p) {
+  if (TakeGivenHead(p)) return;
+  // No gate gave a head: the starting look, or flags set by other means.
   const Template* copy = nullptr;
   bool clearsLetter = true;
   if (p.head_a) {
@@ -88,6 +194,7 @@ void Magnet::TakeHead(Player& p) {
 }
 
 void Magnet::TakeHands(Player& p) {
+  if (TakeGivenHands(p)) return;
   p.no_hand = true;
   const Template* left = nullptr;
   const Template* right = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 // A magnet along the path that pulls the dude's head, its hands, or both off as it runs past.
-// When the dude enters the magnet's trigger volume and still has the part, the worn part's
-// meshes are hidden, a loose copy is spawned where the part sat, the dude's letter for it is
-// cleared (Head_Mat, Hand_Mat; the starting head D keeps its letter) and `no_head` / `no_hand`
-// set. Each frame the magnet then draws the copies straight to its pull point `Pos`: the head
+// When the dude enters the magnet's trigger volume and still has the part, the part it wears
+// is taken: the last one a gate gave (Player::headsGiven, handsGiven). Its meshes are hidden, a
+// loose copy of it is spawned where it sat, and the dude is left wearing the part a gate gave
+// before it, shown again with its letter (Head_Mat, Hand_Mat); with none before it, the letter
+// is cleared and `no_head` / `no_hand` set. A dude no gate gave the part loses its starting
+// look the same way (the starting head D keeps its letter). Each frame the magnet then draws the copies straight to its pull point `Pos`: the head
 // copy spins about one of its own axes (the first of x, y, z set) by `rotate_speed` degrees a
 // frame as it flies. A magnet that takes both parts flies only the head copy; its hand copies
 // stay where they were spawned. A copy closer than kArrived to `Pos` is let go and stays there.
@@ -15,6 +17,8 @@
 // Units: world units and seconds; `speed` in world units per second, `rotate_speed` in
 // degrees per frame (not scaled by the frame time). Copies are unparented, in world space, and
 // left to the scene reload. The dude's Player is found at creation (again later if missing).
+
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -74,6 +78,10 @@ class Magnet : public Component {
  private:
   void TakeHead(Player& p);
   void TakeHands(Player& p);
+  // Take the last part a gate gave; false when no gate gave one.
+  bool TakeGivenHead(Player& p);
+  bool TakeGivenHands(Player& p);
+  [[nodiscard]] const Template& HeadCopy(std::string_view letter) const;
   // Moves a copy towards Pos; clears the reference once it has arrived.
   void Fly(Ref<GameObject>& copy, float step);
 };

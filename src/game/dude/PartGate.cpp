@@ -7,9 +7,13 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneFile.h"
+#include "game/dude/Body_Dudes.h"
+#include "game/dude/Header.h"
+#include "game/dude/Legs.h"
 #include "game/dude/Order.h"
 #include "game/dude/Player.h"
 
@@ -28,8 +32,41 @@ void PartGate::Update() {
   hintShown_ = true;
 }
 
-bool PartGate::TakeEntry() {
+namespace {
+
+// The row a gate stands in: its nearest ancestor that lays out a row, or the gate by itself.
+GameObject& RowOf(GameObject& gate) {
+  for (Transform* t = gate.transform().parent(); t; t = t->parent()) {
+    GameObject& go = t->gameObject();
+    if (go.GetComponent<Header>() || go.GetComponent<Legs>() || go.GetComponent<Body_Dudes>()) {
+      return go;
+    }
+  }
+  return gate;
+}
+
+// Distance across the ground (heights left out) between two points.
+float Across(Vec3 a, Vec3 b) { return glm::length(Vec2{a.x - b.x, a.z - b.z}); }
+
+}  // namespace
+
+bool PartGate::TakeEntry(Collider& other) {
   if (used_) return false;
+  std::vector<PartGate*> row;
+  RowOf(gameObject()).GetComponentsInChildren(row);
+  // A dude threading between two gates touches both in the same step: the gate whose centre
+  // is nearest the dude's takes the pass, whichever entry comes first.
+  const Vec3 dude = other.transform().position();
+  const float mine = Across(transform().position(), dude);
+  const PhysicsWorld* physics = PhysicsWorld::Current();
+  for (PartGate* gate : row) {
+    if (gate == this || gate->used_) continue;
+    const Collider* volume = gate->GetComponent<Collider>();
+    if (!volume || !physics || !physics->IsTouching(*volume, other)) continue;
+    if (Across(gate->transform().position(), dude) < mine) return false;
+  }
+  // One part per row and pass: the rest of the row is spent with this gate.
+  for (PartGate* gate : row) gate->used_ = true;
   used_ = true;
   return true;
 }

@@ -54,9 +54,12 @@ class PartGate : public Component {
  protected:
   // The order's letter matches `letter`; false when there is no order.
   [[nodiscard]] static bool Fits(std::string_view letter);
-  // True the first time only: a gate works once, also when two bodies tagged "Player" enter
-  // it in the same physics step (it is destroyed only at the end of the frame).
-  [[nodiscard]] bool TakeEntry();
+  // True when the entry of `other` (the dude's collider) gives this gate's part: a gate works
+  // once, also when two bodies tagged "Player" enter it in the same physics step (it is
+  // destroyed only at the end of the frame), and a row (the gates under one Header, Legs or
+  // Body_Dudes) gives one part per pass: among the row's gates the dude touches now, the one
+  // whose centre is nearest the dude's wins, and the rest of the row then works no more.
+  [[nodiscard]] bool TakeEntry(Collider& other);
   // The common end of an entry (see above). `part` and `type` are for the trace.
   void React(Player& player, std::string_view part, std::string_view type,
              const std::string& letter);

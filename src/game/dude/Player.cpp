@@ -1,5 +1,7 @@
 #include "game/dude/Player.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Animator.h"
@@ -14,6 +16,7 @@
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/services/SplinePath.h"
 #include "game/dude/Ragdoll_Leg.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
@@ -78,12 +81,27 @@ void Player::Awake() {
 }
 
 void Player::Update() {
-  if (once_anim) return;
   GameManager* gm = GameManager::Instance();
   if (!gm || !gm->CheckState(GameState::Play)) return;
-  SetAnimatorsBool("start", true);
-  SetBodyGravity(true);
-  once_anim = true;
+  if (!once_anim) {
+    SetAnimatorsBool("start", true);
+    SetBodyGravity(true);
+    once_anim = true;
+  }
+  if (FellOff()) Die("Fall");
+}
+
+bool Player::FellOff() {
+  GameManager* gm = GameManager::Instance();
+  const SplinePath* path = gm ? gm->path.Get() : nullptr;
+  if (!path || path->length() <= 0.0f) return false;
+  if (path->objectId() != lowestOf_) {
+    // Sampled a unit apart: bends between samples dip far less than the fall depth.
+    lowestOf_ = path->objectId();
+    lowest_ = path->PointAt(0.0f).y;
+    for (float d = 1.0f; d < path->length(); d += 1.0f) lowest_ = std::min(lowest_, path->PointAt(d).y);
+  }
+  return transform().position().y < lowest_ - kFallDepth;
 }
 
 void Player::OnCollisionEnter(Collision& collision) {
@@ -117,7 +135,7 @@ void Player::OnTriggerEnter(Collider& other) {
   if (tag == "Hang_Start" && !no_hand) HangStart();
   if (tag == "Saw") {
     if (no_leg) {
-      Die();
+      Die("Saw");
     } else {
       CutLegs();
     }
@@ -167,9 +185,9 @@ void Player::CutLegs() {
   EmitHazard("Saw", "cut");
 }
 
-void Player::Die() {
+void Player::Die(std::string_view tag) {
   SetAnimatorsBool("die", true);
-  EmitHazard("Saw", "death");
+  EmitHazard(tag, "death");
   GameManager* gm = GameManager::Instance();
   if (!gm) return;
   // Releasing the camera freezes the view where the dude fell.
@@ -185,7 +203,7 @@ void Player::Die() {
 }
 
 void Player::TearHands() {
-  // Also for a dude that has no hands or does not hang; the hand letter and type flags stay.
+  // Also for a dude that has no hands or does not hang.
   hang = false;
   SetBodyGravity(true);
   SetAnimatorsBool("hang_stop", true);
@@ -201,6 +219,11 @@ void Player::TearHands() {
     }
   }
   if (GameObject* bar = turba_dude.Get()) Destroy(bar);
+  // Torn-off hands count for nothing at the finish, and a magnet finds none to take.
+  Hand_Mat.clear();
+  hand_texture_a = hand_texture_b = hand_texture_c = false;
+  hand_thin = hand_fat = hand_muscle = hand_none = false;
+  handsGiven.clear();
   no_hand = true;
   EmitHazard("Sens", "tear");
 }

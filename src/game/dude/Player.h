@@ -15,7 +15,12 @@
 //                        "Jump" (with legs) pushes up for one physics step and sets jump;
 //                        "Hang_Start" (with hands) fires "hang", sets hang, gravity off;
 //                        "Saw" cuts the legs, or, when they are gone already, ends the level;
-//                        "Sens" tears the hands off and ends a hang.
+//   falling              in Play, a dude that drops kFallDepth below the lowest point of
+//                        the level's path (off an edge, into a gap) ends the attempt as a
+//                        saw's death does: GameOver, the game-over panel 1 s later
+//                        (hazard {tag "Fall", effect "death"})
+//                        "Sens" tears the hands off (their letter and kind go with them,
+//                        as the legs' letter goes with a saw's cut) and ends a hang.
 // Each reaction writes a `hazard` {tag, effect} trace event.
 //
 // Every animation parameter goes to the five controllers together, always in the order of
@@ -56,6 +61,8 @@ class Player : public Component {
   // (m/s²).
   static inline const Vec3 kStrongGravity{0.0f, -80.0f, 0.0f};
   static inline const Vec3 kNormalGravity{0.0f, -9.81f, 0.0f};
+  // How far below the lowest point of the level's path a falling dude is lost (world units).
+  static constexpr float kFallDepth = 10.0f;
 
   // Animation controllers (scene).
   Ref<Animator> thin_feet_body_animator;  // thin legs and the body
@@ -148,6 +155,15 @@ class Player : public Component {
   Template part_right;  // gate feedback: the letter fits the order
   Template part_wrong;  // gate feedback: it does not
 
+  // The heads and hands the gates gave, in the order given: the last is the one worn. A magnet
+  // takes the last and leaves the dude wearing the one before it, if any (run time).
+  struct HandsGiven {
+    std::string type;    // "thin", "fat" or "muscle"
+    std::string letter;  // "A", "B" or "C"
+  };
+  std::vector<std::string> headsGiven;
+  std::vector<HandsGiven> handsGiven;
+
   // The hang bar's grip the dude holds (run time; set by the hang obstacle).
   Ref<GameObject> turba_dude;
 
@@ -186,13 +202,19 @@ class Player : public Component {
   void Jump();
   void HangStart();
   void CutLegs();
-  void Die();
+  // Ends the attempt: the dying pose, the view frozen, GameOver, the game-over panel 1 s
+  // later. `tag` names the cause in the trace.
+  void Die(std::string_view tag);
+  // Whether the dude has fallen below the level (the lowest path point, kept per path).
+  bool FellOff();
   void TearHands();
   void SetBodyGravity(bool on);
   // Spawns `piece` at the attachment point's position, unrotated; null when either is unset.
   GameObject* Spawn(const Template& piece, const Ref<Transform>& at);
 
   std::vector<Ref<Collider>> groundContacts_;  // "Ground" colliders touched now
+  ObjectId lowestOf_{};      // the path whose lowest point is kept
+  float lowest_ = 0.0f;      // its lowest point's height (world)
 };
 
 }  // namespace df::game

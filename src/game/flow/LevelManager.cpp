@@ -81,6 +81,8 @@ int LevelManager::GenerateRandomIndex() const {
     Log::Error("LevelManager: randomIndex " + std::to_string(randomIndex) +
                " is outside the regular levels; drawing from " + std::to_string(low));
   }
+  // A list of one level (a single level played on its own) repeats it by design.
+  if (count == 1) return 0;
   const bool canDiffer = count - low >= 2 || played < low;
   if (!canDiffer) {
     // One index only, and it is the one just played: drawing again could never end.

@@ -34,14 +34,26 @@ void ControllerFollowFinger::Awake() {
   parentChild = GameObject::Find(kHolderName);
   posCenter = Vec3{0, 0, 0};
   moveRange = moveStepUnit * 0.5f;
+  deltaSpeed = ScreenScale();
+}
+
+Vec2 ControllerFollowFinger::ScreenScale() {
   // A screen of no width would make every finger travel infinite.
   const float width = static_cast<float>(std::max(1, Input::screenWidth()));
-  deltaSpeed = Vec2{width, width};
+  return Vec2{width, width};
 }
 
 void ControllerFollowFinger::Update() {
   GameManager* gm = GameManager::Instance();
   if (!gm || !gm->CheckState(GameState::Play) || stop_dude) return;
+
+  // The screen may have been resized (a window drag, fullscreen): finger travel is measured
+  // against the width it has now. A drag under way takes its anchor again at the new scale,
+  // so the indicator stays where it is.
+  if (const Vec2 scale = ScreenScale(); scale != deltaSpeed) {
+    deltaSpeed = scale;
+    if (Input::PointerHeld() && !Input::PointerDown()) GetDistanceMove();
+  }
 
   if (!FollowRotate && transform().rotation() != math::kIdentity) {
     transform().SetRotation(math::kIdentity);

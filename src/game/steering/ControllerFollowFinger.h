@@ -11,7 +11,7 @@
 // anchor is taken again 0.2 s later at the finger's place, so dragging back acts at once.
 //
 // Units: screen pixels for the finger (x right, y up); world units for positions; one screen
-// width of finger travel is worth moveStepUnit world units. Works each frame in state Play,
+// width of finger travel is worth moveStepUnit world units, the width read each frame. Works each frame in state Play,
 // unless stop_dude is set (the hang sequence). One controller lives in the game scene
 // (GameManager::horder).
 
@@ -64,6 +64,8 @@ class ControllerFollowFinger : public Component {
   [[nodiscard]] GameObject* holder() const { return parentChild.Get(); }
 
  private:
+  // Pixels per step unit for the screen as it is now.
+  [[nodiscard]] static Vec2 ScreenScale();
   void Drag(Transform& indicator);
   void Follow(const Transform& indicator);
 

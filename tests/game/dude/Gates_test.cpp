@@ -265,5 +265,56 @@ TEST_F(GateTest, FrameShowsWhetherTheGateFitsOnceItsLetterIsKnown) {
   EXPECT_EQ(otherFrame->material().color, other->wrongColor);
 }
 
+// A dude between two gates of a row, touching both in one step: `across` is its place to the
+// right of the row's middle gate; the row's gates are 1.9 wide and 2.6 apart, as the row
+// templates have them, and this dude is 1 wide.
+struct ThreadCase {
+  const char* name;
+  float across;
+  int given;  // the gate whose part the dude gets, from the left
+};
+
+class RowThreading : public GateTest, public ::testing::WithParamInterface<ThreadCase> {};
+
+TEST_P(RowThreading, ARowGivesOnePartPerPassFromTheGateNearestTheDude) {
+  const ThreadCase& c = GetParam();
+  MakeOrder("thin", "A");
+  OpenTrace();
+  GameObject* rowObject = world.CreateObject("BodyRow");
+  rowObject->transform().SetPosition({0, 0, 200});
+  auto* row = rowObject->AddComponent<Body_Dudes>();
+  std::vector<Body*> gates;
+  for (int i = 0; i < 3; ++i) {
+    Body* g = MakeGate<Body>("Body", &rowObject->transform());
+    g->transform().SetLocalPosition({2.6f * static_cast<float>(i - 1), 0, 0});
+    g->GetComponent<BoxCollider>()->size = {1.9f, 3, 0.4f};
+    g->A_texture = letterA;
+    g->B_texture = letterB;
+    g->C_texture = letterC;
+    row->body.emplace_back(g);
+    gates.push_back(g);
+  }
+  Frames(1);  // the row lays out its letters
+  std::vector<std::string> letters;
+  for (const Body* g : gates) letters.push_back(g->Letter());
+  const Vec3 d = dude->transform().position();
+  rowObject->transform().SetPosition({d.x - c.across, d.y, d.z});
+  Steps(1);
+  rowObject->transform().SetPosition({d.x - c.across, d.y, d.z - 3});  // the dude runs on
+  Steps(2);
+  const auto given = TraceEvents("gate");
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0]["letter"], letters[static_cast<std::size_t>(c.given)]);
+  EXPECT_EQ(player->Body_Mat, letters[static_cast<std::size_t>(c.given)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, RowThreading,
+    ::testing::Values(ThreadCase{"NearerTheMiddleOnTheRight", 1.2f, 1},
+                      ThreadCase{"NearerTheRight", 1.4f, 2},
+                      ThreadCase{"NearerTheMiddleOnTheLeft", -1.2f, 1},
+                      ThreadCase{"NearerTheLeft", -1.4f, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace df::game::test

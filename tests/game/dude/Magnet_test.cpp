@@ -5,13 +5,14 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/dude/DudeTestKit.h"
+#include "game/dude/GateTestKit.h"
 #include "game/dude/Magnet.h"
+#include "game/finish/WInner.h"
 
 namespace df::game::test {
 namespace {
 
-class MagnetTest : public DudeTest {
+class MagnetTest : public GateTest {
  protected:
   MagnetTest() {
     World::ActivationBatch batch(world);
@@ -159,6 +160,53 @@ TEST_F(MagnetTest, WornHandsGoWithTheLastOfTheirLetterTextures) {
   EXPECT_TRUE(Shown(p.thin_hand_01));
   EXPECT_EQ(LookOf(m->target_hand_01), letterC.get());
   EXPECT_EQ(LookOf(m->target_hand_02), letterC.get());
+}
+
+TEST_F(MagnetTest, AfterTwoHeadGatesTakesTheWornHeadAndLeavesTheOneBefore) {
+  const Order* order = MakeOrder("fat", "B");
+  for (bool Head::*letter : {&Head::head_B, &Head::head_C}) {
+    Head* gate = MakeGate<Head>("HeadGate");
+    gate->*letter = true;
+    EnterGate(gate);
+  }
+  Player& p = *player;
+  ASSERT_EQ(p.Head_Mat, "C");
+  Magnet* m = MakeMagnet(true, false);
+  Pass(*m);
+  EXPECT_EQ(NameOf(m->target_gg), "CopyHeadC") << "the worn head flies";
+  EXPECT_EQ(p.Head_Mat, "B");
+  EXPECT_FALSE(p.no_head);
+  EXPECT_TRUE(Shown(p.head_mesh_B_01) && Shown(p.head_mesh_B_02));
+  EXPECT_FALSE(Shown(p.head_mesh_C_01) || Shown(p.head_mesh_C_02));
+  const WInner::Letters wanted{order->Leg_Mat, order->Hand_Mat, order->Body_Mat, order->Body_Mat};
+  EXPECT_TRUE(WInner::Judge(wanted, {"", "", "", p.Head_Mat}).head) << "head B still counts";
+
+  Pass(*m);  // the next magnet takes the head that is left
+  EXPECT_EQ(NameOf(m->target_gg), "CopyHeadB");
+  EXPECT_EQ(p.Head_Mat, "");
+  EXPECT_TRUE(p.no_head);
+}
+
+TEST_F(MagnetTest, AfterTwoHandGatesTakesTheWornHandsAndLeavesTheOnesBefore) {
+  MakeOrder("thin", "A");
+  Hand_Slot* first = MakeSlot<Hand_Slot, Hand>(nullptr);
+  first->type_dude = "A";
+  EnterGate(first->thin->GetComponent<LimbGate>());
+  Hand_Slot* second = MakeSlot<Hand_Slot, Hand>(nullptr);
+  second->type_dude = "B";
+  EnterGate(second->fat->GetComponent<LimbGate>());
+  Player& p = *player;
+  ASSERT_EQ(p.Hand_Mat, "B");
+  Magnet* m = MakeMagnet(false, true);
+  Pass(*m);
+  EXPECT_EQ(NameOf(m->target_hand_01), "CopyFat1");
+  EXPECT_EQ(LookOf(m->target_hand_01), letterB.get());
+  EXPECT_EQ(p.Hand_Mat, "A");
+  EXPECT_FALSE(p.no_hand);
+  EXPECT_FALSE(p.hand_fat || p.hand_texture_b);
+  EXPECT_TRUE(Shown(p.thin_hand_01) && Shown(p.thin_hand_02));
+  EXPECT_FALSE(Shown(p.fat_hand_01) || Shown(p.fat_hand_02));
+  EXPECT_EQ(p.thin_hand_01->renderedMaterial().mainTexture, letterA);
 }
 
 TEST_F(MagnetTest, APartIsTakenOnceUntilAGateGivesItBack) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DudeTestKit.h"
+#include "engine/services/SplinePath.h"
 #include "game/dude/Ragdoll_Leg.h"
 #include "game/obstacles/Gar_Rag.h"
 
@@ -239,6 +240,29 @@ TEST_F(PlayerTest, SecondSawEndsTheLevelWithTheGameOverPanelOneSecondLater) {
   EXPECT_EQ(Effects(TraceEvents("hazard")), (std::vector<std::string>{"Saw cut", "Saw death"}));
 }
 
+TEST_F(PlayerTest, FallingBelowTheLevelEndsTheAttemptAsADeath) {
+  OpenTrace();
+  GameObject* level = world.CreateObject("Level");
+  auto* path = level->AddComponent<SplinePath>();
+  path->points = PathPoints({{0, 2, 0}, {0, 0, 20}, {0, 2, 40}});  // lowest at 0, halfway
+  path->Rebuild();
+  gm->path = path;
+  gm->SetState(GameState::Play);
+  Frames(1);
+  rb->useGravity = false;  // the fall is placed by hand
+  dude->transform().SetPosition({0, -Player::kFallDepth + 0.1f, 10});
+  Frames(1);
+  EXPECT_TRUE(gm->CheckState(GameState::Play)) << "not yet below the level";
+  dude->transform().SetPosition({0, -Player::kFallDepth - 0.1f, 10});
+  Frames(1);
+  EXPECT_EQ(OnAll("die"), Five(true));
+  EXPECT_TRUE(gm->CheckState(GameState::GameOver));
+  Seconds(1.05);
+  EXPECT_TRUE(gameOver->activeSelf());
+  EXPECT_FALSE(hud->activeSelf());
+  EXPECT_EQ(Effects(TraceEvents("hazard")), (std::vector<std::string>{"Fall death"}));
+}
+
 // A leg gate as the gates give legs back: the crawl ends, thin legs of letter B are shown.
 class FixtureLegGate : public Component {
  public:
@@ -319,8 +343,8 @@ TEST_F(PlayerTest, SensTearsTheHandsOffAndEndsTheHang) {
                      &player->fat_hand_02, &player->muscle_hand_01, &player->muscle_hand_02}) {
     EXPECT_FALSE(Shown(*hand));
   }
-  EXPECT_EQ(player->Hand_Mat, "C") << "the hand letter still counts at the finish";
-  EXPECT_TRUE(player->hand_thin && player->hand_texture_c);
+  EXPECT_EQ(player->Hand_Mat, "") << "torn-off hands count for nothing at the finish";
+  EXPECT_FALSE(player->hand_thin || player->hand_texture_c);
   GameObject* arms = world.Find("LooseArms");
   ASSERT_NE(arms, nullptr);
   EXPECT_EQ(arms->GetComponent<Gar_Rag>()->skin_01->renderedMaterial().mainTexture, letterC);

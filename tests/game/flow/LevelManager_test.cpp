@@ -167,6 +167,18 @@ TEST_F(LevelManagerTest, AfterAShortenedListTheRandomDrawAvoidsTheLevelActuallyP
   }
 }
 
+TEST_F(LevelManagerTest, AOneLevelListRepeatsItsLevelAfterEveryWinWithoutAnError) {
+  manager->levels = Templates("level", 1);
+  const int errorsBefore = Log::ErrorCount();
+  for (int win = 1; win <= 3; ++win) {
+    ASSERT_EQ(Spawn(), "level0");
+    manager->SaveLevel();
+    EXPECT_EQ(Stored("Level", 0), win + 1);
+    EXPECT_EQ(Stored("LevelIndex", -1), 0);
+  }
+  EXPECT_EQ(Log::ErrorCount(), errorsBefore);
+}
+
 // Data outside the limits: one clear error each, a fall-back inside the lists.
 struct LimitCase {
   const char* name;

@@ -176,6 +176,30 @@ TEST_F(FingerTest, StopDudePausesEverythingAndTheDragGoesOnFromTheOldAnchor) {
   EXPECT_NEAR(IndicatorLocal().x, 2.0f, kEps) << "the anchor of the press still counts";
 }
 
+TEST_F(FingerTest, AfterAResizeFingerTravelIsMeasuredAgainstTheNewWidth) {
+  BuildHub();
+  BuildChain();
+  Down(100);
+  Frames(1);
+  Move(100 + 2 * kUnitPx);
+  Frames(1);
+  EXPECT_NEAR(IndicatorLocal().x, 2.0f, kEps);
+  Input::SetScreenSize(2 * kWidth, 2 * kHeight);  // the window doubled (fullscreen)
+  Frames(1);
+  EXPECT_NEAR(IndicatorLocal().x, 2.0f, kEps) << "the resize alone moves nothing";
+  Move(100 + 4 * kUnitPx);
+  Frames(1);
+  EXPECT_NEAR(IndicatorLocal().x, 3.0f, kEps) << "a tenth of the old width is half a unit now";
+
+  Up();
+  Frames(1);
+  Down(200);
+  Frames(1);
+  Move(200 - 2 * kUnitPx);
+  Frames(1);
+  EXPECT_NEAR(IndicatorLocal().x, 2.0f, kEps) << "and so on the next drag";
+}
+
 TEST_F(FingerTest, AScreenOfNoWidthMovesNothingInsteadOfGoingToInfinity) {
   Input::SetScreenSize(0, 0);
   BuildHub();
