@@ -8,6 +8,8 @@
 #include "game/finish/Indicator_Dude.h"
 #include "game/finish/JudgingStage.h"
 #include "game/finish/StatusCheck.h"
+#include "engine/ui/Text.h"
+#include "game/finish/VerdictCount.h"
 #include "game/finish/WInner.h"
 #include "game/finish/computer.h"
 #include "game/flow/GameManager.h"
@@ -65,6 +67,12 @@ void RegisterFinishComponents() {
       .Field("track", &JudgingStage::track)
       .Field("focus", &JudgingStage::focus);
   Registry::Class<Indicator_Dude>("Indicator_Dude").Field("target", &Indicator_Dude::target);
+  Registry::Class<VerdictCount>("VerdictCount")
+      .Field("bar", &VerdictCount::bar)
+      .Field("text", &VerdictCount::text)
+      .Field("countingColor", &VerdictCount::countingColor)
+      .Field("winColor", &VerdictCount::winColor)
+      .Field("loseColor", &VerdictCount::loseColor);
 
   // The hub's status icons are of this subsystem's class.
   Registry::Class<GameManager>("GameManager")

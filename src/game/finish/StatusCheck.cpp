@@ -13,6 +13,7 @@ void StatusCheck::ChangeStatus() {
     case Status::Sad: index = 1; break;
     default: return;
   }
+  shown_ = true;
   if (index >= images.size() || !images[index]) return;
   if (auto* renderer = GetComponent<MeshRenderer>()) renderer->material().mainTexture = images[index];
 }

@@ -32,6 +32,13 @@ class StatusCheck : public Component {
 
   void ChangeStatus();
 
+  // Whether ChangeStatus has run since the scene was made: the verdict of this category is
+  // shown. Read by the count of matching categories on screen.
+  [[nodiscard]] bool shown() const noexcept { return shown_; }
+
+ private:
+  bool shown_ = false;
+
   [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
 };
 

@@ -11,7 +11,9 @@
 #include "game/dude/DudeTestKit.h"
 #include "game/dude/Order.h"
 #include "game/finish/Emoji_Dude.h"
+#include "engine/ui/Text.h"
 #include "game/finish/StatusCheck.h"
+#include "game/finish/VerdictCount.h"
 #include "game/finish/WInner.h"
 
 namespace df::game::test {
@@ -355,6 +357,41 @@ TEST_F(ReactionTest, TheScenesReactionAnimationRevealsEveryIconThenEndsTheLevel)
     EXPECT_EQ(Picture(icon), happy);
   }
   EXPECT_TRUE(complete->activeSelf());
+}
+
+// The count on screen follows the reveals, not the verdict: hidden until the first icon
+// shows, then the matches among the icons shown so far, coloured by the outcome once all
+// four are out.
+TEST_F(ReactionTest, TheCountGrowsAsTheIconsAreRevealedAndTakesTheOutcomesColour) {
+  GameObject* holder = Place("Count", {0, 0, 0});
+  auto* count = holder->AddComponent<VerdictCount>();
+  GameObject* bar = world.CreateObject("Bar", &holder->transform());
+  bar->SetActive(false);
+  count->bar = bar;
+  count->text = world.CreateObject("Text", &bar->transform())->AddComponent<Text>();
+  SetDude("B", "A", "B", "A");  // legs and body fit, hands and head do not: 2 of 4
+  RunToVerdict();
+  ASSERT_TRUE(gm->lose);
+  Frames(1);
+  EXPECT_FALSE(bar->activeSelf()) << "nothing is counted before an icon is shown";
+
+  struct Step {
+    void (Emoji_Dude::*reveal)();
+    const char* caption;
+  };
+  for (const Step& step : {Step{&Emoji_Dude::Head, "0 of 4 \u2014 needed 3"}, Step{&Emoji_Dude::Chen, "1 of 4 \u2014 needed 3"},
+                           Step{&Emoji_Dude::Hand, "1 of 4 \u2014 needed 3"}}) {
+    (reactions->*step.reveal)();
+    Frames(1);
+    EXPECT_TRUE(bar->activeSelf());
+    EXPECT_EQ(count->text->text, step.caption);
+    EXPECT_EQ(count->text->color, count->countingColor);
+  }
+  reactions->Leg();
+  Frames(1);
+  EXPECT_EQ(count->text->text, "2 of 4 \u2014 needed 3");
+  EXPECT_EQ(count->text->color, count->loseColor) << "a 2 of 4 reads as the loss it is";
+  EXPECT_EQ(VerdictCount::Caption(3), "3 of 4 \u2014 needed 3");
 }
 
 TEST(StatusCheckTest, PicksThePictureOfItsStatusAndKeepsItForAnyOtherValue) {
