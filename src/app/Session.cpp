@@ -89,17 +89,19 @@ int DumpPrefs(const Options& options) {
 }
 
 // --level FILE: the file is loaded (and checked) before the run. A file that exists from the
-// working folder is read from there; anything else is taken as an asset path
-// ("levels/level_02.json").
+// working folder is read from there, wherever it is (the person running the game named it);
+// else an asset name is taken as one ("levels/level_02.json"), and anything else as a file
+// path that errors name as given. Either way, what the level names stays inside the asset
+// folder. A LoadError exits with code 2.
 Template LevelOverride(const Options& o) {
   if (o.levelFile.empty()) return {};
   std::error_code ec;
-  std::string file = o.levelFile;
-  if (std::filesystem::is_regular_file(file, ec)) {
-    const auto absolute = std::filesystem::absolute(file, ec);
-    if (!ec) file = absolute.string();
+  if (std::filesystem::is_regular_file(o.levelFile, ec)) {
+    const auto absolute = std::filesystem::absolute(o.levelFile, ec);
+    return LoadTemplateFile(ec ? std::filesystem::path(o.levelFile) : absolute);
   }
-  return LoadTemplate(file);  // a LoadError exits with code 2
+  if (Assets::Refusal(o.levelFile).empty()) return LoadTemplate(o.levelFile);
+  return LoadTemplateFile(o.levelFile);
 }
 
 }  // namespace

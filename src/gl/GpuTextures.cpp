@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Assets.h"
 
 namespace df::gl {
 namespace {
@@ -88,7 +87,7 @@ unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
     fallback = true;
     return magenta_;
   }
-  const std::string file = Assets::Path(texture.assetPath()).string();
+  const std::string& file = texture.file();
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
   if (!pixels) {

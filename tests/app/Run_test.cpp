@@ -223,6 +223,7 @@ TEST_P(RunBadLevel, ExitsWithTwoNamingTheFileAndTheField) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("root:"), std::string::npos) << "quotes a file it was never to read";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -230,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadLevel{"NegativeDistance", "negative_distance.json", "items[0]: at"},
                       BadLevel{"UnknownTemplate", "unknown_template.json", "items[0]: template"},
                       BadLevel{"NoFinish", "no_finish.json", ": items: no finish place"},
-                      BadLevel{"Missing", "no_such_level.json", "cannot read"}),
+                      BadLevel{"Missing", "no_such_level.json", "cannot read"},
+                      // The level may lie anywhere; what it names stays in the asset folder.
+                      BadLevel{"TemplateClimbsOut", "climbing_template.json",
+                               "items[1]: template: \"../../../../../../../../etc/passwd\" climbs out"},
+                      BadLevel{"AbsoluteTemplate", "absolute_template.json",
+                               "strips[0]: template: \"/etc/passwd\" is an absolute path"}),
     [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 
 // The game scene's level lists, with one listed level file spoiled in a copy of the assets.

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/Registry.h"
 
@@ -36,6 +37,8 @@ struct FieldCodec<AnimatorControllerPtr> {
       }
       try {
         loaded = AnimatorController::Load(j.get<std::string>());
+      } catch (const AssetPathError& e) {
+        throw FieldError("controller " + e.message);
       } catch (const LoadError& e) {
         throw FieldError(e.what());
       }

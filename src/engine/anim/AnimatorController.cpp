@@ -52,6 +52,8 @@ std::shared_ptr<const AnimationClip> ParseStateClip(const AnimJson& r) {
     if (path.empty()) r.Fail("clip", "must not be empty");
     try {
       return AnimationClip::Load(path);
+    } catch (const AssetPathError& e) {
+      r.Fail("clip", "clip " + e.message);
     } catch (const LoadError& e) {
       // A missing clip file is the controller's fault (a wrong path); a broken one is the
       // clip file's, and its own error already names it.

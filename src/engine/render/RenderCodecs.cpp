@@ -1,5 +1,6 @@
 #include "engine/render/RenderCodecs.h"
 
+#include "engine/scene/Assets.h"
 #include "engine/scene/FieldCodecs.h"
 #include "engine/core/Log.h"
 #include "engine/scene/LoadError.h"
@@ -11,10 +12,12 @@ using json = nlohmann::json;
 
 // A texture file that cannot be used is reported and drawn as the magenta stand-in: a missing
 // picture should show on screen, not stop the game. A "gen:" name that does not exist is a typo
-// in the data itself, and stays a load error.
+// in the data itself, and stays a load error, as does a name outside the asset folder.
 std::shared_ptr<const Texture> LoadTexture(const std::string& assetPath) {
   try {
     return Texture::Load(assetPath);
+  } catch (const AssetPathError& e) {
+    throw FieldError("texture " + e.message);  // bad data, not a missing picture
   } catch (const LoadError& e) {
     if (assetPath.starts_with(Texture::kGeneratedPrefix)) {
       throw FieldError("texture " + codec::Quote(assetPath) + ": " + codec::ReadFailure(e));

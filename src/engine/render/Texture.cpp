@@ -219,7 +219,8 @@ std::shared_ptr<const Texture> Texture::Load(const std::string& assetPath) {
   }
   const auto size = ReadPngSize(in);
   if (!size) throw LoadError(assetPath, "", "", "not a PNG image");
-  std::shared_ptr<const Texture> texture(new Texture(assetPath, assetPath, size->width, size->height, Vec4(1.0f)));
+  std::shared_ptr<Texture> texture(new Texture(assetPath, assetPath, size->width, size->height, Vec4(1.0f)));
+  texture->file_ = file;
   const std::lock_guard lock(mutex);
   return cache.emplace(file, std::move(texture)).first->second;  // a racing load keeps the first
 }

@@ -32,7 +32,8 @@ class Texture {
 
   // The image at `assetPath` under the asset folder, loaded once and shared (safe from any
   // thread), or the generated texture of a "gen:" name. Throws LoadError naming the file when
-  // it is missing or not a PNG image, or naming an unknown generated texture.
+  // it is missing or not a PNG image, or naming an unknown generated texture, and
+  // AssetPathError for a name outside the asset folder.
   [[nodiscard]] static std::shared_ptr<const Texture> Load(const std::string& assetPath);
   // The stand-in for a texture file that cannot be used (missing, unreadable, not a PNG): a
   // small magenta check, plainly wrong on screen whatever the lighting. One shared instance.
@@ -47,6 +48,9 @@ class Texture {
 
   [[nodiscard]] const std::string& assetPath() const noexcept { return assetPath_; }  // "" if generated
   [[nodiscard]] bool generated() const noexcept { return assetPath_.empty(); }
+  // Where a file texture's image is on disk (checked to lie inside the asset folder when
+  // loaded); "" if generated.
+  [[nodiscard]] const std::string& file() const noexcept { return file_; }
   // What a scene file calls it: the asset path, the reserved "gen:" name, or "" for Solid.
   [[nodiscard]] const std::string& name() const noexcept { return name_; }
   [[nodiscard]] int width() const noexcept { return width_; }    // pixels
@@ -66,6 +70,7 @@ class Texture {
         color_(color), makePixels_(std::move(makePixels)), pixels_(std::move(pixels)) {}
 
   std::string assetPath_;
+  std::string file_;
   std::string name_;
   int width_ = 0;
   int height_ = 0;

@@ -1,45 +1,116 @@
 #include "engine/scene/Assets.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 
-#include "engine/scene/LoadError.h"
+#include "engine/scene/FieldCodecs.h"
 
 namespace df {
 namespace {
 
-std::mutex gMutex;
-std::filesystem::path gRoot = "assets";
+namespace fs = std::filesystem;
 
-}  // namespace
+// Accepted names, remembered for one root. A run names a few hundred assets; a cap keeps a
+// stream of made-up names (a fuzzer's) from growing it without end.
+constexpr std::size_t kMostRemembered = 4096;
 
-std::filesystem::path Assets::Root() {
-  std::lock_guard lock(gMutex);
-  return gRoot;
+struct State {
+  std::mutex mutex;
+  fs::path root = "assets";
+  fs::path resolvedRoot;  // empty until first needed after SetRoot
+  std::unordered_map<std::string, fs::path> accepted;
+};
+
+State& state() {
+  static State s;
+  return s;
 }
 
-void Assets::SetRoot(std::filesystem::path dir) {
-  std::lock_guard lock(gMutex);
-  gRoot = std::move(dir);
-}
-
-std::filesystem::path Assets::Path(std::string_view relative) {
-  std::filesystem::path p{std::string(relative)};
-  if (p.is_absolute()) return p;
-  return Root() / p;
-}
-
-std::string Assets::ReadText(std::string_view relative) {
-  const std::filesystem::path p = Path(relative);
-  const std::string name(relative);
-  std::error_code ec;
-  if (std::filesystem::is_directory(p, ec)) {
-    throw LoadError(name, "", "", "cannot read: it is a folder");
+// The root with links resolved, worked out once per SetRoot. Called with the mutex held.
+const fs::path& ResolvedRoot(State& s) {
+  if (s.resolvedRoot.empty()) {
+    std::error_code ec;
+    s.resolvedRoot = fs::weakly_canonical(s.root, ec);
+    if (ec || s.resolvedRoot.empty()) s.resolvedRoot = fs::absolute(s.root, ec).lexically_normal();
   }
-  std::ifstream in(p, std::ios::binary);
+  return s.resolvedRoot;
+}
+
+// The checks that need only the name itself.
+std::string NameRefusal(std::string_view name) {
+  if (name.empty()) return "is empty";
+  if (name.find('\0') != std::string_view::npos) return "holds a NUL character";
+  if (name.size() > Assets::kMaxNameLength) {
+    return "is too long (" + std::to_string(name.size()) + " characters; at most " +
+           std::to_string(Assets::kMaxNameLength) + ")";
+  }
+  const fs::path p{std::string(name)};
+  if (p.has_root_path()) return "is an absolute path (asset paths are relative to the asset folder)";
+  for (const fs::path& part : p) {
+    if (part.native().size() > Assets::kMaxPartLength) {
+      return "has a part longer than " + std::to_string(Assets::kMaxPartLength) + " characters";
+    }
+  }
+  const fs::path normal = p.lexically_normal();
+  if (!normal.empty() && *normal.begin() == "..") return "climbs out of the asset folder";
+  return {};
+}
+
+// True when `path` is `root` or lies under it (both resolved).
+bool Inside(const fs::path& root, const fs::path& path) {
+  const auto mismatch = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return mismatch.first == root.end();
+}
+
+// weakly_canonical leaves a link whose target is missing as it stands, so where it would lead
+// is unknown: such a link anywhere past the existing part of the path is refused too.
+bool DanglingLink(const fs::path& root, fs::path path) {
+  std::error_code ec;
+  for (; path.native().size() > root.native().size(); path = path.parent_path()) {
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::is_symlink(status)) return true;
+    if (fs::exists(status)) return false;
+  }
+  return false;
+}
+
+struct Resolution {
+  fs::path file;
+  std::string refusal;  // empty when accepted
+};
+
+Resolution Resolve(std::string_view name) {
+  State& s = state();
+  const std::string key(name);
+  fs::path root;
+  {
+    std::lock_guard lock(s.mutex);
+    if (const auto it = s.accepted.find(key); it != s.accepted.end()) return {it->second, {}};
+    root = ResolvedRoot(s);
+  }
+  if (std::string why = NameRefusal(name); !why.empty()) return {{}, std::move(why)};
+  std::error_code ec;
+  fs::path file = fs::weakly_canonical(root / fs::path(key).lexically_normal(), ec);
+  if (ec) return {{}, "cannot be resolved: " + ec.message()};
+  if (!Inside(root, file)) return {{}, "leads outside the asset folder through a link"};
+  if (DanglingLink(root, file)) return {{}, "goes through a link to a missing file"};
+  std::lock_guard lock(s.mutex);
+  if (root == s.resolvedRoot) {  // the root did not change meanwhile
+    if (s.accepted.size() >= kMostRemembered) s.accepted.clear();
+    s.accepted.emplace(key, file);
+  }
+  return {std::move(file), {}};
+}
+
+std::string ReadWhole(const fs::path& file, const std::string& name) {
+  std::error_code ec;
+  if (fs::is_directory(file, ec)) throw LoadError(name, "", "", "cannot read: it is a folder");
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     const int err = errno;
     throw LoadError(name, "", "",
@@ -50,6 +121,36 @@ std::string Assets::ReadText(std::string_view relative) {
   text << in.rdbuf();
   if (in.bad()) throw LoadError(name, "", "", "cannot read: read error");
   return text.str();
+}
+
+}  // namespace
+
+fs::path Assets::Root() {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.root;
+}
+
+void Assets::SetRoot(fs::path dir) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.root = std::move(dir);
+  s.resolvedRoot.clear();
+  s.accepted.clear();
+}
+
+std::string Assets::Refusal(std::string_view name) { return Resolve(name).refusal; }
+
+fs::path Assets::Path(std::string_view name) {
+  Resolution r = Resolve(name);
+  if (!r.refusal.empty()) throw AssetPathError(codec::Quote(name) + " " + r.refusal);
+  return std::move(r.file);
+}
+
+std::string Assets::ReadText(std::string_view name) { return ReadWhole(Path(name), std::string(name)); }
+
+std::string Assets::ReadFile(const fs::path& file, const std::string& name) {
+  return ReadWhole(file, name);
 }
 
 }  // namespace df

@@ -64,7 +64,8 @@ using Apply = std::function<void(V&, const ResolveContext&)>;
 // N numbers from an array, or `fewest`..N when the rest may be left out.
 void Floats(const json& value, float* out, int n, int fewest, std::string_view what);
 // The text of an asset that a field names. A file that cannot be read is a FieldError of the
-// field: `cannot read <kind> "<assetPath>": <reason>`.
+// field: `cannot read <kind> "<assetPath>": <reason>`; a name outside the asset folder is
+// `<kind> "<assetPath>" climbs out of the asset folder` (Assets), and nothing is read.
 [[nodiscard]] std::string ReadAsset(const std::string& assetPath, std::string_view kind);
 // Throws FieldError, worded as ReadAsset's, unless the asset is a file (a stat, nothing read).
 void RequireAsset(const std::string& assetPath, std::string_view kind);

@@ -1,23 +1,96 @@
 #include "engine/scene/JsonFile.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 #include "engine/scene/LoadError.h"
 
 namespace df {
+namespace {
 
-std::string JsonErrorText(const nlohmann::json::exception& e) {
+using json = nlohmann::json;
+
+// What the parser may say it expected; anything else after "; expected " came from the input.
+constexpr std::array<std::string_view, 16> kTokenNames = {
+    "<uninitialized>", "true literal", "false literal", "null literal", "string literal",
+    "number literal",  "'['",          "'{'",           "']'",          "'}'",
+    "':'",             "','",          "<parse error>", "end of input", "'[', '{', or a literal",
+    "unknown token"};
+
+// Finds where the parser stopped, for faults whose words carry no position (a number too
+// large for a double). Every value is dropped: only the position is kept.
+class FaultPosition final : public json::json_sax_t {
+ public:
+  std::size_t byte = 0;
+  bool found = false;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&, const json::exception&) override {
+    byte = position;
+    found = true;
+    return false;
+  }
+};
+
+// "line 3, column 12" of the byte the parser stopped at (counted as the parser counts).
+std::string LineAndColumn(std::string_view text, std::size_t byte) {
+  const std::string_view before = text.substr(0, std::min(byte, text.size()));
+  const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+  const std::size_t lineStart = before.rfind('\n');
+  const std::size_t column =
+      byte - (lineStart == std::string_view::npos ? 0 : lineStart + 1);
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+std::string JsonErrorText(const json::exception& e) {
   std::string m = e.what();
   if (!m.empty() && m.front() == '[') {
     if (const auto close = m.find("] "); close != std::string::npos) m.erase(0, close + 2);
   }
+  // "...; last read: '<input>'" and "...; last read: '<input>'; expected ']'": the token it
+  // read is the file's own text, which could be anything (a file that is no JSON at all).
+  if (const auto at = m.find("; last read: "); at != std::string::npos) {
+    std::string expected;
+    constexpr std::string_view kExpected = "; expected ";
+    if (const auto ex = m.rfind(kExpected); ex != std::string::npos && ex > at) {
+      const std::string_view what = std::string_view(m).substr(ex + kExpected.size());
+      if (std::find(kTokenNames.begin(), kTokenNames.end(), what) != kTokenNames.end()) {
+        expected = m.substr(ex);
+      }
+    }
+    m = m.substr(0, at) + expected;
+  }
+  // "number overflow parsing '<input>'"
+  if (const auto at = m.find(" parsing '"); at != std::string::npos) m.erase(at);
   return m;
 }
 
-nlohmann::json ParseJsonFile(std::string_view text, const std::string& fileName) {
+json ParseJsonFile(std::string_view text, const std::string& fileName) {
   try {
     // Plain JSON: allowing comments makes the parser a third slower.
-    return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::exception& e) {
+    return json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
     throw LoadError(fileName, "", "", "malformed JSON: " + JsonErrorText(e));
+  } catch (const json::exception& e) {
+    std::string where;
+    FaultPosition finder;
+    (void)json::sax_parse(text.begin(), text.end(), &finder);
+    if (finder.found) where = " at " + LineAndColumn(text, finder.byte);
+    throw LoadError(fileName, "", "", "malformed JSON: " + JsonErrorText(e) + where);
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/FieldCodecs.h"
 
 namespace df {
 namespace {
@@ -185,6 +186,16 @@ int Registry::Call(GameObject& target, std::string_view operation, int arg) {
 
 // --- codec helpers ----------------------------------------------------------------------------
 
+std::string AssetFieldValue(const nlohmann::json& value, std::string_view kind) {
+  if (!value.is_string()) codec::Expected("an asset path", value);
+  const std::string& name = value.get_ref<const std::string&>();
+  if (name.empty()) return name;
+  if (const std::string why = Assets::Refusal(name); !why.empty()) {
+    throw FieldError(std::string(kind) + " " + codec::Quote(name) + " " + why);
+  }
+  return name;
+}
+
 namespace codec {
 
 std::string Quote(std::string_view text) {
@@ -204,6 +215,8 @@ std::string ReadFailure(const LoadError& e) {
 std::string ReadAsset(const std::string& assetPath, std::string_view kind) {
   try {
     return Assets::ReadText(assetPath);
+  } catch (const AssetPathError& e) {
+    throw FieldError(std::string(kind) + " " + e.message);
   } catch (const LoadError& e) {
     throw FieldError("cannot read " + std::string(kind) + " " + Quote(assetPath) + ": " +
                      ReadFailure(e));
@@ -211,6 +224,9 @@ std::string ReadAsset(const std::string& assetPath, std::string_view kind) {
 }
 
 void RequireAsset(const std::string& assetPath, std::string_view kind) {
+  if (const std::string why = Assets::Refusal(assetPath); !why.empty()) {
+    throw FieldError(std::string(kind) + " " + Quote(assetPath) + " " + why);
+  }
   const std::filesystem::path file = Assets::Path(assetPath);
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(file, ec);

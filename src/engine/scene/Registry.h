@@ -85,6 +85,10 @@ class ParseContext {
   std::vector<std::size_t> indices_;
 };
 
+// The value of an asset-name field (Registry::Builder::AssetField): a string, "" or a name
+// inside the asset folder. Throws FieldError otherwise.
+[[nodiscard]] std::string AssetFieldValue(const nlohmann::json& value, std::string_view kind);
+
 // What a setter may ask while the object is being created.
 class ResolveContext {
  public:
@@ -201,6 +205,24 @@ class Registry {
         };
       }
       info_.fields[name] = std::move(info);
+      return *this;
+    }
+    // A string field that names an asset file of `kind` ("font"), or "" for none. The name is
+    // held to the asset folder when the data is loaded, like every asset a data file names;
+    // whether the file is there is left to its user.
+    template <class C>
+      requires std::is_base_of_v<C, T>
+    Builder& AssetField(const std::string& name, std::string C::*baseMember, std::string kind) {
+      std::string T::*member = baseMember;
+      info_.fields[name] = {
+          "asset path",
+          [member, kind](const nlohmann::json& j, ParseContext&) -> FieldSetter {
+            std::string value = AssetFieldValue(j, kind);
+            return [member, value](Component& c, const ResolveContext&) {
+              static_cast<T&>(c).*member = value;
+            };
+          },
+          {}};
       return *this;
     }
     template <class C>

@@ -54,28 +54,14 @@ FileCache& cache() {
   return c;
 }
 
-// One key per file, however the asset path is spelled and whatever the asset root is. Working
-// a key out (the path joined to the root and normalised) costs more than the lookup it serves,
-// and a level names the same few templates dozens of times, so keys are remembered for each
-// spelling while the asset root stays the same.
-std::string CacheKey(const std::string& assetPath) {
-  static std::mutex mutex;
-  static std::filesystem::path keysRoot;
-  static std::unordered_map<std::string, std::string> keys;
-  const std::filesystem::path root = Assets::Root();
-  {
-    std::lock_guard lock(mutex);
-    if (root.native() != keysRoot.native()) {
-      keys.clear();
-      keysRoot = root;
-    }
-    if (const auto it = keys.find(assetPath); it != keys.end()) return it->second;
-  }
-  const std::filesystem::path file{assetPath};  // as Assets::Path joins it, with this root
-  std::string key = (file.is_absolute() ? file : root / file).lexically_normal().string();
-  std::lock_guard lock(mutex);
-  if (root.native() == keysRoot.native()) keys.emplace(assetPath, key);
-  return key;
+// One key per file, however its name is spelled: the resolved path of an asset name (links
+// followed; Assets remembers it, so a level naming the same few templates dozens of times costs
+// a lookup each). A name that is no asset name (a file given by path, or the label of text
+// parsed from memory) is keyed by its normal form. Never throws: whether a name may be read is
+// checked where it is read.
+std::string CacheKey(const std::string& name) {
+  if (Assets::Refusal(name).empty()) return Assets::Path(name).string();
+  return "file:" + std::filesystem::path(name).lexically_normal().string();
 }
 
 // A file being parsed, with the template files that led to it (outermost first).
@@ -185,6 +171,9 @@ class FileParser final : public ParseContext {
   }
 
   Template LoadTemplate(const std::string& assetPath) override {
+    if (const std::string why = Assets::Refusal(assetPath); !why.empty()) {
+      throw FieldError("template " + codec::Quote(assetPath) + " " + why);
+    }
     const std::string key = CacheKey(assetPath);
     if (std::find(inclusion_.keys.begin(), inclusion_.keys.end(), key) != inclusion_.keys.end()) {
       std::vector<std::string> loop = inclusion_.names;
@@ -484,6 +473,7 @@ Template ParseTemplateJson(const nlohmann::json& document, const std::string& fi
 
 std::shared_ptr<const SceneDef> LoadSceneFile(const std::string& assetPath,
                                               const ParseProgress& progress) {
+  (void)Assets::Path(assetPath);  // throws for a name outside the asset folder
   const std::string key = CacheKey(assetPath);
   FileCache& c = cache();
   {
@@ -503,8 +493,14 @@ void RegisterTemplateFormat(const std::string& key, TemplateExpander expand) {
 }
 
 Template LoadTemplate(const std::string& assetPath) {
+  (void)Assets::Path(assetPath);  // throws for a name outside the asset folder
   if (Template t = CachedTemplate(CacheKey(assetPath))) return t;
   return ParseAndKeepTemplate(Assets::ReadText(assetPath), assetPath, {});
+}
+
+Template LoadTemplateFile(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  return ParseAndKeepTemplate(Assets::ReadFile(file, name), name, {});
 }
 
 void ClearLoadedFiles() {

@@ -41,6 +41,7 @@
 // thread (the async scene load does). Loaded files are kept by asset path; the cache is shared
 // and guarded. Creating the parsed objects (SceneBuilder.h) is main-thread work.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -113,10 +114,14 @@ using TemplateExpander =
     std::function<nlohmann::json(const nlohmann::json& document, const std::string& fileName)>;
 void RegisterTemplateFormat(const std::string& key, TemplateExpander expand);
 
-// Read (Assets) and parse, or return the copy parsed before.
+// Read (Assets) and parse, or return the copy parsed before. A name outside the asset folder
+// throws AssetPathError (a LoadError) without anything being read.
 [[nodiscard]] std::shared_ptr<const SceneDef> LoadSceneFile(const std::string& assetPath,
                                                             const ParseProgress& progress = {});
 [[nodiscard]] Template LoadTemplate(const std::string& assetPath);
+// A template file a person named (on the command line), read from wherever it is and named in
+// errors by `file` as given. Every asset it names is held to the asset folder.
+[[nodiscard]] Template LoadTemplateFile(const std::filesystem::path& file);
 // Forgets every loaded file (the next load reads the disk again).
 void ClearLoadedFiles();
 

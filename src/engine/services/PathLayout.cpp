@@ -97,8 +97,12 @@ class Entry {
   [[nodiscard]] std::string TemplatePath() const {
     if (!Has("template")) Fail("template", "missing");
     const std::string path = Text("template");
+    if (path.empty()) Fail("template", "no template file " + codec::Quote(path));
+    if (const std::string why = Assets::Refusal(path); !why.empty()) {
+      Fail("template", codec::Quote(path) + " " + why);
+    }
     std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(Assets::Path(path), ec)) {
+    if (!std::filesystem::is_regular_file(Assets::Path(path), ec)) {
       Fail("template", "no template file " + codec::Quote(path));
     }
     return path;
@@ -183,6 +187,9 @@ PathFile ReadPath(const json& doc, const std::string& file) {
   const json& path = doc["path"];
   if (path.is_string()) {
     const std::string asset = path.get<std::string>();
+    if (const std::string why = Assets::Refusal(asset); !why.empty()) {
+      throw LoadError(file, "path", "", codec::Quote(asset) + " " + why);
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(Assets::Path(asset), ec)) {
       throw LoadError(file, "path", "", "no path file " + codec::Quote(asset));

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/FieldCodecs.h"
 
 namespace df {
 
@@ -231,7 +232,11 @@ std::shared_ptr<const Font> Font::Resolve(const std::string& font, bool bold, bo
     result = Default(bold, true);  // the file failed already, and its error was logged then
   } else {
     std::string error;
-    result = FromFile(Assets::Path(font).string(), error, large);
+    if (const std::string why = Assets::Refusal(font); !why.empty()) {
+      error = "font " + codec::Quote(font) + " " + why;  // not opened
+    } else {
+      result = FromFile(Assets::Path(font).string(), error, large);
+    }
     if (!result) {
       Log::Error(error + "; using the default font \"" +
                  DefaultPath(bold) + "\" instead");

@@ -59,8 +59,8 @@ class Font {
   // The default font (regular or bold face), baked on first use and kept for the run. Null
   // only when its file is missing (an error is logged once).
   [[nodiscard]] static std::shared_ptr<const Font> Default(bool bold = false, bool large = false);
-  // The font a Text names: `font` is an asset path (under the asset folder, or absolute), or
-  // empty for the default; `bold` picks the bold default when `font` is empty. Each path is
+  // The font a Text names: `font` is an asset path (held to the asset folder like every asset
+  // name; one outside it is never opened), or empty for the default; `bold` picks the bold default when `font` is empty. Each path is
   // loaded once and cached. A font that cannot be loaded logs one error naming the file and
   // that the default is used instead, and gives the default.
   [[nodiscard]] static std::shared_ptr<const Font> Resolve(const std::string& font, bool bold,

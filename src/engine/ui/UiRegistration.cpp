@@ -84,7 +84,7 @@ void RegisterUiComponents() {
       .Field("color", &Text::color)
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
-      .Field("font", &Text::font)
+      .AssetField("font", &Text::font, "font")
       .Field("bold", &Text::bold)
       .Field("shrinkToFit", &Text::shrinkToFit);
   Registry::Class<Image>("Image")

@@ -1,6 +1,7 @@
 // Controller and clip files: loading by asset path, the cache, and every load error naming the
 // file, the path inside it and the field.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Transform.h"
+#include "engine/scene/AssetFolderKit.h"
 #include "engine/scene/LoadError.h"
+#include "engine/scene/SceneFile.h"
 
 namespace df {
 namespace {
@@ -185,6 +188,49 @@ TEST_F(AnimatorControllerTest, MissingControllerFileIsALoadErrorAndIsNotCached) 
     } catch (const LoadError& e) {
       EXPECT_EQ(e.file, "anim/nowhere.json");
       EXPECT_NE(std::string(e.what()).find("cannot read"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A clip named by a controller and a controller named by an Animator are asset names like
+// any other: one outside the asset folder is the naming file's load error, and is not read.
+TEST_F(AnimatorControllerTest, AClipOrControllerOutsideTheAssetFolderIsALoadErrorOfItsField) {
+  struct Site {
+    const char* label;
+    const char* file;
+    const char* text;  // NAME stands for the name
+    const char* objectPath;
+    const char* field;
+  };
+  const Site sites[] = {
+      {"StateClip", "anim/c.json", R"({"states": [{"name": "Idle"}, {"name": "Run", "clip": NAME}]})",
+       "states[1]", "clip"},
+      {"AnimatorController", "templates/a.json",
+       R"({"object": {"name": "A", "components": [{"class": "Animator", "fields": {"controller": NAME}}]}})",
+       "A", "component Animator field controller"},
+  };
+  test::AssetFolder folder;
+  for (const Site& s : sites) {
+    for (const test::RefusedName& r : folder.RefusedNames()) {
+      SCOPED_TRACE(std::string(s.label) + " " + r.label);
+      std::string text = s.text;
+      text.replace(text.find("NAME"), 4, nlohmann::json(r.name).dump());
+      folder.Write(s.file, text);
+      AnimatorController::ClearCache();
+      ClearLoadedFiles();
+      try {
+        if (std::string_view(s.file).starts_with("anim/")) {
+          (void)AnimatorController::Load(s.file);
+        } else {
+          (void)LoadTemplate(s.file);
+        }
+        ADD_FAILURE() << "loaded";
+      } catch (const LoadError& e) {
+        EXPECT_EQ(e.file, s.file) << e.what();
+        EXPECT_EQ(e.objectPath, s.objectPath) << e.what();
+        EXPECT_EQ(e.field, s.field) << e.what();
+        EXPECT_NE(e.message.find(r.words), std::string::npos) << e.what();
+      }
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderRegistration.h"
+#include "engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
@@ -180,6 +181,27 @@ TEST_F(RenderDataTest, UnusableTextureFilesFallBackToMagentaWithOneError) {
   EXPECT_EQ(px[1], 0);
   EXPECT_EQ(px[2], 255);
   Log::SetStderrLevel(LogLevel::Info);
+}
+
+// A texture named outside the asset folder is bad data, not a missing picture: a load error of
+// the field, with nothing read. One inside keeps where it lies on disk for the renderer.
+TEST_F(RenderDataTest, ATextureOutsideTheAssetFolderIsALoadErrorNotAStandIn) {
+  test::AssetFolder folder;
+  for (const test::RefusedName& r : folder.RefusedNames()) {
+    SCOPED_TRACE(r.label);
+    const std::string name = nlohmann::json(r.name).dump();
+    const std::string material = R"({"texture": )" + name + "}";
+    for (const std::string& what :
+         {std::string(ParseError<std::shared_ptr<const Texture>>(name.c_str()).what()),
+          std::string(ParseError<std::shared_ptr<Material>>(material.c_str()).what())}) {
+      EXPECT_NE(what.find("texture \""), std::string::npos) << what;
+      EXPECT_NE(what.find(r.words), std::string::npos) << what;
+    }
+  }
+  const auto png = GreyPng(2, 2);
+  folder.Write("textures/g.png", std::string(png.begin(), png.end()));
+  fs::create_symlink("../textures/g.png", folder.root() / "links" / "g.png");
+  EXPECT_EQ(Texture::Load("links/g.png")->file(), fs::canonical(folder.root() / "textures" / "g.png"));
 }
 
 TEST_F(RenderDataTest, MaterialFieldMakesOneSharedMaterialPerValue) {

@@ -1,5 +1,6 @@
 // Path layouts: a compact file of a path and the templates along it, loaded as a template.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
@@ -233,6 +235,56 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPath{"MissingFile", R"("path/none.json")", ""},
                       BadPath{"NotAPath", "3", ""}),
     [](const ::testing::TestParamInfo<BadPath>& info) { return std::string(info.param.name); });
+
+// Each place where a level file names another asset, with NAME standing for the name.
+struct NamingSite {
+  const char* label;
+  const char* json;
+  const char* where;
+  const char* field;
+};
+class PathLayoutNames : public PathLayoutTest, public ::testing::WithParamInterface<NamingSite> {};
+
+TEST_P(PathLayoutNames, ANameOutsideTheAssetFolderIsALoadErrorOfItsEntryAndField) {
+  const NamingSite& c = GetParam();
+  test::AssetFolder folder;
+  folder.Write("templates/marker.json", R"({"object": {"name": "Marker"}})");
+  for (const test::RefusedName& r : folder.RefusedNames()) {
+    SCOPED_TRACE(r.label);
+    std::string text = c.json;
+    text.replace(text.find("NAME"), 4, nlohmann::json(r.name).dump());
+    folder.Write("levels/shared.json", text);
+    ClearLoadedFiles();
+    try {
+      (void)LoadTemplate("levels/shared.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file, "levels/shared.json");
+      EXPECT_EQ(e.objectPath, c.where) << e.what();
+      EXPECT_EQ(e.field, c.field) << e.what();
+      EXPECT_NE(e.message.find(r.words), std::string::npos) << e.what();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PathLayoutNames,
+    ::testing::Values(
+        NamingSite{"ItemTemplate",
+                   R"({"path": {"points": [[0, 0, 0], [0, 0, 50]]},
+                       "items": [{"template": "templates/marker.json", "at": 1},
+                                 {"template": NAME, "at": 3}]})",
+                   "items[1]", "template"},
+        NamingSite{"StripTemplate",
+                   R"({"path": {"points": [[0, 0, 0], [0, 0, 50]]},
+                       "strips": [{"template": NAME}]})",
+                   "strips[0]", "template"},
+        NamingSite{"PathFile", R"({"path": NAME})", "path", ""},
+        NamingSite{"PathFileOfAComponent",
+                   R"({"name": "Level", "path": {"points": [[0, 0, 0], [0, 0, 50]]},
+                       "components": [{"class": "SplinePath", "fields": {"file": NAME}}]})",
+                   "Level", "component SplinePath field file"}),
+    [](const ::testing::TestParamInfo<NamingSite>& info) { return std::string(info.param.label); });
 
 TEST_F(PathLayoutTest, AFaultInAnExpandedFieldNamesTheLayoutFile) {
   try {

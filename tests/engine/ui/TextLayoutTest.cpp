@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
+#include "engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/LoadError.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiLayout.h"
 
@@ -214,6 +216,50 @@ TEST_F(TextTest, MissingOrBrokenFontFallsBackToTheDefaultWithOneError) {
   }
   EXPECT_NE(Font::Default(true), Font::Default(false));
   Assets::SetRoot("assets");
+}
+
+// A font is an asset name like any other: one outside the asset folder is a load error of the
+// Text's field, and set by code it is never opened (the default stands in, with one error).
+// The outside font is a real one, so opening it would show.
+TEST_F(TextTest, AFontOutsideTheAssetFolderIsRefusedAndNeverOpened) {
+  namespace fs = std::filesystem;
+  AssetFolder folder;
+  fs::copy_file(Font::DefaultPath(false), folder.outside() / "real.ttf");
+  fs::create_directories(folder.root() / "fonts");
+  fs::copy_file(Font::DefaultPath(false), folder.root() / "fonts" / "real.ttf");
+  fs::create_symlink("../../outside/real.ttf", folder.root() / "links" / "font.ttf");
+  const std::string names[] = {"../outside/real.ttf", (folder.outside() / "real.ttf").string(),
+                               "links/font.ttf", "links/outdir/real.ttf"};
+  int index = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string file = "templates/label" + std::to_string(index++) + ".json";
+    folder.Write(file, R"({"object": {"name": "Label", "components": [{"class": "Text", "fields": {"font": )" +
+                           nlohmann::json(name).dump() + "}}]}}");
+    try {
+      (void)LoadTemplate(file);
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.field, "component Text field font") << e.what();
+      EXPECT_NE(e.message.find("font \""), std::string::npos) << e.what();
+    }
+
+    Text* text = Rect(name, {0, 0}, {600, 200})->gameObject().AddComponent<Text>();
+    text->text = "Play";
+    text->font = name;
+    text->bold = true;
+    UiLayout::Update(world);
+    const int errorsBefore = Log::ErrorCount();
+    EXPECT_EQ(text->Layout().font, Font::Default(true));
+    EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
+  }
+  // The same file inside the folder is taken, so the cases above would see it if opened.
+  Text* inside = Rect("inside", {0, 0}, {600, 200})->gameObject().AddComponent<Text>();
+  inside->text = "Play";
+  inside->font = "fonts/real.ttf";
+  inside->bold = true;
+  UiLayout::Update(world);
+  EXPECT_NE(inside->Layout().font, Font::Default(true));
 }
 
 TEST_F(TextTest, LayoutFollowsTheRectAndTheCanvasScale) {

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
@@ -261,6 +262,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSkin{R"({"coin": )", "malformed JSON", "Malformed"},
                       BadSkin{R"([1, 2])", "expected an object", "NotAnObject"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The skin file a scene lists and the sprites a skin names are asset names: one outside the
+// asset folder is a load error naming the scene and the field, and is not read.
+TEST_F(SkinFileTest, ASkinOrSpriteOutsideTheAssetFolderIsALoadError) {
+  df::test::AssetFolder folder;
+  for (const df::test::RefusedName& r : folder.RefusedNames()) {
+    SCOPED_TRACE(r.label);
+    const std::string name = nlohmann::json(r.name).dump();
+    folder.Write("skins/s.json", R"({"skinName": "S", "coin": )" + name + "}");
+    const std::string listsOutside = R"({"objects": [{"name": "Skins", "components": [{"class": )"
+                                     R"("SkinManager", "fields": {"skins": [)" + name + "]}}]}]}";
+    for (const std::string& scene : {Scene("skins/s.json"), listsOutside}) {
+      try {
+        (void)ParseSceneFile(scene, "scenes/game.json");
+        ADD_FAILURE() << "loaded";
+      } catch (const LoadError& e) {
+        EXPECT_EQ(e.file, "scenes/game.json");
+        EXPECT_EQ(e.field.rfind("component SkinManager field skins", 0), 0u) << e.what();
+        EXPECT_NE(e.message.find(r.words), std::string::npos) << e.what();
+        EXPECT_EQ(e.message.find(df::test::kSecret), std::string::npos) << e.what();
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace df::game::test
