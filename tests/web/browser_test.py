@@ -13,7 +13,8 @@ touch emulation, it checks that:
   saves        an autoplayed level advances the stored level, seen by ?dump-prefs after a
                reload and after the browser was closed and started again on the same profile
 
-Exit code 0 when every check passes, 1 when one fails, 77 when Chromium is not installed.
+Exit code 0 when every check passes, 1 when one fails, 77 when Chromium is not installed or the
+site is not built.
 """
 
 import argparse
@@ -381,8 +382,8 @@ def main():
         print(f"SKIP: {e}")
         return SKIP
     if not os.path.isfile(os.path.join(args.site, "index.html")):
-        print(f"error: {args.site} has no index.html (build the web site first)")
-        return 1
+        print(f"SKIP: {args.site} has no index.html (tools/web-build makes the site; ./test does)")
+        return SKIP
 
     def on_alarm(*_):
         raise RunTimeout()

@@ -10,11 +10,15 @@
 
 namespace df {
 
-std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Task::FinalAwaiter::await_suspend(Handle h) noexcept {
   promise_type& p = h.promise();
-  if (p.continuation && !(p.sequence && p.sequence->finished)) return p.continuation;
-  if (!p.continuation && p.sequence) p.sequence->finished = true;
-  return std::noop_coroutine();
+  if (!p.sequence) return;
+  if (p.continuation && !p.sequence->finished) {
+    p.sequence->leaf = p.continuation;
+    p.sequence->handOver = true;
+  } else if (!p.continuation) {
+    p.sequence->finished = true;
+  }
 }
 
 void Task::promise_type::unhandled_exception() noexcept {
@@ -40,11 +44,12 @@ Task::~Task() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Task::await_suspend(Handle parent) noexcept {
+void Task::await_suspend(Handle parent) noexcept {
   promise_type& child = handle_.promise();
   child.continuation = parent;
   child.sequence = parent.promise().sequence;
-  return handle_;
+  child.sequence->leaf = handle_;
+  child.sequence->handOver = true;
 }
 
 void WaitSeconds::await_suspend(Task::Handle h) const noexcept {
@@ -96,7 +101,10 @@ void Scheduler::Resume(Sequence& s) {
   const bool outer = !resuming_;
   resuming_ = true;
   s.running = true;
-  s.leaf.resume();
+  do {
+    s.handOver = false;
+    s.leaf.resume();
+  } while (s.handOver);
   s.running = false;
   if (outer) resuming_ = false;
   if (s.root.handle_.done()) s.finished = true;

@@ -38,7 +38,7 @@ class [[nodiscard]] Task {
 
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    void await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
@@ -63,7 +63,7 @@ class [[nodiscard]] Task {
 
   // Awaiting a Task runs it as a nested part of the current sequence.
   bool await_ready() const noexcept { return !handle_ || handle_.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  void await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
  private:
@@ -105,6 +105,10 @@ struct Sequence {
   enum class Wait { None, Seconds, Frame, Until };
   Task root;
   std::coroutine_handle<> leaf;  // the innermost suspended frame, resumed next
+  // The frame that just suspended handed over to `leaf` (a nested sequence starts, or one
+  // ended and its caller goes on): the scheduler resumes `leaf` at once, in a loop rather than
+  // by symmetric transfer, which not every platform's code generator supports.
+  bool handOver = false;
   Ref<Component> owner;
   std::uint64_t id = 0;
   Wait wait = Wait::None;

@@ -17,6 +17,10 @@ class Log {
   // Lines below this level are not written to stderr (the trace still gets them). Tests and
   // benchmarks quieten the log with LogLevel::Error.
   static void SetStderrLevel(LogLevel level);
+  // A platform's own place for error lines, besides stderr (the browser shows them on the
+  // page). Called on the logging thread, under the log's lock; null for none.
+  using ErrorSink = void (*)(std::string_view message);
+  static void SetErrorSink(ErrorSink sink);
   // Counts of lines logged so far, by level; tests read them.
   static int ErrorCount();
   static int InfoCount();

@@ -7,7 +7,7 @@
 namespace df::game {
 
 int DrawFreeCode(const std::vector<int>& used) {
-  const auto isUsed = [&](int code) { return std::ranges::find(used, code) != used.end(); };
+  const auto isUsed = [&](int code) { return std::find(used.begin(), used.end(), code) != used.end(); };
   if (isUsed(0) && isUsed(1) && isUsed(2)) return -1;
   int code = Random::Range(0, 3);
   while (isUsed(code)) code = Random::Range(0, 3);

@@ -1,0 +1,87 @@
+# The browser build (emscripten). Configured by tools/web-build:
+#   emcmake cmake -S . -B build-web -DDF_WEB_DEPS=build-web/deps/prefix
+# Bullet and SQLite come from DF_WEB_DEPS (built by tools/web-deps from Debian's source
+# packages); glm, nlohmann-json and stb are Debian's headers, reached through the prefix's
+# sysinc/ folder of links (never /usr/include itself, whose C library headers would win over
+# emscripten's). Everything runs on one thread: no pthreads, so the site needs no cross-origin
+# isolation and runs on any static host.
+
+set(DF_WEB_DEPS "" CACHE PATH "Prefix of the browser build's libraries (tools/web-deps)")
+if(NOT DF_WEB_DEPS OR NOT EXISTS "${DF_WEB_DEPS}/lib/libsqlite3.a")
+  message(FATAL_ERROR "DF_WEB_DEPS must name the prefix tools/web-deps made (its lib/libsqlite3.a is missing)")
+endif()
+
+# The standard names libc++ 13 lacks (coroutines, bit_cast), and exceptions, which the engine's
+# load errors use.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/web/compat")
+# size_t is 32 bits here: hashes written for 64 bits narrow on purpose.
+add_compile_options(-Wno-shorten-64-to-32)
+
+add_library(Threads::Threads INTERFACE IMPORTED)
+add_library(glm::glm INTERFACE IMPORTED)
+target_include_directories(glm::glm SYSTEM INTERFACE "${DF_WEB_DEPS}/sysinc")
+target_compile_definitions(glm::glm INTERFACE GLM_FORCE_SILENT_WARNINGS)
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${DF_WEB_DEPS}/sysinc")
+add_library(PkgConfig::STB INTERFACE IMPORTED)
+target_include_directories(PkgConfig::STB SYSTEM INTERFACE "${DF_WEB_DEPS}/sysinc" "${DF_WEB_DEPS}/sysinc/stb")
+target_link_libraries(PkgConfig::STB INTERFACE "${DF_WEB_DEPS}/lib/libstb.a")
+add_library(SQLite::SQLite3 STATIC IMPORTED)
+set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${DF_WEB_DEPS}/lib/libsqlite3.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${DF_WEB_DEPS}/include")
+set(BULLET_INCLUDE_DIRS "${DF_WEB_DEPS}/include/bullet")
+set(BULLET_LIBRARIES "${DF_WEB_DEPS}/lib/libBulletDynamics.a" "${DF_WEB_DEPS}/lib/libBulletCollision.a"
+  "${DF_WEB_DEPS}/lib/libLinearMath.a")
+
+# The site's and the node program's targets, once the engine and game libraries exist.
+function(df_web_targets)
+  file(GLOB gl_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/gl/*.cpp")
+  add_library(df_gl STATIC ${gl_srcs})
+  target_link_libraries(df_gl PUBLIC df_engine PkgConfig::STB)
+
+  # The app without its desktop parts: no loadable module (the browser's drawing is linked in),
+  # and the session twice, for the asset folder each program reads (packed into the site's
+  # .data at /assets; the source tree's for node, which reads the real file system).
+  file(GLOB_RECURSE app_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/*.cpp")
+  list(REMOVE_ITEM app_srcs "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_SOURCE_DIR}/src/app/BackendModule.cpp"
+    "${CMAKE_SOURCE_DIR}/src/app/Session.cpp")
+  add_library(df_app STATIC ${app_srcs} "${CMAKE_SOURCE_DIR}/src/web/NoModule.cpp")
+  target_link_libraries(df_app PUBLIC df_game df_engine)
+  add_library(df_session_site STATIC "${CMAKE_SOURCE_DIR}/src/app/Session.cpp")
+  target_link_libraries(df_session_site PUBLIC df_app)
+  target_compile_definitions(df_session_site PRIVATE DF_ASSETS_DIR="/assets")
+  add_library(df_session_node STATIC "${CMAKE_SOURCE_DIR}/src/app/Session.cpp")
+  target_link_libraries(df_session_node PUBLIC df_app)
+  target_compile_definitions(df_session_node PRIVATE DF_ASSETS_DIR="${DF_ASSETS_DIR}")
+
+  set(common_link -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+
+  # The site: build-web/site/{index.html, dudeforge.js, .wasm, .data, manifest, icons}.
+  set(site "${CMAKE_BINARY_DIR}/site")
+  file(GLOB web_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/*.cpp")
+  list(REMOVE_ITEM web_srcs "${CMAKE_SOURCE_DIR}/src/web/NoModule.cpp")
+  add_executable(dudeforge ${web_srcs})
+  target_link_libraries(dudeforge PRIVATE df_session_site df_gl df_app df_game df_engine)
+  target_compile_definitions(dudeforge PRIVATE DF_VERSION="${PROJECT_VERSION}")
+  set_target_properties(dudeforge PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
+  target_link_options(dudeforge PRIVATE ${common_link}
+    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js -lhtml5.js
+    -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall] -sEXPORTED_FUNCTIONS=[_main,_DfWebStart,_DfWebSetVisible]
+    "--preload-file" "${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file" "*/showcase/*")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  set_property(TARGET dudeforge APPEND PROPERTY LINK_DEPENDS ${asset_files})
+  file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/site/*")
+  add_custom_command(TARGET dudeforge POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} "${site}/"
+    COMMENT "site: the page, its manifest and icons")
+
+  # The node program: the native command line and trace, run by CI against the native one.
+  add_executable(dudeforge_node "${CMAKE_SOURCE_DIR}/src/app/main.cpp")
+  target_link_libraries(dudeforge_node PRIVATE df_session_node df_app df_game df_engine)
+  target_compile_definitions(dudeforge_node PRIVATE DF_VERSION="${PROJECT_VERSION}")
+  set_target_properties(dudeforge_node PROPERTIES OUTPUT_NAME "dudeforge" SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
+  target_link_options(dudeforge_node PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+endfunction()
