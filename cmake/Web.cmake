@@ -28,6 +28,9 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${DF_W
 add_library(PkgConfig::STB INTERFACE IMPORTED)
 target_include_directories(PkgConfig::STB SYSTEM INTERFACE "${DF_WEB_DEPS}/sysinc" "${DF_WEB_DEPS}/sysinc/stb")
 target_link_libraries(PkgConfig::STB INTERFACE "${DF_WEB_DEPS}/lib/libstb.a")
+# Sound: emscripten's own OpenAL (over Web Audio), headers in its sysroot.
+add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
+target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
 add_library(SQLite::SQLite3 STATIC IMPORTED)
 set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION "${DF_WEB_DEPS}/lib/libsqlite3.a"
   INTERFACE_INCLUDE_DIRECTORIES "${DF_WEB_DEPS}/include")
@@ -72,10 +75,16 @@ function(df_web_targets)
     "--preload-file" "${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file" "*/showcase/*")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET dudeforge APPEND PROPERTY LINK_DEPENDS ${asset_files})
+  # The page, its manifest and icons, copied whenever one changes.
   file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/site/*")
-  add_custom_command(TARGET dudeforge POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} "${site}/"
-    COMMENT "site: the page, its manifest and icons")
+  set(page_copies)
+  foreach(f ${page_files})
+    get_filename_component(name "${f}" NAME)
+    add_custom_command(OUTPUT "${site}/${name}" COMMAND ${CMAKE_COMMAND} -E copy "${f}" "${site}/${name}"
+      DEPENDS "${f}")
+    list(APPEND page_copies "${site}/${name}")
+  endforeach()
+  add_custom_target(df_site_page ALL DEPENDS ${page_copies})
 
   # The node program: the native command line and trace, run by CI against the native one.
   add_executable(dudeforge_node "${CMAKE_SOURCE_DIR}/src/app/main.cpp")

@@ -1,5 +1,8 @@
 #include "app/App.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,10 +13,12 @@
 #include "app/DesktopRun.h"
 #include "app/FrameRunner.h"
 #include "app/Session.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "game/flow/GameFeel.h"
 
 namespace df::app {
 namespace {
@@ -45,6 +50,23 @@ int RunHeadless(const Options& o, Session& session) {
   while (!runner.Done()) runner.Step();
   if (runner.exitCode()) session.FrameFailed();
   return runner.Finish();
+}
+
+// Opens the sound device. The sound libraries print their own complaints while they look for
+// a device (a machine without a sound card gets a dozen lines); they go to /dev/null, and the
+// game says once, in its own words, that it runs silent.
+void OpenSound() {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+  Audio::SetDeviceMode(AudioDeviceMode::AtOnce);
+  if (saved >= 0 && null >= 0) {
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+  }
+  if (null >= 0) ::close(null);
+  if (saved >= 0) ::close(saved);
 }
 
 }  // namespace
@@ -79,12 +101,21 @@ int Run(const Options& options) {
     }
   }
   Application::SetHeadless(o.headless);
+  // Headless runs never open a sound device; the cues still reach the trace.
+  if (o.headless) {
+    Audio::SetDeviceMode(AudioDeviceMode::Never);
+  } else {
+    OpenSound();
+  }
+  game::GameFeel::SetDevAids(o.devAids);
 
   int code = kExitOk;
   std::unique_ptr<Session> session = Session::Open(o, code);
   if (!session) return code;
   code = window ? RunDesktop(o, *session, *window) : RunHeadless(o, *session);
-  return session->Close(code);
+  code = session->Close(code);
+  Audio::Reset();
+  return code;
 }
 
 }  // namespace df::app

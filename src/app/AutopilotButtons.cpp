@@ -9,6 +9,19 @@
 #include "game/rewards/ChestUI.h"
 
 namespace df::app {
+namespace {
+
+// Buttons a player who wants to get on with the game leaves alone: the pause button and the
+// way into the settings.
+bool AsideFromPlay(const Button& button) {
+  if (button.onClick.empty()) return false;
+  for (const ButtonBinding& b : button.onClick) {
+    if (b.operation != "Pause" && b.operation != "OpenSettings") return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<ShownButton> FindShownButton(World& world) {
   const auto buttons = world.FindObjectsOfType<Button>();
@@ -17,7 +30,7 @@ std::optional<ShownButton> FindShownButton(World& world) {
   const UiRect screen{0, 0, static_cast<float>(Input::screenWidth()),
                       static_cast<float>(Input::screenHeight())};
   for (Button* button : buttons) {
-    if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+    if (!button->isActiveAndEnabled() || !button->IsInteractable() || AsideFromPlay(*button)) continue;
     // An open chest takes taps but gives nothing more: a person picks a closed one.
     if (const auto* chest = button->GetComponent<game::ChestUI>(); chest && chest->IsOpenned()) {
       continue;

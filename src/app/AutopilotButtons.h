@@ -18,7 +18,8 @@ struct ShownButton {
 };
 
 // A button that is shown and would take a tap at its centre (active, interactable, on screen,
-// not covered, and not an open chest of the chest room), or nothing. When several are, the
+// not covered, not an open chest of the chest room, and not the pause or settings button),
+// or nothing. When several are, the
 // first in scene order is taken. Lays the UI
 // out first.
 [[nodiscard]] std::optional<ShownButton> FindShownButton(World& world);

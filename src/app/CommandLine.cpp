@@ -50,8 +50,9 @@ replays and benchmarks.
   --level FILE          play this level file instead of the progression's choice
   --screenshot T:FILE   save a PNG of the frame at game time T (repeatable)
   --dump-prefs          print every stored key and value as JSON and exit
-  --help                print this text and exit
-  --version             print the version and exit
+  --dev-aids            add the developer aids (swipe logger, test jump buttons)
+  -h, --help            print this text and exit
+  -V, --version         print the version and exit
 
 Exit codes: 0 done, 1 runtime failure, 2 bad arguments or bad data files.
 )";
@@ -78,7 +79,10 @@ std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string
       {"--autoplay", flag(o.autoplay)},
       {"--dump-prefs", flag(o.dumpPrefs)},
       {"--help", flag(o.help)},
+      {"-h", flag(o.help)},
       {"--version", flag(o.version)},
+      {"-V", flag(o.version)},
+      {"--dev-aids", flag(o.devAids)},
       {"--input", text(o.inputFile)},
       {"--record", text(o.recordFile)},
       {"--trace", text(o.traceFile)},

@@ -3,6 +3,7 @@
 #include "gl/GlApi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "engine/core/Time.h"
@@ -211,9 +212,16 @@ int UiRenderer::DrawHapticCue(Vec2 screenSize) {
   // A pulse the motor played needs no picture.
   if (Haptics::pulseCount() == 0 || Haptics::hasMotor()) return 0;
   const double age = Time::time() - Haptics::lastPulseTime();
-  const Cue cue = CueFor(Haptics::lastKind());
+  Cue cue = CueFor(Haptics::lastKind());
   if (age < 0.0 || age >= kHapticCueSeconds || cue.strength <= 0.0f) return 0;
-  const float fade = 1.0f - static_cast<float>(age / kHapticCueSeconds);
+  const float t = static_cast<float>(age / kHapticCueSeconds);
+  float fade = 1.0f - t;
+  if (Haptics::softCue()) {
+    // Reduced flashing: a faint, greyed edge that swells and ebbs instead of a sudden flash.
+    cue.color = glm::mix(cue.color, Vec3(0.55f, 0.6f, 0.7f), 0.6f);
+    cue.strength *= 0.3f;
+    fade = std::sin(t * 3.14159265f);
+  }
   const float width = (0.01f + 0.02f * cue.strength) * std::min(screenSize.x, screenSize.y);
   const Vec4 color(cue.color, cue.strength * fade);
   Begin(screenSize);

@@ -2,6 +2,7 @@
 
 #include <emscripten/html5.h>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Input.h"
 #include "web/WebCanvas.h"
 
@@ -46,6 +47,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     if (!t.isChanged) continue;
     const double x = static_cast<double>(t.clientX), y = static_cast<double>(t.clientY);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      Audio::OnUserGesture();  // inside the event, where the browser allows it
       if (!gPointer.down && Push(PointerEvent::Kind::Down, x, y)) {
         gPointer.finger = t.identifier;
         gPointer.mouse = false;
@@ -64,6 +66,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
   switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button != 0 || gPointer.down) return EM_FALSE;
+      Audio::OnUserGesture();
       if (Push(PointerEvent::Kind::Down, x, y)) gPointer.mouse = true;
       return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:

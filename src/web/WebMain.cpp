@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/FrameRunner.h"
 #include "app/Session.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -178,6 +179,8 @@ int main() {
   p.options.dataDir = web::kDataFolder;
   if (!p.options.traceFile.empty()) Trace::Open(p.options.traceFile);
   Application::SetHeadless(false);
+  // Browsers start sound only after a user gesture: the first touch or click opens it.
+  Audio::SetDeviceMode(p.options.headless ? AudioDeviceMode::Never : AudioDeviceMode::OnUserGesture);
   if (!p.options.dumpPrefs) {
     p.canvas = web::WebCanvas::Create(error);
     if (!p.canvas) {

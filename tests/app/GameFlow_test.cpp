@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Demo.h"
+#include "engine/input/InputRegistration.h"
 #include "engine/anim/AnimRegistration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -58,6 +59,7 @@ void RegisterOnce() {
     RegisterRenderComponents();
     RegisterServiceComponents();
     RegisterUiComponents();
+    RegisterInputComponents();
     app::RegisterDemoComponents();
     RegisterGameComponents();
     return true;

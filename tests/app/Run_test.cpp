@@ -66,9 +66,10 @@ TEST_F(RunTest, TheAutopilotPlaysTheFirstLevelFromTheHomePanelPastItsHazardsTheS
     EXPECT_NE(h["tag"], "Saw") << h.dump();
     met.push_back(h["tag"]);
   }
-  // The hang bar is taken before the hang starts; the head magnet is passed by.
-  EXPECT_EQ(met, (std::vector<std::string>{"Jump", "Gravity_Start", "Gravity_Stop", "Climb",
-                                           "Hang_Start", "Sens", "Gravity_Stop"}));
+  // The fade arch fades as the dude runs under it; the hang bar is taken before the hang
+  // starts; the head magnet is passed by.
+  EXPECT_EQ(met, (std::vector<std::string>{"Box_Hide", "Jump", "Gravity_Start", "Gravity_Stop",
+                                           "Climb", "Hang_Start", "Sens", "Gravity_Stop"}));
 
   fs::remove_all(dir / "data");
   const Result b = Run(args);
@@ -207,6 +208,28 @@ TEST_F(RunTest, ADudeFallingIntoAGapEndsTheAttemptWithTheGameOverPanel) {
     }
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"Saw cut", "Fall death", "GameOver", "GameOverPanel"}));
+}
+
+// A fade arch stands where the dude runs under it, not in the flight after a jump pad, so each
+// one fades as the autopilot plays the level through.
+TEST_F(RunTest, EveryFadeArchOfEveryLevelFadesForTheDudeThatPasses) {
+  for (const auto& entry : fs::directory_iterator(fs::path(DF_ASSETS_DIR) / "levels")) {
+    const std::string level = "levels/" + entry.path().filename().string();
+    SCOPED_TRACE(level);
+    const std::string text = Slurp(entry.path());
+    int arches = 0;
+    for (std::size_t at = text.find("fade_arch.json"); at != std::string::npos;
+         at = text.find("fade_arch.json", at + 1)) {
+      ++arches;
+    }
+    if (arches == 0) continue;
+    fs::remove_all(dir / "data");
+    const Result r = Run("--headless --autoplay --levels 1 --trace - --level " + level);
+    ASSERT_EQ(r.code, 0) << r.err;
+    int faded = 0;
+    for (const auto& e : Events(r.out)) faded += e["ev"] == "hazard" && e["tag"] == "Box_Hide";
+    EXPECT_EQ(faded, arches);
+  }
 }
 
 struct BadLevel {

@@ -75,6 +75,9 @@ class Component : public Object {
   // Components that never take part in the frame's updates (Transform, colliders) say so, and
   // the frame loop skips them.
   [[nodiscard]] virtual bool ReceivesUpdates() const noexcept { return true; }
+  // Components that serve the paused screen (the UI's pointer routing, the pause control)
+  // still get Update while the game is paused (Time::paused), with a frame time of 0.
+  [[nodiscard]] virtual bool RunsWhilePaused() const noexcept { return false; }
 
  private:
   friend class World;

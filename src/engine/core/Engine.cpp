@@ -18,6 +18,11 @@ Engine::~Engine() {
 
 void Engine::RunFrame(float deltaSeconds) {
   ++Time::frameCount_;
+  Time::unscaledDeltaTime_ = deltaSeconds;
+  if (Time::paused_) {
+    RunPausedFrame();
+    return;
+  }
   Time::deltaTime_ = deltaSeconds;
 
   Input::Sample(Time::time_);
@@ -28,14 +33,26 @@ void Engine::RunFrame(float deltaSeconds) {
   world_.scheduler().ResumeDue();
   world_.RunLateUpdate();
 
+  EndFrame();
+  // A frame that paused the game ends with its time counted; the next one stands still.
+  Time::time_ += deltaSeconds;
+}
+
+void Engine::RunPausedFrame() {
+  Time::deltaTime_ = 0.0f;
+  Input::Sample(Time::time_);
+  world_.RunStarts();
+  world_.RunPausedUpdate();
+  EndFrame();
+}
+
+void Engine::EndFrame() {
   if (hooks.draw) hooks.draw();
   // Destruction goes last among the game's work: anything that queued a Destroy this frame
   // may still have expected the object to be there until now.
   world_.FlushDestroyed();
   if (hooks.sceneChange) hooks.sceneChange();
   if (hooks.endOfFrame) hooks.endOfFrame();
-
-  Time::time_ += deltaSeconds;
 }
 
 void Engine::StepPhysics(float deltaSeconds) {

@@ -6,6 +6,8 @@
 //   4. Update                      5. timed sequences whose wait has ended
 //   6. LateUpdate                  7. drawing, end-of-frame destruction, the scene change, and
 //                                     the end-of-frame services (the store's commit)
+// While the game is paused (Time::paused) a frame runs only 1, 2, the Update of components
+// that run while paused, and 7: game time, physics, sequences and animation stand still.
 // Nothing else calls the phases. Modules outside the core plug in through Hooks.
 
 #include <functional>
@@ -45,6 +47,8 @@ class Engine {
 
  private:
   void StepPhysics(float deltaSeconds);
+  void RunPausedFrame();
+  void EndFrame();
 
   static inline Engine* current_ = nullptr;
   World& world_;

@@ -9,7 +9,19 @@ void Input::SetScreenSize(int width, int height) noexcept {
 
 void Input::Push(const PointerEvent& e) { queue_.push_back(e); }
 
+void Input::PushKey(Key key, bool down) {
+  if (key == Key::kCount) return;
+  keyQueue_.push_back({key, down});
+}
+
 void Input::Sample(double time) {
+  keyDown_.fill(false);
+  for (const KeyEvent& e : keyQueue_) {
+    const std::size_t i = Index(e.key);
+    if (e.down && !keyHeld_[i]) keyDown_[i] = true;
+    keyHeld_[i] = e.down;
+  }
+  keyQueue_.clear();
   if (source_) source_->Poll(time, queue_);
   down_ = false;
   up_ = false;
@@ -38,6 +50,9 @@ void Input::Reset() {
   width_ = 540;
   height_ = 960;
   queue_.clear();
+  keyDown_.fill(false);
+  keyHeld_.fill(false);
+  keyQueue_.clear();
   source_ = nullptr;
 }
 

@@ -4,11 +4,17 @@
 // origin bottom-left). Sources push raw events; the frame loop samples them once, at the start
 // of each frame, so every component sees the same pointer for the whole frame.
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Math.h"
 
 namespace df {
+
+// The keys the game reads. Submit is Space or Enter; Up, Left, Right, Down also stand for
+// W, A, D, S. The platform maps its key codes onto these.
+enum class Key { Escape, Pause, Submit, Up, Down, Left, Right, kCount };
 
 struct PointerEvent {
   enum class Kind { Down, Move, Up };
@@ -31,6 +37,14 @@ class Input {
   [[nodiscard]] static bool PointerUp() noexcept { return up_; }  // released this frame
   [[nodiscard]] static Vec2 PointerPosition() noexcept { return position_; }
 
+  // Keys: pressed this frame, and held. A press and release within one frame is a press this
+  // frame that is not held.
+  [[nodiscard]] static bool KeyDown(Key key) noexcept { return keyDown_[Index(key)]; }
+  [[nodiscard]] static bool KeyHeld(Key key) noexcept { return keyHeld_[Index(key)]; }
+  // Queues a key change from the platform; applied at the next Sample. Repeats of a held key
+  // are ignored.
+  static void PushKey(Key key, bool down);
+
   [[nodiscard]] static int screenWidth() noexcept { return width_; }
   [[nodiscard]] static int screenHeight() noexcept { return height_; }
   static void SetScreenSize(int width, int height) noexcept;
@@ -51,6 +65,14 @@ class Input {
   static void Reset();
 
  private:
+  static constexpr std::size_t Index(Key key) noexcept { return static_cast<std::size_t>(key); }
+  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::kCount);
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  static inline std::array<bool, kKeys> keyDown_{}, keyHeld_{};
+  static inline std::vector<KeyEvent> keyQueue_;
   static inline bool down_ = false, held_ = false, up_ = false, multiTouch_ = true;
   static inline Vec2 position_{0, 0};
   static inline int width_ = 540, height_ = 960;

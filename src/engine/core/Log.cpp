@@ -15,7 +15,7 @@ std::atomic<LogLevel> gStderrLevel{LogLevel::Info};
 std::mutex gMutex;
 Log::ErrorSink gErrorSink = nullptr;  // under gMutex
 
-void Write(LogLevel level, std::string_view message) {
+void Write(LogLevel level, std::string_view message, bool traced = true) {
   (level == LogLevel::Error ? gError : gInfo).fetch_add(1, std::memory_order_relaxed);
   std::lock_guard lock(gMutex);
   if (level >= gStderrLevel.load(std::memory_order_relaxed)) {
@@ -23,7 +23,7 @@ void Write(LogLevel level, std::string_view message) {
                  static_cast<int>(message.size()), message.data());
   }
   if (level == LogLevel::Error && gErrorSink) gErrorSink(message);
-  if (Trace::IsOpen()) {
+  if (traced && Trace::IsOpen()) {
     Trace::Emit("log", {{"level", level == LogLevel::Error ? "error" : "info"},
                         {"message", std::string(message)}});
   }
@@ -32,6 +32,7 @@ void Write(LogLevel level, std::string_view message) {
 
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::MachineInfo(std::string_view message) { Write(LogLevel::Info, message, false); }
 void Log::SetStderrLevel(LogLevel level) { gStderrLevel.store(level); }
 void Log::SetErrorSink(ErrorSink sink) {
   std::lock_guard lock(gMutex);

@@ -13,6 +13,9 @@ class Log {
  public:
   static void Info(std::string_view message);
   static void Error(std::string_view message);
+  // Information about the machine rather than the run (no sound device, say): stderr only, so
+  // a run replayed on another machine keeps the same trace.
+  static void MachineInfo(std::string_view message);
 
   // Lines below this level are not written to stderr (the trace still gets them). Tests and
   // benchmarks quieten the log with LogLevel::Error.

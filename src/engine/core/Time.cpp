@@ -8,6 +8,8 @@ void Time::Reset() {
   fixedTime_ = 0.0;
   frameCount_ = 0;
   inFixedStep_ = false;
+  paused_ = false;
+  unscaledDeltaTime_ = 0.0f;
   targetFrameRate_ = -1;
 }
 

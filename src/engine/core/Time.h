@@ -25,6 +25,15 @@ class Time {
   [[nodiscard]] static std::int64_t frameCount() { return frameCount_; }
   [[nodiscard]] static bool inFixedStep() { return inFixedStep_; }
 
+  // While paused, game time stands still: frames still run (input, the UI and whatever
+  // serves the paused screen), but time(), physics, timed sequences and LateUpdate wait, and
+  // deltaTime() reads 0. The game pauses and resumes; the frame loop may idle while paused.
+  static void SetPaused(bool paused) { paused_ = paused; }
+  [[nodiscard]] static bool paused() { return paused_; }
+  // The real duration of this frame in seconds, also while paused (fades of the paused
+  // screen, sound).
+  [[nodiscard]] static float unscaledDeltaTime() { return unscaledDeltaTime_; }
+
   // The frame rate the desktop loop aims at (-1: as fast as the display allows). Headless runs
   // keep their fixed frame time whatever this says.
   static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
@@ -40,6 +49,8 @@ class Time {
   static inline double fixedTime_ = 0.0;
   static inline std::int64_t frameCount_ = 0;
   static inline bool inFixedStep_ = false;
+  static inline bool paused_ = false;
+  static inline float unscaledDeltaTime_ = 0.0f;
   static inline int targetFrameRate_ = -1;
 };
 

@@ -417,6 +417,11 @@ void World::RunFixedUpdate() {
 void World::RunUpdate() {
   ForEachBehaviour([](Component& c) { c.Update(); });
 }
+void World::RunPausedUpdate() {
+  ForEachBehaviour([](Component& c) {
+    if (c.RunsWhilePaused()) c.Update();
+  });
+}
 void World::RunLateUpdate() {
   ForEachBehaviour([](Component& c) { c.LateUpdate(); });
 }

@@ -104,6 +104,8 @@ class World {
   void RunFixedUpdate();
   void RunUpdate();
   void RunLateUpdate();
+  // Update of only the components that run while the game is paused.
+  void RunPausedUpdate();
   void FlushDestroyed();
   void RunApplicationQuit();
 

@@ -14,6 +14,7 @@ constexpr std::array<std::string_view, 10> kNames = {
 }  // namespace
 
 void Haptics::Play(HapticKind kind) {
+  if (!enabled_) return;
   ++count_;
   lastKind_ = kind;
   lastTime_ = Time::time();
@@ -30,6 +31,8 @@ void Haptics::Reset() noexcept {
   count_ = 0;
   lastKind_ = HapticKind::None;
   lastTime_ = -1.0;
+  enabled_ = true;
+  softCue_ = false;
 }
 
 }  // namespace df

@@ -29,8 +29,17 @@ enum class HapticKind : std::int32_t {
 
 class Haptics {
  public:
-  // Plays one pulse of `kind` now.
+  // Plays one pulse of `kind` now. While switched off (the player's vibration setting) a
+  // pulse is not played, counted, shown or traced at all.
   static void Play(HapticKind kind);
+
+  // The player's vibration setting; on by default.
+  static void SetEnabled(bool on) noexcept { enabled_ = on; }
+  [[nodiscard]] static bool enabled() noexcept { return enabled_; }
+  // The screen cue that stands for a pulse is drawn as a soft, low-contrast pulse instead of a
+  // bright flash (the player's reduce-flashing setting); the renderer reads it.
+  static void SetSoftCue(bool soft) noexcept { softCue_ = soft; }
+  [[nodiscard]] static bool softCue() noexcept { return softCue_; }
 
   // Pulses played since start (or the last Reset).
   [[nodiscard]] static std::int64_t pulseCount() noexcept { return count_; }
@@ -53,6 +62,8 @@ class Haptics {
   static inline std::int64_t count_ = 0;
   static inline HapticKind lastKind_ = HapticKind::None;
   static inline double lastTime_ = -1.0;
+  static inline bool enabled_ = true;
+  static inline bool softCue_ = false;
   static inline Motor motor_ = nullptr;
 };
 

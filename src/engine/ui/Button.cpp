@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/FadeGroup.h"
@@ -7,6 +8,7 @@
 namespace df {
 
 void Button::Click() {
+  Audio::Play(clickSound);
   const std::vector<ButtonBinding> bindings = onClick;
   for (const ButtonBinding& b : bindings) {
     if (GameObject* target = b.target.Get()) Registry::Call(*target, b.operation, b.argument);

@@ -9,6 +9,7 @@
 // began on it is held, disabledColor when it is not interactable (its own flag or a FadeGroup
 // above it). The image's colour is multiplied by the tint.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -24,6 +25,11 @@ class Button : public Component {
   Vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
   Vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // A panel's main button: Space or Enter clicks it (the topmost such button that a press
+  // could reach, see UiHitTest::SubmitButton), so menus work from a keyboard.
+  bool submitKey = false;
+  // The sound cue a click plays (Audio); "" for none.
+  std::string clickSound = "button";
 
   // Calls the onClick bindings in order, as a click does (bindings to destroyed objects are
   // skipped). The list is copied first, so a binding may change it or destroy the button.

@@ -51,6 +51,8 @@ class Canvas : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  // The paused screen has buttons too.
+  [[nodiscard]] bool RunsWhilePaused() const noexcept override { return true; }
 
  private:
   friend class UiLayout;

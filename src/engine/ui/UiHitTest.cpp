@@ -46,4 +46,18 @@ Button* UiHitTest::ButtonAt(World& world, Vec2 screenPx, bool layoutFirst) {
   return nullptr;
 }
 
+Button* UiHitTest::SubmitButton(World& world, bool layoutFirst) {
+  if (layoutFirst) UiLayout::Update(world);
+  const std::vector<Canvas*> canvases = Canvas::Sorted(world);
+  for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+    const std::vector<UiNode>& nodes = (*c)->nodes();
+    for (auto n = nodes.rbegin(); n != nodes.rend(); ++n) {
+      Button* button = Usable(n->button.Get());
+      if (!button || !button->submitKey || !Live(*n)) continue;
+      if (ButtonAt(world, n->screenRect.center(), false) == button) return button;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace df

@@ -19,6 +19,9 @@ class UiHitTest {
   // first unless `layoutFirst` is false: then the last layout's rectangles are used, and
   // widgets destroyed, switched off or deactivated since then take no press.
   [[nodiscard]] static Button* ButtonAt(World& world, Vec2 screenPx, bool layoutFirst = true);
+  // The button Space or Enter clicks: the topmost button marked submitKey that a press at its
+  // own centre would reach (so a panel drawn over it hides it), or null.
+  [[nodiscard]] static Button* SubmitButton(World& world, bool layoutFirst = true);
 };
 
 }  // namespace df

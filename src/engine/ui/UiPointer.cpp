@@ -29,6 +29,9 @@ void UiPointer::Route(World& world, bool layoutFirst) {
       pressedButton = b;
     }
   }
+  if (Input::KeyDown(Key::Submit)) {
+    if (Button* b = UiHitTest::SubmitButton(world, false)) b->Click();
+  }
   if (Input::PointerUp()) {
     Button* began = pressedButton.Get();
     Release();

@@ -101,7 +101,9 @@ void RegisterUiComponents() {
       .Field("onClick", &Button::onClick)
       .Field("normalColor", &Button::normalColor)
       .Field("pressedColor", &Button::pressedColor)
-      .Field("disabledColor", &Button::disabledColor);
+      .Field("disabledColor", &Button::disabledColor)
+      .Field("submitKey", &Button::submitKey)
+      .Field("clickSound", &Button::clickSound);
   Registry::Class<FadeGroup>("FadeGroup")
       .Field("alpha", &FadeGroup::alpha)
       .Field("interactable", &FadeGroup::interactable)

@@ -1,3 +1,4 @@
+#include "game/flow/Cues.h"
 #include "game/dude/Magnet.h"
 
 #include <algorithm>
@@ -190,6 +191,7 @@ void Magnet::TakeHead(Player& p) {
   target_gg = SpawnAt(*copy, p.head_position, true);
   p.no_head = true;
   if (clearsLetter) p.Head_Mat.clear();
+  Cues::Sound("magnet");
   Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
 }
 
@@ -225,6 +227,7 @@ void Magnet::TakeHands(Player& p) {
     PutTexture(target_hand_01.Get(), texture);
     PutTexture(target_hand_02.Get(), texture);
   }
+  Cues::Sound("magnet");
   Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
 }
 

@@ -1,3 +1,4 @@
+#include "game/flow/Cues.h"
 #include "game/dude/PartGate.h"
 
 #include <nlohmann/json.hpp>
@@ -84,6 +85,7 @@ void PartGate::React(Player& player, std::string_view part, std::string_view typ
   SpawnEffect(match ? player.part_right : player.part_wrong, player.transform().position(),
               rotation);
   player.SetAnimatorsTrigger(match ? "happy" : "sad");
+  Cues::Sound(match ? "gate_fit" : "gate_miss");
   Trace::Emit("gate", {{"part", part}, {"type", type}, {"letter", letter}, {"match", match}});
   Destroy(&gameObject());
 }

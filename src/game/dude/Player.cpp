@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "engine/services/SplinePath.h"
 #include "game/dude/Ragdoll_Leg.h"
+#include "game/flow/Cues.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/obstacles/Gar_Rag.h"
@@ -109,6 +110,7 @@ void Player::OnCollisionEnter(Collision& collision) {
   groundContacts_.emplace_back(collision.collider);
   ground = true;
   SetAnimatorsBool("air", false);
+  if (jump) Cues::Shake(Cues::kLandingShake);
   jump = false;
 }
 
@@ -155,6 +157,7 @@ void Player::Jump() {
   // jump_force × step ÷ mass.
   if (Rigidbody* body = rb.Get()) body->AddForce(transform().up() * jump_force, ForceMode::Force);
   jump = true;
+  Cues::Sound("jump");
   EmitHazard("Jump", "jump");
 }
 
@@ -162,6 +165,7 @@ void Player::HangStart() {
   SetAnimatorsTrigger("hang");
   hang = true;
   SetBodyGravity(false);
+  Cues::Sound("hang");
   EmitHazard("Hang_Start", "hang");
 }
 
@@ -182,11 +186,15 @@ void Player::CutLegs() {
   }
   Leg_Mat.clear();
   leg_a = leg_b = leg_c = false;
+  Cues::Sound("saw_cut");
+  Cues::Shake(Cues::kCutShake);
   EmitHazard("Saw", "cut");
 }
 
 void Player::Die(std::string_view tag) {
   SetAnimatorsBool("die", true);
+  Cues::Sound("death");
+  Cues::Shake(Cues::kDeathShake);
   EmitHazard(tag, "death");
   GameManager* gm = GameManager::Instance();
   if (!gm) return;

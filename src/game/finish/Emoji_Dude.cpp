@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/dude/Player.h"
 #include "game/finish/StatusCheck.h"
+#include "game/flow/Cues.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 
@@ -20,7 +21,10 @@ void Show(const Ref<GameObject>& object) {
 void Reveal(const Ref<GameObject>& display, Ref<StatusCheck> GameManager::*icon) {
   Show(display);
   if (GameManager* gm = GameManager::Instance()) {
-    if (StatusCheck* s = (gm->*icon).Get()) s->ChangeStatus();
+    if (StatusCheck* s = (gm->*icon).Get()) {
+      s->ChangeStatus();
+      Cues::Sound(s->status == StatusCheck::Status::Happy ? "icon_happy" : "icon_sad");
+    }
   }
 }
 
@@ -46,6 +50,7 @@ void Emoji_Dude::End_Light() {
   if (!gm) return;
   Player* dude = player.Get();
   if (gm->win) {
+    Cues::Sting("win");
     if (dude) {
       Show(dude->part_01);
       Show(dude->part_02);
@@ -53,6 +58,7 @@ void Emoji_Dude::End_Light() {
     Win_Dude();
   }
   if (gm->lose) {
+    Cues::Sting("lose");
     if (dude) ShowLoseFigure(*dude);
     // Through SetState, so that the lost level is traced like every other change of state.
     gm->SetState(GameState::GameOver);

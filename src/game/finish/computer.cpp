@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/FollowCamera.h"
+#include "game/flow/Cues.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/ui/HUDPanel.h"
@@ -21,21 +22,25 @@ void SetObjectActive(const Ref<T>& component, bool active) {
 void computer::Head() {
   Show(head);
   Show(head_clone);
+  Cues::Sound("machine");
 }
 
 void computer::Hand() {
   Show(hand);
   Show(hand_clone);
+  Cues::Sound("machine");
 }
 
 void computer::Chen() {
   Show(chen);
   Show(chen_clone);
+  Cues::Sound("machine");
 }
 
 void computer::Leg() {
   Show(leg);
   Show(leg_clone);
+  Cues::Sound("machine");
 }
 
 void computer::Starting_dude() {

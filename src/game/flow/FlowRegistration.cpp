@@ -13,7 +13,11 @@
 #include "game/flow/PanelManager.h"
 #include "game/flow/ParticleManager.h"
 #include "game/flow/ScoreManager.h"
+#include "engine/ui/Button.h"
+#include "game/flow/GameFeel.h"
+#include "game/flow/PauseControl.h"
 #include "game/flow/TapticManager.h"
+#include "game/steering/JoystickLane.h"
 
 namespace df::game {
 
@@ -63,6 +67,21 @@ void RegisterFlowComponents() {
       .Field("multiplier", &CoinManager::multiplier);
   Registry::Class<ScoreManager>("ScoreManager");
   Registry::Class<TapticManager>("TapticManager");
+  Registry::Class<PauseControl>("PauseControl")
+      .Field("pausePanel", &PauseControl::pausePanel)
+      .Field("settingsPanel", &PauseControl::settingsPanel)
+      .Field("pauseButton", &PauseControl::pauseButton)
+      .Op("Pause", &PauseControl::Pause)
+      .Op("Resume", &PauseControl::Resume)
+      .Op("Home", &PauseControl::Home)
+      .Op("OpenSettings", &PauseControl::OpenSettings)
+      .Op("Quit", &PauseControl::Quit)
+      .Order(PauseControl::kExecutionOrder);
+  Registry::Class<GameFeel>("GameFeel")
+      .Field("joystick", &GameFeel::joystick)
+      .Field("joystickPad", &GameFeel::joystickPad)
+      .Field("lane", &GameFeel::lane)
+      .Field("devAids", &GameFeel::devAids);
   Registry::Class<FileManager>("FileManager").Field("dataPath", &FileManager::dataPath);
 }
 

@@ -47,9 +47,12 @@ std::shared_ptr<const SkinData> SkinData::Load(const std::string& assetPath,
         Read(item, skin->coin, context);
       } else if (key == "playButtonColor") {
         Read(item, skin->playButtonColor, context);
+      } else if (key == "price") {
+        Read(item, skin->price, context);
+        if (skin->price < 0) throw FieldError("must not be negative");
       } else {
-        throw FieldError("unknown key; expected skinName, playButton, replayButton, coin or "
-                         "playButtonColor");
+        throw FieldError("unknown key; expected skinName, playButton, replayButton, coin, "
+                         "playButtonColor, price");
       }
     } catch (const FieldError& e) {
       throw FieldError(where + " key " + key + ": " + e.what());

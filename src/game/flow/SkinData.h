@@ -25,6 +25,7 @@ struct SkinData {
   std::shared_ptr<const Texture> replayButton;  // carried for the replay buttons' art
   std::shared_ptr<const Texture> coin;
   Vec4 playButtonColor{1.0f, 1.0f, 1.0f, 1.0f};
+  int price = 0;  // coins the player pays to own the skin (the first skin is always owned)
 
   // Reads a skin file. Throws FieldError naming the file and the key at fault.
   [[nodiscard]] static std::shared_ptr<const SkinData> Load(const std::string& assetPath,

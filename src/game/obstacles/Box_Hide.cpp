@@ -1,7 +1,10 @@
 #include "game/obstacles/Box_Hide.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -15,6 +18,7 @@ void Box_Hide::OnTriggerEnter(Collider& other) {
   for (const Ref<GameObject>& go : ga_had) {
     if (GameObject* g = go.Get()) g->SetActive(false);
   }
+  Trace::Emit("hazard", {{"tag", "Box_Hide"}, {"effect", "fade"}});
 }
 
 Task Box_Hide::FadeTo(float aValue, float aTime, Ref<MeshRenderer> mesh) {

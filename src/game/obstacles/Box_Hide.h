@@ -1,7 +1,8 @@
 #pragma once
 // A trigger volume that clears the view when the dude passes: on each entry of a body tagged
 // "Player" every renderer in `had` fades its own material's alpha towards 0 over 1 second, and
-// every object in `ga_had` is deactivated at once. The fades are sequences of this component
+// every object in `ga_had` is deactivated at once, and a `hazard` {tag "Box_Hide", effect
+// "fade"} trace event is written. The fades are sequences of this component
 // (they stop if its object is deactivated); a second entry starts new fades from the alpha
 // reached so far. The listed renderers should use materials that show transparency.
 

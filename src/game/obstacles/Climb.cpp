@@ -26,17 +26,18 @@ void Climb::Update() {
   GameObject* bar = turba.Get();
   if (!dude || !bar) return;
   Transform& b = bar->transform();
+  // The volume's own axes: as a level places it, x runs across the path and z along it.
+  const Quat frame = transform().rotation();
+  // The point on the line through the bar along `axis` that is in line with the dude.
+  auto inLineOn = [&](Vec3 axis) {
+    const Vec3 at = b.position();
+    return at + axis * glm::dot(dude->position() - at, axis);
+  };
   // Both axes take their step this frame even when the first is already in line; the bar is
   // fixed to the dude as soon as either is.
   bool inLine = false;
-  if (x) {
-    const Vec3 at = b.position();
-    inLine = SlideTo(b, {dude->position().x, at.y, at.z});
-  }
-  if (z) {
-    const Vec3 at = b.position();
-    inLine = SlideTo(b, {at.x, at.y, dude->position().z}) || inLine;
-  }
+  if (x) inLine = SlideTo(b, inLineOn(frame * math::kRight));
+  if (z) inLine = SlideTo(b, inLineOn(frame * math::kForward)) || inLine;
   if (!inLine) return;
   b.SetParent(dude, true);
   target_player = nullptr;

@@ -1,8 +1,10 @@
 #pragma once
 // Climb sits on a trigger volume ahead of a hang stretch. When a dude with hands enters it, the
 // obstacle's bar (`turba`) becomes the bar the dude holds (Player::turba_dude) and, each frame,
-// slides in world space along x (or z) until it lines up with the dude; then it is fixed to the
-// dude (keeping its world pose) and the volume removes itself. A dude without hands passes
+// slides along the volume's own x (or z) axis until it lines up with the dude; then it is fixed
+// to the dude (keeping its world pose) and the volume removes itself. A level turns the volume
+// as the path runs where it stands, so x slides the bar across the path, whichever way the path
+// heads there. A dude without hands passes
 // through and the bar stays where it was placed.
 //
 // With both x and z set the bar attaches as soon as either axis is in line; with neither it
@@ -30,8 +32,8 @@ class Climb : public Component {
   Ref<GameObject> turba;         // the bar (scene)
   Ref<Transform> target_player;  // the dude, once it entered (run time)
   float speed = 0.0f;            // sliding speed of the bar (scene)
-  bool x = false;                // slide along world x to the dude's x (scene)
-  bool z = false;                // slide along world z to the dude's z (scene)
+  bool x = false;                // slide along the volume's own x, in line with the dude (scene)
+  bool z = false;                // slide along the volume's own z (scene)
 
   void OnTriggerEnter(Collider& other) override;
   void Update() override;

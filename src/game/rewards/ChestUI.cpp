@@ -1,3 +1,4 @@
+#include "game/flow/Cues.h"
 #include "game/rewards/ChestUI.h"
 
 #include "engine/anim/Animator.h"
@@ -64,6 +65,7 @@ void ChestUI::Chose() {
   if (revealStarted_) return;
   revealStarted_ = true;
   countPending_ = true;
+  Cues::Sound("chest_open");
   StartCoroutine(ShowPrize());
 }
 
@@ -73,6 +75,7 @@ Task ChestUI::ShowPrize() {
   if (GameObject* p = prize.Get()) {
     p->SetActive(true);
     if (Prize* shown = p->GetComponent<Prize>()) shown->Reveal();
+    Cues::Sound("prize");
   }
   co_await UpdateCoinText();
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "game/flow/CoinManager.h"
+#include "game/flow/Cues.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TapticManager.h"
 
@@ -18,6 +19,7 @@ void Coin::OnTriggerEnter(Collider& other) {
   Destroy(&gameObject(), kRemoveDelay);
   if (GameManager* gm = GameManager::Instance()) {
     if (CoinManager* coins = gm->coinManager.Get()) coins->UpdateCoin(1);
+    Cues::Coin();
     if (TapticManager* taptic = gm->tapticManager.Get()) taptic->Impact(HapticKind::MediumImpact, 0.0f, 1);
   }
   if (auto* animator = GetComponentInChildren<Animator>(true)) {

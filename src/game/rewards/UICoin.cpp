@@ -1,3 +1,4 @@
+#include "game/flow/Cues.h"
 #include "game/rewards/UICoin.h"
 
 #include <algorithm>
@@ -60,6 +61,7 @@ Task UICoin::WaitForSend() {
   isSpread = false;
   co_await WaitSeconds(randomDelay);
   if (Animator* pulse = animator.Get()) pulse->Play("CollectableScale");
+  Cues::Sound("coin_land");
   if (GameManager* gm = GameManager::Instance()) {
     if (TapticManager* taptic = gm->tapticManager.Get()) {
       taptic->StartCoroutine(taptic->_Impact(HapticKind::LightImpact, 0.0f, 1));

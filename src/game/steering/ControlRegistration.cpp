@@ -4,16 +4,21 @@
 #include "engine/scene/Registry.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/DynamicJoystick.h"
+#include "engine/input/InputRegistration.h"
 #include "game/steering/Cam_Target.h"
 #include "game/steering/CameraShake.h"
 #include "game/steering/ControllerFollowFingerRotate.h"
 #include "game/steering/ControllerJoystickSmooth.h"
+#include "game/steering/JoystickLane.h"
 #include "game/steering/SwipeLogger.h"
 #include "game/steering/Test_Jump.h"
 
 namespace df::game {
 
 void RegisterControlComponents() {
+  // The game scene's joystick set-up uses the engine's on-screen joystick and swipe detector;
+  // registering them again (as the program does) changes nothing.
+  RegisterInputComponents();
   using Rotate = ControllerFollowFingerRotate;
   Registry::Class<Rotate>("ControllerFollowFingerRotate")
       .Field("center", &Rotate::center)
@@ -35,6 +40,9 @@ void RegisterControlComponents() {
       .Field("defaultDuration", &CameraShake::defaultDuration)
       .Field("defaultAmount", &CameraShake::defaultAmount)
       .Op("Shake", &CameraShake::Shake);
+  Registry::Class<JoystickLane>("JoystickLane")
+      .Field("pad", &JoystickLane::pad)
+      .Field("follow", &JoystickLane::follow);
   Registry::Class<SwipeLogger>("SwipeLogger");
   Registry::Class<Test_Jump>("Test_Jump")
       .Field("jump_force", &Test_Jump::jump_force)

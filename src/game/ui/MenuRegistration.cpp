@@ -11,6 +11,8 @@
 #include "game/ui/LevelCompletePanel.h"
 #include "game/ui/LevelSlider.h"
 #include "game/ui/PanelFade.h"
+#include "game/ui/PausePanel.h"
+#include "game/ui/SettingsPanel.h"
 
 namespace df::game {
 
@@ -45,6 +47,23 @@ void RegisterMenuComponents() {
       .Field("spreadCollectable", &LevelCompletePanel::spreadCollectable)
       .Op("Replay", &LevelCompletePanel::Replay);
   Registry::Class<PanelFade>("PanelFade").Op("Fade", &PanelFade::Fade);
+  Registry::Class<PausePanel>("PausePanel")
+      .Op("Resume", &PausePanel::Resume)
+      .Op("Settings", &PausePanel::Settings)
+      .Op("Home", &PausePanel::Home);
+  Registry::Class<SettingsPanel>("SettingsPanel")
+      .Field("soundText", &SettingsPanel::soundText)
+      .Field("musicText", &SettingsPanel::musicText)
+      .Field("vibrationText", &SettingsPanel::vibrationText)
+      .Field("flashingText", &SettingsPanel::flashingText)
+      .Field("controlsText", &SettingsPanel::controlsText)
+      .Field("skinNameText", &SettingsPanel::skinNameText)
+      .Field("skinButtonText", &SettingsPanel::skinButtonText)
+      .Field("coinText", &SettingsPanel::coinText)
+      .Op("Toggle", &SettingsPanel::Toggle)
+      .Op("StepSkin", &SettingsPanel::StepSkin)
+      .Op("UseSkin", &SettingsPanel::UseSkin)
+      .Op("Close", &SettingsPanel::Close);
   Registry::Class<GameManager>("GameManager").Field("levelSlider", &GameManager::levelSlider);
 }
 

@@ -206,6 +206,23 @@ TEST_P(ClimbSlide, TheBarLinesUpOnItsAxisOrStays) {
   }
 }
 
+TEST_F(HangTest, TheBarSlidesAlongTheVolumesOwnAxisWhereverTheVolumeIsTurned) {
+  // A stretch heading diagonally: the volume turned as the path is there.
+  Climb* climb = ClimbAt({0, 0, 0}, true, false);
+  const Quat turn = math::Euler({0, 38.5f, 0});
+  climb->transform().SetRotation(turn);
+  GameObject* bar = climb->turba.Get();
+  const Vec3 right = turn * math::kRight, ahead = turn * math::kForward;
+  bar->transform().SetPosition(dude->transform().position() + right * 3.0f + ahead * 1.2f +
+                               Vec3{0, 2.3f, 0});
+  Steps(1);
+  Seconds(1.0);
+  ASSERT_EQ(bar->transform().parent(), &dude->transform());
+  const Vec3 off = bar->transform().position() - dude->transform().position();
+  EXPECT_NEAR(glm::dot(off, right), 0.0f, 1e-3f) << "in line with the dude across the path";
+  EXPECT_NEAR(glm::dot(off, ahead), 1.2f, 1e-3f) << "still ahead of it by as much as before";
+}
+
 TEST_F(HangTest, ABarAlreadyInLineAttachesInTheFirstFrame) {
   Climb* climb = ClimbAt({0, 2.3f, 1.5f}, true, false);
   Ref<GameObject> bar = climb->turba;

@@ -1,0 +1,117 @@
+#include "game/flow/PauseControl.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/ui/Button.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PanelManager.h"
+
+namespace df::game {
+namespace {
+
+bool Shown(const Ref<GameObject>& object) {
+  const GameObject* go = object.Get();
+  return go && go->activeInHierarchy();
+}
+
+void Show(const Ref<GameObject>& object, const char* name, bool shown) {
+  GameObject* go = object.Get();
+  if (!go || go->activeSelf() == shown) return;
+  go->SetActive(shown);
+  Trace::Emit("panel", {{"panel", name}, {"active", shown}});
+}
+
+}  // namespace
+
+bool PauseControl::CanPause() const {
+  const GameManager* gm = GameManager::Instance();
+  if (!gm || paused_) return false;
+  const PanelManager* panels = gm->panelManager.Get();
+  const bool hudShown = panels && Shown(panels->hudPanel);
+  return hudShown && (gm->CheckState(GameState::Play) || gm->CheckState(GameState::Start));
+}
+
+void PauseControl::Pause() {
+  if (CanPause()) Enter();
+}
+
+void PauseControl::Enter() {
+  GameManager* gm = GameManager::Instance();
+  if (!gm || paused_) return;
+  paused_ = true;
+  before_ = gm->gameState;
+  gm->SetState(GameState::Pause);
+  Time::SetPaused(true);
+  Audio::SetPaused(true);
+  Show(pausePanel, "PausePanel", true);
+}
+
+void PauseControl::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  Show(settingsPanel, "SettingsPanel", false);
+  Show(pausePanel, "PausePanel", false);
+  Time::SetPaused(false);
+  Audio::SetPaused(false);
+  if (GameManager* gm = GameManager::Instance()) gm->SetState(before_);
+}
+
+void PauseControl::Home() {
+  paused_ = false;
+  Time::SetPaused(false);
+  Audio::SetPaused(false);
+  if (GameManager* gm = GameManager::Instance()) gm->SetState(GameState::Replay);
+}
+
+void PauseControl::OpenSettings() { Show(settingsPanel, "SettingsPanel", true); }
+
+void PauseControl::Quit() { Application::Quit(); }
+
+bool PauseControl::SettingsOpen() const { return Shown(settingsPanel); }
+
+void PauseControl::OnEscape() {
+  if (SettingsOpen()) {
+    Show(settingsPanel, "SettingsPanel", false);
+  } else if (paused_) {
+    Quit();
+  } else if (CanPause()) {
+    Enter();
+  } else {
+    Quit();
+  }
+}
+
+void PauseControl::Update() {
+  // A focus loss pauses whatever the state; regaining focus does not resume.
+  const bool focused = Application::focused();
+  if (wasFocused_ && !focused && !paused_ && GameManager::Instance() &&
+      !GameManager::Instance()->CheckState(GameState::Pause)) {
+    Enter();
+  }
+  wasFocused_ = focused;
+
+  if (Input::KeyDown(Key::Escape)) {
+    OnEscape();
+  } else if (Input::KeyDown(Key::Pause)) {
+    if (paused_) {
+      Resume();
+    } else {
+      Pause();
+    }
+  }
+  if (const Button* button = pauseButton.Get(); button && button->pressed() && !paused_) Pause();
+}
+
+void PauseControl::OnDestroy() {
+  // A scene torn down while paused leaves the clock running for the next one.
+  if (paused_) {
+    Time::SetPaused(false);
+    Audio::SetPaused(false);
+  }
+}
+
+}  // namespace df::game

@@ -1,0 +1,315 @@
+// Pausing the real game scene: the trace of a paused run, the pause panel, focus, keys.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Autopilot.h"
+#include "app/Demo.h"
+#include "engine/anim/AnimRegistration.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/input/InputRegistration.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Assets.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/services/ServiceRegistration.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRegistration.h"
+#include "game/GameRegistration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/PanelManager.h"
+#include "game/flow/PauseControl.h"
+#include "game/flow/Settings.h"
+
+namespace df::game {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+void RegisterAll() {
+  static const bool done = [] {
+    RegisterPhysicsComponents();
+    RegisterAnimComponents();
+    RegisterRenderComponents();
+    RegisterServiceComponents();
+    RegisterUiComponents();
+    RegisterInputComponents();
+    app::RegisterDemoComponents();
+    RegisterGameComponents();
+    return true;
+  }();
+  (void)done;
+}
+
+// One run of the game scene from an empty store, built afresh (world, engine, physics, clocks,
+// seed), so two runs in one test start alike.
+class GameRun {
+ public:
+  explicit GameRun(const std::filesystem::path& trace) {
+    RegisterAll();
+    Log::SetStderrLevel(LogLevel::Silent);
+    Assets::SetRoot(DF_ASSETS_DIR);
+    Random::Seed(3);
+    Time::Reset();
+    Input::Reset();
+    Input::SetScreenSize(540, 960);
+    Application::Reset();
+    Audio::Reset();
+    Prefs::Use(nullptr);
+    Prefs::DeleteAll();
+    if (!trace.empty()) {
+      EXPECT_TRUE(Trace::Open(trace.string()));
+    }
+    physics.Attach(engine);
+    SceneManager::Install(engine);
+    SceneManager::SetBackgroundLoads(false);
+    SceneManager::LoadScene("game");
+    SceneManager::ApplyPending();
+  }
+  ~GameRun() {
+    Input::SetSource(nullptr);
+    Trace::Close();
+    world.Clear();
+    SceneManager::Reset();
+    Input::Reset();
+    Application::Reset();
+    Time::Reset();
+    Prefs::DeleteAll();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
+  }
+  template <class Pred>
+  bool FramesUntil(Pred done, int limit = 60 * 60) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      engine.RunFrame(kFrame);
+    }
+    return done();
+  }
+  static PauseControl* Control() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->GetComponent<PauseControl>() : nullptr;
+  }
+  static bool Shown(const char* name) {
+    const GameObject* go = GameObject::Find(name);
+    return go && go->activeInHierarchy();
+  }
+  Vec2 CentreOf(const char* name) {
+    UiLayout::Update(world);
+    GameObject* go = GameObject::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    return go ? go->GetComponent<RectTransform>()->ScreenRect().center() : Vec2{};
+  }
+  void Tap(Vec2 at) {
+    Input::Push({PointerEvent::Kind::Down, at});
+    Frames(1);
+    Input::Push({PointerEvent::Kind::Up, at});
+    Frames(1);
+  }
+  void Key(df::Key key) {
+    Input::PushKey(key, true);
+    Frames(1);
+    Input::PushKey(key, false);
+    Frames(1);
+  }
+
+  World world;
+  Engine engine{world};
+  PhysicsWorld physics;
+};
+
+std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
+  std::vector<nlohmann::json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+  return out;
+}
+
+std::filesystem::path TraceFile(const char* name) {
+  return std::filesystem::temp_directory_path() /
+         ("df_pause_" + std::to_string(::getpid()) + "_" + name + ".jsonl");
+}
+
+constexpr int kRunFrames = 60 * 22;  // into the run: the autopilot plays from about 6 s
+constexpr int kPauseAt = 60 * 9;
+constexpr int kPausedFrames = 150;
+
+// A run paused for a while in the middle of play, then resumed, writes the trace of a run
+// never paused: the same events at the same game times, the later ones in frames shifted by
+// the pause's length. Only the pause's own events are added.
+TEST(Pause, APausedRunResumesExactlyWhereItStopped) {
+  const auto plainFile = TraceFile("plain"), pausedFile = TraceFile("paused");
+  {
+    GameRun run(plainFile);
+    app::Autopilot bot;
+    Input::SetSource(&bot);
+    run.Frames(kRunFrames);
+  }
+  double pausedAt = 0;
+  {
+    GameRun run(pausedFile);
+    app::Autopilot bot;
+    Input::SetSource(&bot);
+    run.Frames(kPauseAt);
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm->CheckState(GameState::Play)) << "the autopilot is running by now";
+    PauseControl* control = GameRun::Control();
+    ASSERT_NE(control, nullptr);
+    control->Pause();
+    pausedAt = Time::frameTime();
+    Input::SetSource(nullptr);  // nobody touches the screen while the game waits
+    run.Frames(kPausedFrames);
+    EXPECT_TRUE(gm->CheckState(GameState::Pause));
+    EXPECT_TRUE(GameRun::Shown("PausePanel"));
+    EXPECT_DOUBLE_EQ(Time::frameTime(), pausedAt) << "game time stood still";
+    control->Resume();
+    EXPECT_TRUE(gm->CheckState(GameState::Play));
+    EXPECT_FALSE(GameRun::Shown("PausePanel"));
+    Input::SetSource(&bot);
+    run.Frames(kRunFrames - kPauseAt);
+  }
+  auto plain = ReadTrace(plainFile), paused = ReadTrace(pausedFile);
+  if (std::getenv("DF_KEEP") == nullptr) {
+    std::filesystem::remove(plainFile);
+    std::filesystem::remove(pausedFile);
+  }
+  std::vector<nlohmann::json> kept;
+  int pauseEvents = 0;
+  for (auto& e : paused) {
+    const bool ofThePause = (e["ev"] == "panel" && e["panel"] == "PausePanel") ||
+                            (e["ev"] == "state" && std::abs(e["t"].get<double>() - pausedAt) < 1e-5);
+    if (ofThePause) {
+      ++pauseEvents;
+      continue;
+    }
+    if (e["f"].get<long long>() > kPauseAt) e["f"] = e["f"].get<long long>() - kPausedFrames;
+    kept.push_back(std::move(e));
+  }
+  EXPECT_EQ(pauseEvents, 4) << "Pause and Play again, the panel shown and hidden";
+  // The plain run went further in game time by the frames the paused one spent waiting.
+  while (!plain.empty() && plain.back()["f"].get<long long>() > kRunFrames - kPausedFrames) plain.pop_back();
+  while (!kept.empty() && kept.back()["f"].get<long long>() > kRunFrames - kPausedFrames) kept.pop_back();
+  ASSERT_GT(plain.size(), 15u);
+  EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](const nlohmann::json& e) { return e["f"] > kPauseAt; }), 3)
+      << "the run went on after the pause";
+  ASSERT_EQ(kept.size(), plain.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(kept[i], plain[i]) << "event " << i;
+}
+
+TEST(Pause, AFocusLossPausesAndOnlyAPressResumes) {
+  GameRun run({});
+  app::Autopilot bot;
+  Input::SetSource(&bot);
+  GameManager* gm = nullptr;
+  ASSERT_TRUE(run.FramesUntil([&] { return (gm = GameManager::Instance()) && gm->CheckState(GameState::Play); }));
+  Input::SetSource(nullptr);
+  Input::Push({PointerEvent::Kind::Up, {270, 300}});
+  Application::SetFocused(false);
+  run.Frames(1);
+  EXPECT_TRUE(gm->CheckState(GameState::Pause));
+  EXPECT_TRUE(Time::paused());
+  Application::SetFocused(true);
+  run.Frames(30);
+  EXPECT_TRUE(gm->CheckState(GameState::Pause)) << "focus back is not a press";
+  run.Tap(run.CentreOf("ResumeButton"));
+  EXPECT_TRUE(gm->CheckState(GameState::Play));
+  EXPECT_FALSE(Time::paused());
+}
+
+// Esc steps out: from a run it pauses, on the pause panel it quits; P pauses and resumes; a
+// press on the HUD's pause button pauses at once.
+TEST(Pause, KeysAndThePauseButton) {
+  GameRun run({});
+  app::Autopilot bot;
+  Input::SetSource(&bot);
+  GameManager* gm = nullptr;
+  ASSERT_TRUE(run.FramesUntil([&] { return (gm = GameManager::Instance()) && gm->CheckState(GameState::Play); }));
+  Input::SetSource(nullptr);
+  Input::Push({PointerEvent::Kind::Up, {270, 300}});
+  run.Frames(1);
+
+  run.Key(Key::Pause);
+  EXPECT_TRUE(gm->CheckState(GameState::Pause));
+  run.Key(Key::Pause);
+  EXPECT_TRUE(gm->CheckState(GameState::Play));
+
+  Input::Push({PointerEvent::Kind::Down, run.CentreOf("PauseButton")});
+  run.Frames(1);
+  EXPECT_TRUE(gm->CheckState(GameState::Pause)) << "on the press, before the release";
+  Input::Push({PointerEvent::Kind::Up, run.CentreOf("PauseButton")});
+  run.Frames(1);
+  run.Tap(run.CentreOf("ResumeButton"));
+  EXPECT_TRUE(gm->CheckState(GameState::Play));
+
+  run.Key(Key::Escape);
+  EXPECT_TRUE(gm->CheckState(GameState::Pause));
+  EXPECT_FALSE(Application::quitRequested());
+  run.Tap(run.CentreOf("SettingsButton"));
+  EXPECT_TRUE(GameRun::Shown("SettingsPanel"));
+  run.Key(Key::Escape);
+  EXPECT_FALSE(GameRun::Shown("SettingsPanel")) << "Esc closes the settings first";
+  EXPECT_FALSE(Application::quitRequested());
+  run.Key(Key::Escape);
+  EXPECT_TRUE(Application::quitRequested()) << "a second Esc on the pause panel quits";
+}
+
+TEST(Pause, HomeReloadsTheSceneAndKeepsWhatWasSaved) {
+  GameRun run({});
+  app::Autopilot bot;
+  Input::SetSource(&bot);
+  GameManager* gm = nullptr;
+  ASSERT_TRUE(run.FramesUntil([&] { return (gm = GameManager::Instance()) && gm->CheckState(GameState::Play); }));
+  Input::SetSource(nullptr);
+  Input::Push({PointerEvent::Kind::Up, {270, 300}});
+  Prefs::SetInt("Coin", 7);
+  const ObjectId before = gm->objectId();
+  run.Key(Key::Escape);
+  run.Tap(run.CentreOf("HomeButton"));
+  run.Frames(2);
+  GameManager* fresh = GameManager::Instance();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh->objectId(), before) << "the scene was loaded again";
+  EXPECT_TRUE(fresh->CheckState(GameState::Start));
+  EXPECT_FALSE(Time::paused());
+  EXPECT_TRUE(GameRun::Shown("HomePanel"));
+  EXPECT_EQ(Prefs::GetInt("Coin"), 7);
+}
+
+// Esc on the home panel quits; Space or Enter presses the panel's main button.
+TEST(Keyboard, SubmitPlaysFromTheHomePanelAndEscapeQuitsThere) {
+  {
+    GameRun run({});
+    ASSERT_TRUE(run.FramesUntil([] { return GameRun::Shown("PlayButton"); }));
+    run.Key(Key::Submit);
+    ASSERT_TRUE(run.FramesUntil([&] { return GameRun::Shown("HUDPanel"); }, 120));
+    EXPECT_FALSE(GameRun::Shown("HomePanel"));
+    EXPECT_FALSE(Application::quitRequested());
+  }
+  GameRun run({});
+  ASSERT_TRUE(run.FramesUntil([] { return GameRun::Shown("PlayButton"); }));
+  run.Key(Key::Escape);
+  EXPECT_TRUE(Application::quitRequested());
+}
+
+}  // namespace
+}  // namespace df::game
