@@ -1,8 +1,5 @@
 #include "app/App.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -52,23 +49,6 @@ int RunHeadless(const Options& o, Session& session) {
   return runner.Finish();
 }
 
-// Opens the sound device. The sound libraries print their own complaints while they look for
-// a device (a machine without a sound card gets a dozen lines); they go to /dev/null, and the
-// game says once, in its own words, that it runs silent.
-void OpenSound() {
-  std::fflush(stderr);
-  const int saved = ::dup(STDERR_FILENO);
-  const int null = ::open("/dev/null", O_WRONLY);
-  if (saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-  Audio::SetDeviceMode(AudioDeviceMode::AtOnce);
-  if (saved >= 0 && null >= 0) {
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-  }
-  if (null >= 0) ::close(null);
-  if (saved >= 0) ::close(saved);
-}
-
 }  // namespace
 
 bool DisplayAvailable() {
@@ -102,11 +82,7 @@ int Run(const Options& options) {
   }
   Application::SetHeadless(o.headless);
   // Headless runs never open a sound device; the cues still reach the trace.
-  if (o.headless) {
-    Audio::SetDeviceMode(AudioDeviceMode::Never);
-  } else {
-    OpenSound();
-  }
+  Audio::SetDeviceMode(o.headless ? AudioDeviceMode::Never : AudioDeviceMode::AtOnce);
   game::GameFeel::SetDevAids(o.devAids);
 
   int code = kExitOk;

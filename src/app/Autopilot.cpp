@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/services/SplinePath.h"
+#include "engine/ui/DynamicJoystick.h"
+#include "game/steering/JoystickLane.h"
 #include "game/dude/Magnet.h"
 #include "game/dude/Order.h"
 #include "game/dude/Player.h"
@@ -31,6 +33,11 @@ constexpr double kPressRetry = 1.0;
 // Where on the screen the run is started, as fractions of its size.
 constexpr float kPressX = 0.5f;
 constexpr float kPressY = 0.3f;
+// The canvas's reference width, in which the joystick's handle range is given.
+constexpr float kReferenceWidth = 1080.0f;
+// The share of the joystick's range the bot pushes at full deflection (short of the rim, so
+// the stick's base stays where it was pressed).
+constexpr float kStickReach = 0.9f;
 
 // What the autopilot looks out for along the path, by tag: what to pass beside and what to run
 // through. Jump pads reach across the whole path; only their middle is aimed at.
@@ -138,6 +145,7 @@ void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
     }
     if (!held_) {
       pointer_ = FreeSpot(*world);
+      pressPoint_ = pointer_;
       out.push_back({PointerEvent::Kind::Down, pointer_});
       held_ = true;
       pressedAt_ = time;
@@ -193,6 +201,7 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   }
   if (!held_) {
     pointer_ = FreeSpot(world);
+    pressPoint_ = pointer_;
     out.push_back({PointerEvent::Kind::Down, pointer_});
     held_ = true;
     return;
@@ -207,11 +216,30 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   // from the believed place keeps the errors from adding up from one draw to the next.
   const float error = ErrorAt(time);
   const float lane = ChooseLane(runner->distanceTravelled, current - error) + error;
+  if (const auto* stick = steering->GetComponent<game::JoystickLane>(); stick && stick->isActiveAndEnabled()) {
+    SteerStick(world, *stick, lane, out);
+    return;
+  }
   const float unitsPerPixel = steering->moveStepUnit.x / Width();
   if (unitsPerPixel <= 0.0f) return;
   const float needPx = (lane - indicator->transform().localPosition().x) / unitsPerPixel;
   const float step = std::clamp(needPx, -kMaxDragPerFrame, kMaxDragPerFrame);
   const float x = std::clamp(pointer_.x + step, 1.0f, Width() - 1.0f);
+  if (std::abs(x - pointer_.x) < 0.5f) return;
+  pointer_.x = x;
+  out.push_back({PointerEvent::Kind::Move, pointer_});
+}
+
+void Autopilot::SteerStick(World& world, const game::JoystickLane& stick, float lane,
+                           std::vector<PointerEvent>& out) {
+  const Transform* pad = stick.pad.Get();
+  const DynamicJoystick* joystick = world.FindObjectOfType<DynamicJoystick>();
+  if (!pad || !joystick) return;
+  // The pad moves by the deflection each step (at most its speed), so a deflection of the
+  // distance still to go brings it there without overshooting.
+  const float deflection = std::clamp(lane - pad->position().x, -1.0f, 1.0f);
+  const float rangePx = joystick->handleRange * Width() / kReferenceWidth * kStickReach;
+  const float x = std::clamp(pressPoint_.x + deflection * rangePx, 1.0f, Width() - 1.0f);
   if (std::abs(x - pointer_.x) < 0.5f) return;
   pointer_.x = x;
   out.push_back({PointerEvent::Kind::Move, pointer_});

@@ -15,7 +15,9 @@
 //     hands that fit the order, or hands a hang bar ahead needs) and ignores one that would
 //     take nothing that matters; through a hang it just keeps the finger down;
 //   - near the end of the path it lifts the finger, so the dude stands at the finish place;
-//   - it lifts the finger whenever the run is not in Play.
+//   - it lifts the finger whenever the run is not in Play;
+//   - in the joystick set-up it steers with the stick instead: the finger stays where it went
+//     down (the stick's centre) and leans towards the chosen lane.
 // Its choices depend only on the scene and the game time, so the same run gives the same
 // events. Units: screen pixels (x right, y up) for the pointer, world units along the path.
 //
@@ -37,6 +39,10 @@ class GameObject;
 class SplinePath;
 class World;
 }  // namespace df
+
+namespace df::game {
+class JoystickLane;
+}  // namespace df::game
 
 namespace df::app {
 
@@ -91,6 +97,8 @@ class Autopilot final : public InputSource {
   };
 
   void Release(std::vector<PointerEvent>& out);
+  // In the joystick set-up: holds the stick deflected towards `lane`.
+  void SteerStick(World& world, const game::JoystickLane& stick, float lane, std::vector<PointerEvent>& out);
   bool TapButton(World& world, double time, std::vector<PointerEvent>& out);
   void Steer(World& world, double time, std::vector<PointerEvent>& out);
   // Where the dude should be across the path now, from the marks ahead of `distance`.
@@ -103,6 +111,7 @@ class Autopilot final : public InputSource {
 
   bool held_ = false;
   Vec2 pointer_{0, 0};
+  Vec2 pressPoint_{0, 0};  // where the finger went down: the joystick's centre
   // A tap under way: pressed at `tapAt`, released two frames later.
   std::optional<Vec2> tap_;
   int tapFrames_ = 0;

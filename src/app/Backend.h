@@ -45,6 +45,9 @@ class DesktopWindow : public DrawTarget {
   virtual Requests PollEvents() = 0;
   // Shows the frame drawn since the last Present.
   virtual void Present() = 0;
+  // Sleeps until an event arrives or `milliseconds` pass (the game is paused); true when an
+  // event is waiting.
+  virtual bool WaitEvents(int milliseconds) = 0;
   // Keeps the game's screen space at `size` whatever the window's size; nullopt follows the
   // window again.
   virtual void PinScreenSize(std::optional<Vec2> size) = 0;

@@ -18,6 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 // The game's screen space while a run is recorded: the size a headless replay has.
 constexpr Vec2 kRecordedScreenSize{540.0f, 960.0f};
+// Longest sleep of the paused loop between looks, in milliseconds.
+constexpr int kPausedWaitMs = 250;
 
 }  // namespace
 
@@ -37,6 +39,11 @@ int RunDesktop(const Options& o, Session& session, DesktopWindow& window) {
   Clock::time_point last = Clock::now();
   bool first = true;
   for (;;) {
+    // Paused, the game changes only on input: sleep until an event comes (or a while passes,
+    // so a quit asked from outside is still seen), and run no frame without one.
+    if (Time::paused() && !first && !window.WaitEvents(kPausedWaitMs) && !Application::quitRequested()) {
+      continue;
+    }
     const DesktopWindow::Requests requests = window.PollEvents();
     if (requests.quit) Application::Quit();
     if (requests.screenshot) runner.RequestScreenshot();

@@ -28,6 +28,7 @@ class WindowTarget final : public app::DesktopWindow {
     return {r.quit, r.screenshot};
   }
   void Present() override { window_->Present(); }
+  bool WaitEvents(int milliseconds) override { return window_->WaitEvents(milliseconds); }
   void PinScreenSize(std::optional<Vec2> size) override { window_->PinScreenSize(size); }
   void SetVsync(bool on) override { window_->SetVsync(on); }
   int refreshRate() const override { return window_->refreshRate(); }

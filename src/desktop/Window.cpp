@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <GL/glcorearb.h>
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
@@ -11,6 +14,30 @@
 #include "gl/Letterbox.h"
 
 namespace df::desktop {
+namespace {
+
+// The keys the game reads: Esc, P, Space or Enter, the arrows and W, A, S, D.
+std::optional<Key> GameKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_p: return Key::Pause;
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Submit;
+    case SDLK_UP:
+    case SDLK_w: return Key::Up;
+    case SDLK_DOWN:
+    case SDLK_s: return Key::Down;
+    case SDLK_LEFT:
+    case SDLK_a: return Key::Left;
+    case SDLK_RIGHT:
+    case SDLK_d: return Key::Right;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 
 std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) {
   KeepHeapBetweenFrames();
@@ -113,11 +140,23 @@ Window::Requests Window::PollEvents() {
         requests.quit = true;
         break;
       case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE) requests.quit = true;
-        if (e.key.keysym.sym == SDLK_F11) ToggleFullscreen();
-        if (e.key.keysym.sym == SDLK_F12) requests.screenshot = true;
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.repeat) break;
+        const SDL_Keycode sym = e.key.keysym.sym;
+        const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+        if (down && enter && (e.key.keysym.mod & KMOD_ALT)) {
+          ToggleFullscreen();
+          break;
+        }
+        if (down && sym == SDLK_F11) ToggleFullscreen();
+        if (down && sym == SDLK_F12) requests.screenshot = true;
+        if (const std::optional<Key> key = GameKey(sym)) {
+          Input::PushKey(*key, down);
+          keyboard_.SetKey(*key, down);
+        }
         break;
+      }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
         // A finger held while the window loses focus would never see its release (the next
@@ -126,6 +165,11 @@ Window::Requests Window::PollEvents() {
           pointerDown_ = false;
           finger_ = -1;
           Input::Push({PointerEvent::Kind::Up, lastPointer_});
+        }
+        // Keys released while the window had no focus send no release: let go of them all.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          keyboard_ = KeyboardPointer{};
+          for (int k = 0; k < static_cast<int>(Key::kCount); ++k) Input::PushKey(static_cast<Key>(k), false);
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
           Application::SetFocused(false);
@@ -171,8 +215,22 @@ Window::Requests Window::PollEvents() {
         break;
     }
   }
+  // The keyboard's virtual finger, moved for the time since the last poll.
+  const std::uint64_t now = SDL_GetTicks64();
+  const float seconds = lastPoll_ ? static_cast<float>(now - lastPoll_) / 1000.0f : 0.0f;
+  lastPoll_ = now;
+  std::vector<PointerEvent> keyed;
+  const bool mouseDown = pointerDown_ && !keyboard_.down();
+  keyboard_.Tick(std::min(seconds, 0.1f), screenSize(), mouseDown, keyed);
+  for (const PointerEvent& k : keyed) {
+    pointerDown_ = k.kind != PointerEvent::Kind::Up;
+    lastPointer_ = k.position;
+    Input::Push(k);
+  }
   return requests;
 }
+
+bool Window::WaitEvents(int milliseconds) { return SDL_WaitEventTimeout(nullptr, milliseconds) == 1; }
 
 void Window::BeginFrame() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -5,15 +5,19 @@
 // pointer; their positions are converted to the game's screen space (pixels, y up, origin at
 // the game area's bottom-left) and pushed to Input. Input's screen size follows the game area.
 //
-// Keys: Esc (or closing the window) asks to quit, F11 toggles fullscreen, F12 asks for a
-// screenshot. Lifetime: one window at a time; its context is current on the creating thread
+// Keys: closing the window asks to quit, F11 and Alt+Enter toggle fullscreen, F12 asks for a
+// screenshot. Esc, P, Space/Enter, the arrows and W/A/S/D go to Input as the game's keys (the
+// game decides what Esc does); Up/W with Left/Right/A/D also drive a virtual finger
+// (KeyboardPointer), so a run can be played without a mouse. Lifetime: one window at a time; its context is current on the creating thread
 // until the window goes.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/input/KeyboardPointer.h"
 #include "gl/Letterbox.h"
 
 struct SDL_Window;
@@ -35,8 +39,10 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles every pending event; pointer events go to Input::Push.
+  // Handles every pending event; pointer events go to Input::Push, keys to Input::PushKey.
   Requests PollEvents();
+  // Sleeps until an event arrives or `milliseconds` pass; true when an event is waiting.
+  bool WaitEvents(int milliseconds);
   // Binds the window's framebuffer and clears it, bars included.
   void BeginFrame();
   // Shows the frame drawn since BeginFrame.
@@ -69,6 +75,8 @@ class Window {
   long long finger_ = -1;        // the touch that is the pointer, -1 for none
   Vec2 lastPointer_{0, 0};       // where the pointer was last reported, screen pixels
   std::optional<Vec2> pinned_;
+  KeyboardPointer keyboard_;
+  std::uint64_t lastPoll_ = 0;  // SDL ticks of the last PollEvents, 0 before the first
 };
 
 }  // namespace df::desktop

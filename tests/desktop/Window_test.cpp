@@ -54,10 +54,11 @@ class WindowTest : public ::testing::Test {
     e.tfinger.y = y;
     SDL_PushEvent(&e);
   }
-  static void Key(SDL_Keycode key) {
+  static void Key(SDL_Keycode key, bool down = true, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
-    e.type = SDL_KEYDOWN;
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
   }
   // Hands the window's events to Input, as one frame does.
@@ -162,15 +163,50 @@ TEST_F(WindowTest, AWideWindowKeepsTheGameAreaAndIgnoresPressesOnTheBars) {
   EXPECT_EQ(Input::PointerPosition(), Vec2(540, 960));
 }
 
-TEST_F(WindowTest, KeysAskToQuitAndForAScreenshot) {
+// F12 asks for a screenshot; the game's keys reach Input, and Esc no longer quits by itself
+// (the game decides: it pauses a run, quits from the home panel).
+TEST_F(WindowTest, KeysGoToTheGameAndF12AsksForAScreenshot) {
   Key(SDLK_F12);
   Window::Requests r = Frame();
   EXPECT_TRUE(r.screenshot);
   EXPECT_FALSE(r.quit);
-  Key(SDLK_ESCAPE);
-  r = Frame();
-  EXPECT_TRUE(r.quit);
-  EXPECT_FALSE(r.screenshot);
+  const struct {
+    SDL_Keycode sym;
+    df::Key key;
+  } keys[] = {{SDLK_ESCAPE, df::Key::Escape}, {SDLK_p, df::Key::Pause},   {SDLK_SPACE, df::Key::Submit},
+              {SDLK_RETURN, df::Key::Submit}, {SDLK_KP_ENTER, df::Key::Submit}, {SDLK_w, df::Key::Up},
+              {SDLK_DOWN, df::Key::Down},     {SDLK_a, df::Key::Left},    {SDLK_RIGHT, df::Key::Right}};
+  for (const auto& k : keys) {
+    Key(k.sym);
+    r = Frame();
+    EXPECT_TRUE(Input::KeyDown(k.key)) << SDL_GetKeyName(k.sym);
+    EXPECT_FALSE(r.quit) << SDL_GetKeyName(k.sym);
+    Key(k.sym, false);
+    Frame();
+    EXPECT_FALSE(Input::KeyHeld(k.key)) << SDL_GetKeyName(k.sym);
+  }
+  Key(SDLK_RETURN, true, KMOD_LALT);
+  Frame();
+  EXPECT_FALSE(Input::KeyDown(df::Key::Submit)) << "Alt+Enter is the fullscreen key, not Enter";
+}
+
+// Holding Up presses a virtual finger that Left and Right move; letting go lifts it.
+TEST_F(WindowTest, UpAndTheArrowsPlayAsAFinger) {
+  Key(SDLK_UP);
+  Frame();
+  EXPECT_TRUE(Input::PointerDown());
+  const float x = Input::PointerPosition().x;
+  Key(SDLK_RIGHT);
+  SDL_Delay(50);
+  Frame();
+  SDL_Delay(50);
+  Frame();
+  EXPECT_TRUE(Input::PointerHeld());
+  EXPECT_GT(Input::PointerPosition().x, x);
+  Key(SDLK_RIGHT, false);
+  Key(SDLK_UP, false);
+  Frame();
+  EXPECT_TRUE(Input::PointerUp());
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace df {
 namespace {
@@ -18,9 +22,41 @@ struct AudioDevice::Handles {
   ALuint music = 0;
 };
 
+namespace {
+
+// The sound libraries print their own complaints while they look for a device (a machine
+// without a sound card gets a dozen lines of them); while it lives, stderr goes to /dev/null,
+// and the game says in one line of its own what came of it.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) quiet_ = ::dup2(null, STDERR_FILENO) >= 0;
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (quiet_) ::dup2(saved_, STDERR_FILENO);
+    if (saved_ >= 0) ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+  bool quiet_ = false;
+};
+
+}  // namespace
+
 std::unique_ptr<AudioDevice> AudioDevice::Open(std::string& error) {
   auto h = std::make_unique<Handles>();
-  h->device = alcOpenDevice(nullptr);
+  {
+    QuietStderr quiet;
+    h->device = alcOpenDevice(nullptr);
+  }
   if (!h->device) {
     error = "no audio output device";
     return nullptr;

@@ -13,7 +13,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Settings.h"
 #include "game/flow/SkinManager.h"
+#include "engine/ui/DynamicJoystick.h"
 #include "game/steering/ControllerFollowFinger.h"
+#include "game/steering/ControllerJoystickSmooth.h"
 #include "game/steering/JoystickLane.h"
 #include "game/steering/Test_Jump.h"
 
@@ -52,6 +54,7 @@ void GameFeel::UseJoystick() {
   joystick->SetActive(true);
   joystickPad->SetActive(true);
   steer->SetEnabled(true);
+  joystickMode_ = true;
 }
 
 void GameFeel::AddDevAids() {
@@ -66,6 +69,14 @@ void GameFeel::AddDevAids() {
 }
 
 void GameFeel::Update() {
+  // The pad's controller looks for the stick when the HUD shows, which may be before the stick
+  // counts as shown itself: hand it over whenever it has none.
+  if (joystickMode_) {
+    GameObject* pad = joystickPad.Get();
+    GameObject* stick = joystick.Get();
+    auto* controller = pad ? pad->GetComponent<ControllerJoystickSmooth>() : nullptr;
+    if (controller && stick && !controller->joystick) controller->joystick = stick->GetComponent<DynamicJoystick>();
+  }
   if (Input::PointerDown() || AnyKeyDown()) Audio::OnUserGesture();
   const GameManager* gm = GameManager::Instance();
   const bool running = gm && (gm->CheckState(GameState::Play) || gm->CheckState(GameState::Completed) ||

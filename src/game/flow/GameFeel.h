@@ -43,6 +43,7 @@ class GameFeel : public Component {
   void AddDevAids();
 
   static inline bool devAidsOn_ = false;
+  bool joystickMode_ = false;
 };
 
 }  // namespace df::game

@@ -1,8 +1,10 @@
-// Pausing the real game scene: the trace of a paused run, the pause panel, focus, keys.
+// The real game scene's feel: the trace of a paused run, the pause panel, focus, keys, the
+// joystick set-up.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -38,7 +40,9 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/flow/PauseControl.h"
+#include "game/flow/GameFeel.h"
 #include "game/flow/Settings.h"
+#include "game/steering/ControllerFollowFinger.h"
 
 namespace df::game {
 namespace {
@@ -64,7 +68,8 @@ void RegisterAll() {
 // seed), so two runs in one test start alike.
 class GameRun {
  public:
-  explicit GameRun(const std::filesystem::path& trace) {
+  // `stored` writes keys into the empty store before the scene loads.
+  explicit GameRun(const std::filesystem::path& trace, const std::function<void()>& stored = {}) {
     RegisterAll();
     Log::SetStderrLevel(LogLevel::Silent);
     Assets::SetRoot(DF_ASSETS_DIR);
@@ -76,6 +81,7 @@ class GameRun {
     Audio::Reset();
     Prefs::Use(nullptr);
     Prefs::DeleteAll();
+    if (stored) stored();
     if (!trace.empty()) {
       EXPECT_TRUE(Trace::Open(trace.string()));
     }
@@ -309,6 +315,36 @@ TEST(Keyboard, SubmitPlaysFromTheHomePanelAndEscapeQuitsThere) {
   ASSERT_TRUE(run.FramesUntil([] { return GameRun::Shown("PlayButton"); }));
   run.Key(Key::Escape);
   EXPECT_TRUE(Application::quitRequested());
+}
+
+// The joystick set-up steers the same dude: the autopilot, pressing and leaning the on-screen
+// stick through the pointer, wins the first level with it.
+TEST(Controls, TheJoystickSetUpWinsALevelWithTheAutopilotOnTheStick) {
+  GameRun run({}, [] { Prefs::SetInt(Settings::kControlsKey, static_cast<int>(Settings::Controls::Joystick)); });
+  app::Autopilot bot;
+  Input::SetSource(&bot);
+  run.Frames(2);
+  GameManager* gm = GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  const GameFeel* feel = gm->GetComponent<GameFeel>();
+  ASSERT_TRUE(feel && feel->joystick && feel->joystickPad);
+  EXPECT_TRUE(feel->joystick->activeSelf()) << "the HUD's joystick is there, shown with the HUD";
+  EXPECT_TRUE(GameRun::Shown("JoystickPad"));
+  ASSERT_TRUE(gm && gm->horder);
+  EXPECT_FALSE(gm->horder->enabled()) << "the finger no longer steers";
+  float widest = 0;
+  const bool ended = run.FramesUntil(
+      [&] {
+        GameManager* now = GameManager::Instance();
+        if (now && now->horder) widest = std::max(widest, std::abs(now->horder->transform().localPosition().x));
+        return now && (now->CheckState(GameState::Completed) || now->CheckState(GameState::GameOver)) &&
+               (now->win || now->lose || now->CheckState(GameState::GameOver));
+      },
+      60 * 90);
+  ASSERT_TRUE(ended);
+  run.Frames(60 * 4);
+  EXPECT_TRUE(gm->win) << "judged a win";
+  EXPECT_GT(widest, 1.0f) << "the dude was steered across the path";
 }
 
 }  // namespace
