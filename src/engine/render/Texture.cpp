@@ -219,6 +219,11 @@ std::shared_ptr<const Texture> Texture::Load(const std::string& assetPath) {
   }
   const auto size = ReadPngSize(in);
   if (!size) throw LoadError(assetPath, "", "", "not a PNG image");
+  if (size->width > kMostSide || size->height > kMostSide) {
+    throw LoadError(assetPath, "", "", "the picture is " + std::to_string(size->width) + " x " +
+                                           std::to_string(size->height) + " pixels; at most " +
+                                           std::to_string(kMostSide) + " on a side");
+  }
   std::shared_ptr<Texture> texture(new Texture(assetPath, assetPath, size->width, size->height, Vec4(1.0f)));
   texture->file_ = file;
   const std::lock_guard lock(mutex);

@@ -30,10 +30,14 @@ class Texture {
   // Names starting with this are generated textures, never files.
   static constexpr std::string_view kGeneratedPrefix = "gen:";
 
+  // The largest picture side, in pixels: a file's header sizes the memory its decoding and
+  // upload take, and the game's pictures are a few hundred pixels.
+  static constexpr int kMostSide = 4096;
+
   // The image at `assetPath` under the asset folder, loaded once and shared (safe from any
   // thread), or the generated texture of a "gen:" name. Throws LoadError naming the file when
-  // it is missing or not a PNG image, or naming an unknown generated texture, and
-  // AssetPathError for a name outside the asset folder.
+  // it is missing, not a PNG image or larger than kMostSide on a side, or naming an unknown
+  // generated texture, and AssetPathError for a name outside the asset folder.
   [[nodiscard]] static std::shared_ptr<const Texture> Load(const std::string& assetPath);
   // The stand-in for a texture file that cannot be used (missing, unreadable, not a PNG): a
   // small magenta check, plainly wrong on screen whatever the lighting. One shared instance.

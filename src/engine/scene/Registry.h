@@ -207,6 +207,24 @@ class Registry {
       info_.fields[name] = std::move(info);
       return *this;
     }
+    // A number field whose value sizes work (a count of copies, a length): a value outside
+    // [low, high] is a load error that names the limit.
+    template <class V, class C>
+      requires(std::is_base_of_v<C, T> && std::is_arithmetic_v<V>)
+    Builder& Field(const std::string& name, V C::*baseMember, V low, V high) {
+      Field(name, baseMember);
+      FieldInfo& info = info_.fields[name];
+      info.parse = [parse = std::move(info.parse), low, high](const nlohmann::json& j,
+                                                               ParseContext& ctx) {
+        if (j.is_number() && !(j.get<double>() >= static_cast<double>(low) &&
+                               j.get<double>() <= static_cast<double>(high))) {
+          throw FieldError("number " + j.dump() + " is past the limit: from " +
+                           nlohmann::json(low).dump() + " to " + nlohmann::json(high).dump());
+        }
+        return parse(j, ctx);
+      };
+      return *this;
+    }
     // A string field that names an asset file of `kind` ("font"), or "" for none. The name is
     // held to the asset folder when the data is loaded, like every asset a data file names;
     // whether the file is there is left to its user.

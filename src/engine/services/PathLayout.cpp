@@ -37,6 +37,12 @@ constexpr float kDefaultPiece = 5.0f;
 // The most copies one strip may expand into: a level's strips take tens of pieces, while a
 // piece length given by mistake as a tiny number would make millions and never finish loading.
 constexpr int kMaxStripPieces = 10000;
+// The most entries a layout may list, and copies it may expand into in all: a level has tens
+// of items and a few strips, and each copy is an object to build (a list of 200,000 coins
+// took a minute to load).
+constexpr std::size_t kMaxItems = 1000;
+constexpr std::size_t kMaxStrips = 100;
+constexpr std::size_t kMaxCopies = 20000;
 constexpr double kMaxNumber = 1e7;
 
 std::map<std::string, PathLayout::Check>& checks() {
@@ -232,6 +238,10 @@ void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& childr
                         std::to_string(kMaxStripPieces));
   }
   const int pieces = std::max(1, static_cast<int>(wanted));
+  if (children.size() + static_cast<std::size_t>(pieces) > kMaxCopies) {
+    e.Fail("piece", "the layout's strips would make more than " + std::to_string(kMaxCopies) +
+                        " pieces in all");
+  }
   const float share = (to - from) / static_cast<float>(pieces);
   // Each piece lies along the chord between the path's points at its two ends, so that
   // neighbours meet exactly at a joint on the path.
@@ -334,11 +344,16 @@ void ExpandItem(const Entry& e, const SplineCurve& curve, Vec3 up, json& childre
 
 // Runs `expand` on each element of the list `key` of the layout.
 template <class Fn>
-void EachEntry(const json& doc, const std::string& file, const char* key, Fn&& expand) {
+void EachEntry(const json& doc, const std::string& file, const char* key, std::size_t most,
+               Fn&& expand) {
   if (!doc.contains(key)) return;
   const json& list = doc[key];
   if (!list.is_array()) {
     throw LoadError(file, "", key, "expected an array, got " + codec::Describe(list));
+  }
+  if (list.size() > most) {
+    throw LoadError(file, "", key, "lists " + std::to_string(list.size()) + " entries; at most " +
+                                       std::to_string(most));
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
     expand(Entry(file, std::string(key) + "[" + std::to_string(i) + "]", list[i]));
@@ -381,9 +396,9 @@ json PathLayout::Expand(const json& doc, const std::string& file) {
 
   json children = json::array();
   Layout placed{file, doc, curve, {}, {}};
-  EachEntry(doc, file, "strips",
+  EachEntry(doc, file, "strips", kMaxStrips,
             [&](const Entry& e) { ExpandStrip(e, curve, path.up, children, placed.strips); });
-  EachEntry(doc, file, "items",
+  EachEntry(doc, file, "items", kMaxItems,
             [&](const Entry& e) { ExpandItem(e, curve, path.up, children, placed.items); });
   for (const auto& [checkName, check] : checks()) check(placed);
 

@@ -30,7 +30,9 @@
 // a LoadError naming the layout file, the entry ("items[3]", "strips[0]", "path") and the field
 // ("at", "template"): unknown keys, wrong types, numbers beyond ±1e7, a distance below 0 or
 // past the end of the path, a strip whose `to` is not past its `from` or that its `piece` would
-// cut into more than 10,000 copies, a template file that does not exist. Faults
+// cut into more than 10,000 copies (20,000 for all strips together), more than 100 strips or
+// 1,000 items, a path beyond the limits of SplineCurve::Check (1,000 points, coordinates within
+// ±10,000), a template file that does not exist. Faults
 // inside the expanded document (a bad field value) are reported by the template parser against
 // the same file.
 //

@@ -50,8 +50,17 @@ std::optional<SplineCurve::Problem> SplineCurve::Check(const std::vector<Vec3>& 
     // Two points closed would be a line run out and back, turning about on the spot at both ends.
     return Problem{-1, "a closed path needs at least three points, got " + std::to_string(points.size())};
   }
+  if (points.size() > kMostPoints) {
+    return Problem{-1, "a path may have at most " + std::to_string(kMostPoints) + " points, got " +
+                           std::to_string(points.size())};
+  }
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (!Finite(points[i])) return Problem{static_cast<int>(i), "a coordinate is not a finite number"};
+    const Vec3 p = glm::abs(points[i]);
+    if (std::max({p.x, p.y, p.z}) > kMostCoordinate) {
+      return Problem{static_cast<int>(i), "a coordinate is beyond the limit of ±" +
+                                              std::to_string(static_cast<int>(kMostCoordinate))};
+    }
     if (i > 0 && glm::distance(points[i], points[i - 1]) < kSamePoint) {
       return Problem{static_cast<int>(i), "repeats the point before it"};
     }

@@ -33,10 +33,16 @@ class SplineCurve {
     std::string message;
   };
 
+  // Limits on what a data file may give: building the table costs time and memory that grow
+  // with the number of points and with how unevenly they are spaced, and a level spans a few
+  // hundred units.
+  static constexpr std::size_t kMostPoints = 1000;
+  static constexpr float kMostCoordinate = 10000.0f;  // largest |x|, |y| or |z|
+
   // Why `points` cannot make a curve, or nothing when they can: fewer than two points (three
-  // when closed), a coordinate that is not finite, or a point equal to the one before it (no
-  // direction there). A closed curve may repeat its first point at the end; the repeat is
-  // dropped.
+  // when closed), more than kMostPoints, a coordinate that is not finite or is beyond
+  // ±kMostCoordinate, or a point equal to the one before it (no direction there). A closed
+  // curve may repeat its first point at the end; the repeat is dropped.
   [[nodiscard]] static std::optional<Problem> Check(const std::vector<Vec3>& points, bool closed);
 
   // An empty curve: length 0, every point at the origin, tangent +Z.

@@ -52,7 +52,7 @@ void RegisterRewardComponents() {
       .Field("speed", &SpreadCollectable::speed)
       .Field("spreadSpeed", &SpreadCollectable::spreadSpeed)
       .Field("startSize", &SpreadCollectable::startSize)
-      .Field("spawnCount", &SpreadCollectable::spawnCount)
+      .Field("spawnCount", &SpreadCollectable::spawnCount, 0, SpreadCollectable::kMostSpawnCount)
       .Op("Spawn", &SpreadCollectable::Spawn);
   Registry::Class<ChestUI>("ChestUI")
       .Field("prizes", &ChestUI::prizes)

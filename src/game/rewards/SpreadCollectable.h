@@ -32,7 +32,9 @@ class SpreadCollectable : public Component {
   int speed = 0;         // 1 to 15; drawn at creation
   int spreadSpeed = 0;   // 1 to 15; drawn at creation
   float startSize = 0.0f;  // 0 to 2
-  int spawnCount = 0;    // one less than the coins of a burst
+  int spawnCount = 0;    // one less than the coins of a burst; 0 to kMostSpawnCount
+  // Each coin is an object flying for a second or two: a burst past this is a data fault.
+  static constexpr int kMostSpawnCount = 200;
 
   void Awake() override;
   // Starts one burst.

@@ -107,7 +107,8 @@ FieldError ParseError(const char* json) {
   return FieldError("");
 }
 
-// An asset folder of its own with textures/grey.png (4 x 2) and textures/fake.png (not a PNG).
+// An asset folder of its own with textures/grey.png (4 x 2), textures/fake.png (not a PNG) and
+// textures/wide.png (one pixel wider than a picture may be).
 class RenderDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,6 +120,9 @@ class RenderDataTest : public ::testing::Test {
     std::ofstream(root / "textures/grey.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     std::ofstream(root / "textures/fake.png") << "GIF89a, not really";
+    const auto wide = GreyPng(Texture::kMostSide + 1, 1);
+    std::ofstream(root / "textures/wide.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wide.data()), static_cast<std::streamsize>(wide.size()));
     Assets::SetRoot(root);
   }
   void TearDown() override { fs::remove_all(root); }
@@ -137,7 +141,7 @@ TEST_F(RenderDataTest, TextureReadsItsSizeAndIsShared) {
     const char* message;
   };
   for (const Case c : {Case{"textures/fake.png", "not a PNG image"}, Case{"textures/none.png", "cannot read"},
-                       Case{"textures", "cannot read"}}) {
+                       Case{"textures", "cannot read"}, Case{"textures/wide.png", "at most 4096"}}) {
     try {
       (void)Texture::Load(c.path);
       ADD_FAILURE() << c.path << " loaded";

@@ -141,10 +141,17 @@ TEST_F(PathLayoutTest, StripPiecesLeaveNoGapAcrossASharpBend) {
 
 struct BadLayout {
   const char* name;
-  const char* json;
+  std::string json;
   const char* where;  // the entry named in the error
   const char* field;
 };
+
+// `"key": [entry, entry, ...]` with `count` entries.
+std::string ListOf(const char* key, const std::string& entry, int count) {
+  std::string list = std::string("\"") + key + "\": [";
+  for (int i = 0; i < count; ++i) list += (i ? ", " : "") + entry;
+  return list + "]";
+}
 
 class PathLayoutErrors : public PathLayoutTest, public ::testing::WithParamInterface<BadLayout> {};
 
@@ -203,8 +210,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "items[0]", "scale"},
         BadLayout{"StripOfMillionsOfPieces",
                   R"("strips": [{"template": "templates/slab.json", "piece": 0.00001}])",
-                  "strips[0]", "piece"}),
+                  "strips[0]", "piece"},
+        // Each limit one past what is allowed.
+        BadLayout{"TooManyItems",
+                  ListOf("items", R"({"template": "templates/marker.json", "at": 1})", 1001), "",
+                  "items"},
+        BadLayout{"TooManyStrips", ListOf("strips", R"({"template": "templates/slab.json"})", 101),
+                  "", "strips"},
+        BadLayout{"TooManyPiecesInAll",
+                  ListOf("strips", R"({"template": "templates/slab.json", "piece": 0.005})", 3),
+                  "strips[2]", "piece"}),
     [](const ::testing::TestParamInfo<BadLayout>& info) { return std::string(info.param.name); });
+
+// {"points": [[0, 0, 0], [0, 0, 1], ...]} with `count` points; kept for the test's lifetime.
+const std::string& PointsAlongZ(int count) {
+  static const std::string points = [count] {
+    std::string list = R"({"points": [)";
+    for (int i = 0; i < count; ++i) list += (i ? ", [0, 0, " : "[0, 0, ") + std::to_string(i) + "]";
+    return list + "]}";
+  }();
+  return points;
+}
 
 struct BadPath {
   const char* name;
@@ -232,6 +258,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadPath{"RepeatedPoint", R"({"points": [[0, 0, 0], [0, 0, 0]]})",
                               "points[1]"},
                       BadPath{"OnePoint", R"({"points": [[0, 0, 0]]})", "points"},
+                      BadPath{"CoordinatePastTheLimit",
+                              R"({"points": [[0, 0, 0], [0, 0, 20], [0, 0, 1e30]]})", "points[2]"},
+                      BadPath{"JustPastTheLimit", R"({"points": [[0, 0, 0], [-10000.5, 0, 0]]})",
+                              "points[1]"},
+                      BadPath{"TooManyPoints", PointsAlongZ(1001).c_str(), "points"},
                       BadPath{"MissingFile", R"("path/none.json")", ""},
                       BadPath{"NotAPath", "3", ""}),
     [](const ::testing::TestParamInfo<BadPath>& info) { return std::string(info.param.name); });

@@ -5,6 +5,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Random.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/Template.h"
 #include "engine/services/Haptics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRegistration.h"
@@ -215,6 +217,35 @@ TEST_F(BurstTest, WithoutASpreadRangeACoinWaitsWhereItWasSpawned) {
   ASSERT_EQ(burst.size(), 1u);
   EXPECT_EQ(burst[0]->Place(), Vec3(0.0f));
   EXPECT_TRUE(burst[0]->spreading());
+}
+
+}  // namespace
+}  // namespace df::game::test
+
+namespace df::game::test {
+namespace {
+
+// A burst's spawnCount sizes its work (one object per coin): a count past its limit is a load
+// error naming the file and the field; the limit itself loads.
+TEST(SpreadCollectableLimit, ACountPastTheLimitIsALoadErrorNamingTheField) {
+  RegisterEverything();
+  RegisterUiComponents();
+  auto load = [](const std::string& count) {
+    return ParseTemplateFile(
+        R"({"object": {"name": "Burst", "components": [{"class": "SpreadCollectable", "fields": {"spawnCount": )" +
+            count + "}}]}}",
+        "templates/ui/burst.json");
+  };
+  EXPECT_NO_THROW(load(std::to_string(SpreadCollectable::kMostSpawnCount)));
+  for (const std::string& count : {"-1", "201", "100000000", "1e30"}) {
+    try {
+      (void)load(count);
+      ADD_FAILURE() << "spawnCount " << count << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.file, "templates/ui/burst.json") << e.what();
+      EXPECT_EQ(e.field, "component SpreadCollectable field spawnCount") << e.what();
+    }
+  }
 }
 
 }  // namespace

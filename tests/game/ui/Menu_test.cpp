@@ -156,8 +156,12 @@ TEST_F(MenuTest, MachineStepsRevealEachDisplayWithItsCopy) {
   const std::pair<void (computer::*)(), const char*> steps[] = {
       {&computer::Head, "head"}, {&computer::Hand, "hand"}, {&computer::Chen, "chen"},
       {&computer::Leg, "leg"}};
+  // Called through a local pointer: GCC 12's -fsanitize=vptr checks the object of
+  // `(member->*function)()`, when `member` is a data member of a base class, against that base
+  // class instead of its own type, and stops a correct test (clang does not).
+  computer* const machine = machineComputer;
   for (auto [step, name] : steps) {
-    (machineComputer->*step)();
+    (machine->*step)();
     EXPECT_TRUE(GameObject::Find(name)) << name;
     EXPECT_TRUE(GameObject::Find(std::string(name) + "_clone")) << name;
   }
