@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/rewards/ChestPanel.h"
 #include "game/rewards/ChestRoomDoor.h"
+#include "game/rewards/KeySlots.h"
 #include "game/rewards/ChestUI.h"
 #include "game/rewards/Coin.h"
 #include "game/rewards/Prize.h"
@@ -83,6 +84,7 @@ void RegisterRewardComponents() {
       .Op("CallbackHandler", &ChestPanel::CallbackHandler)
       .Op("BuyKeys", &ChestPanel::BuyKeys);
   Registry::Class<ChestRoomDoor>("ChestRoomDoor").Op("Continue", &ChestRoomDoor::Continue);
+  Registry::Class<KeySlots>("KeySlots").Field("full", &KeySlots::full).Field("ready", &KeySlots::ready);
   Registry::Class<UICoin>("UICoin").Op("Spread", &UICoin::Spread);
 }
 

@@ -23,6 +23,11 @@ void HUDPanel::OnEnable() {
     const int level = levels->GetLevel();
     if (Text* t = currentLevelText.Get()) t->text = std::to_string(level);
     if (Text* t = nextLevelText.Get()) t->text = std::to_string(level + 1);
+    const bool bonus = levels->IsBonusLevel();
+    if (GameObject* label = bonusLabel.Get()) label->SetActive(bonus);
+    for (const Ref<GameObject>& number : levelNumbers) {
+      if (GameObject* go = number.Get()) go->SetActive(!bonus);
+    }
   }
   if (Animator* machine = gm->machin_dude.Get()) machine->SetBool("start_machin", true);
 }

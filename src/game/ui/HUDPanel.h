@@ -12,6 +12,8 @@
 // Lifetimes: fields are weak handles set in the scene; LevelStart is static and its
 // subscribers remove themselves when they go.
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -31,6 +33,10 @@ class HUDPanel : public Component {
   Ref<Text> currentLevelText;
   Ref<Text> nextLevelText;
   Ref<GameObject> tip;
+  // On a bonus level `bonusLabel` is shown and `levelNumbers` hidden: a bonus level is not
+  // the regular level its numbers would name.
+  Ref<GameObject> bonusLabel;
+  std::vector<Ref<GameObject>> levelNumbers;
   bool hideTip = false;    // set at the first touch: the run begins once
   bool Player_pos = false;  // armed by the machine's opening: the first touch may begin the run
 

@@ -56,6 +56,7 @@ Task LevelCompletePanel::WaitAndEnable(float _time, Ref<GameObject> _gameObject)
   if (!go) co_return;
   if (go == levelCollectable.Get()) {
     if (reward_ <= 0) {
+      if (GameObject* instead = noCoins.Get()) instead->SetActive(true);
       MakeReplayUsable();
     } else {
       go->SetActive(true);

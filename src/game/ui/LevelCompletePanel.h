@@ -8,7 +8,8 @@
 // reward together.
 //
 // The coin display's reveal decides the rest: with no coins the replay becomes usable at once
-// (0.5 s) and the display stays hidden; otherwise the display is shown, the flying coins are
+// (0.5 s) and the display stays hidden (`noCoins`, if set, is shown in its place, so the card
+// is not left half empty); otherwise the display is shown, the flying coins are
 // spawned 0.2 s later, and 1.9 s after that the balance text shows the reward arrived
 // (CoinManager::UpdateCoinText is raised) and only then the replay is made usable (2.6 s after
 // the panel).
@@ -44,6 +45,7 @@ class LevelCompletePanel : public Component {
   Ref<Text> totalCoinText;
   Ref<Text> levelCoinText;
   Ref<SpreadCollectable> spreadCollectable;
+  Ref<GameObject> noCoins;
 
   void OnEnable() override;
   void Replay();

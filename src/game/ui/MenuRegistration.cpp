@@ -27,7 +27,9 @@ void RegisterMenuComponents() {
       .Field("nextLevelText", &HUDPanel::nextLevelText)
       .Field("tip", &HUDPanel::tip)
       .Field("hideTip", &HUDPanel::hideTip)
-      .Field("Player_pos", &HUDPanel::Player_pos);
+      .Field("Player_pos", &HUDPanel::Player_pos)
+      .Field("bonusLabel", &HUDPanel::bonusLabel)
+      .Field("levelNumbers", &HUDPanel::levelNumbers);
   Registry::Class<LevelSlider>("LevelSlider")
       .Field("player", &LevelSlider::player)
       .Field("target", &LevelSlider::target)
@@ -45,7 +47,8 @@ void RegisterMenuComponents() {
       .Field("totalCoinText", &LevelCompletePanel::totalCoinText)
       .Field("levelCoinText", &LevelCompletePanel::levelCoinText)
       .Field("spreadCollectable", &LevelCompletePanel::spreadCollectable)
-      .Op("Replay", &LevelCompletePanel::Replay);
+      .Op("Replay", &LevelCompletePanel::Replay)
+      .Field("noCoins", &LevelCompletePanel::noCoins);
   Registry::Class<PanelFade>("PanelFade").Op("Fade", &PanelFade::Fade);
   Registry::Class<PausePanel>("PausePanel")
       .Op("Resume", &PausePanel::Resume)

@@ -16,6 +16,7 @@
 #include "game/rewards/ChestPanel.h"
 #include "game/rewards/ChestRoomDoor.h"
 #include "game/rewards/ChestUI.h"
+#include "game/rewards/KeySlots.h"
 #include "game/rewards/Prize.h"
 
 namespace df::game::test {
@@ -397,6 +398,40 @@ TEST_F(ChestRoomDoorTest, ADamagedNegativeKeyCountStartsAgainFromNone) {
   Prefs::SetInt("Key", -40);
   Win();
   EXPECT_EQ(Prefs::GetInt("Key", 0), 1);
+}
+
+}  // namespace
+}  // namespace df::game::test
+
+namespace df::game::test {
+namespace {
+
+// The key slots follow the stored "Key" after each frame: the earned ones filled, the note
+// about the room shown only once enough keys are held, and a count out of range (a spoilt or
+// hand-edited store) fills none or all rather than overrunning.
+TEST_F(ChestRoomTest, KeySlotsShowTheHeldKeysAndAnnounceTheRoomOnceThreeAreHeld) {
+  GameObject* row = world.CreateObject("Keys");
+  auto* slots = row->AddComponent<KeySlots>();
+  std::vector<GameObject*> full;
+  for (const char* name : {"Full1", "Full2", "Full3"}) {
+    full.push_back(world.CreateObject(name, &row->transform()));
+    slots->full.emplace_back(full.back());
+  }
+  GameObject* ready = world.CreateObject("Ready", &row->transform());
+  slots->ready = ready;
+  struct Case {
+    int stored;
+    int filled;
+    bool note;
+  };
+  for (const Case& c : {Case{0, 0, false}, Case{1, 1, false}, Case{2, 2, false}, Case{3, 3, true},
+                        Case{-4, 0, false}, Case{7, 3, true}}) {
+    SCOPED_TRACE(c.stored);
+    Prefs::SetInt("Key", c.stored);
+    Frames(1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(full[i]->activeSelf(), i < c.filled) << "slot " << i;
+    EXPECT_EQ(ready->activeSelf(), c.note);
+  }
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class EndPanelsTest : public FlowTest {
     completePanel->totalCoinText = total;
     completePanel->levelCoinText = level;
     completePanel->spreadCollectable = spawner;
+    noCoins = Hidden(complete, "NoCoins");
+    completePanel->noCoins = noCoins;
 
     tryAgain = Hidden(over, "TryAgain");
     overReplay = Hidden(over, "Replay");
@@ -63,6 +65,7 @@ class EndPanelsTest : public FlowTest {
   SpreadCollectable* spawner = nullptr;
   LevelCompletePanel* completePanel = nullptr;
   GameOverPanel* overPanel = nullptr;
+  GameObject* noCoins = nullptr;
 };
 
 TEST_F(EndPanelsTest, LevelCompleteCountsThreeCoinsInAndAllowsTheReplayOnlyAfterTheReward) {
@@ -96,14 +99,17 @@ TEST_F(EndPanelsTest, LevelCompleteCountsThreeCoinsInAndAllowsTheReplayOnlyAfter
   EXPECT_TRUE(replayButton->interactable);
   EXPECT_EQ(total->text, "16");
   EXPECT_EQ(Prefs::GetInt("Coin", 0), 16);
+  EXPECT_FALSE(noCoins->activeSelf()) << "only a level without coins says so";
 }
 
 TEST_F(EndPanelsTest, LevelCompleteWithoutCoinsAllowsTheReplayAtHalfASecondAndSpawnsNothing) {
   Prefs::SetInt("Coin", 10);
   Show(Panels::LevelCompletePanel);
   EXPECT_EQ(level->text, "+0");
+  EXPECT_FALSE(noCoins->activeSelf());
   Seconds(0.5 + kFrame);
   EXPECT_TRUE(replayButton->interactable);
+  EXPECT_TRUE(noCoins->activeSelf()) << "shown where the level's coins would be";
   EXPECT_FALSE(replay->activeSelf()) << "usable before it is shown";
   Seconds(0.5);
   EXPECT_TRUE(replay->activeSelf());

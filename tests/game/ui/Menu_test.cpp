@@ -152,6 +152,26 @@ TEST_F(MenuTest, ShowingTheHudFillsItsTextsRaisesLevelStartAndStartsTheMachine) 
   EXPECT_EQ(coinText->text, "42") << "a hidden HUD no longer listens";
 }
 
+// A bonus level is labelled as one instead of showing the numbers of the regular level it
+// stands before; a regular level shows its numbers and no label.
+TEST_F(MenuTest, TheHudLabelsABonusLevelInPlaceOfItsNumbers) {
+  GameObject* label = Child(hud, "BonusLabel");
+  GameObject* current = Child(hud, "CurrentBubble", true);
+  GameObject* next = Child(hud, "NextBubble", true);
+  hudPanel->bonusLabel = label;
+  hudPanel->levelNumbers = {current, next};
+  Frames(1);  // the level manager spawns the level (and decides whether it is a bonus one) first
+  for (const bool bonus : {true, false}) {
+    SCOPED_TRACE(bonus ? "bonus" : "regular");
+    hud->SetActive(false);
+    gm->levelManager->isBonusLevel = bonus;
+    ShowHud();
+    EXPECT_EQ(label->activeSelf(), bonus);
+    EXPECT_EQ(current->activeSelf(), !bonus);
+    EXPECT_EQ(next->activeSelf(), !bonus);
+  }
+}
+
 TEST_F(MenuTest, MachineStepsRevealEachDisplayWithItsCopy) {
   const std::pair<void (computer::*)(), const char*> steps[] = {
       {&computer::Head, "head"}, {&computer::Hand, "hand"}, {&computer::Chen, "chen"},
