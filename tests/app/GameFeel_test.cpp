@@ -240,6 +240,13 @@ TEST(Pause, AFocusLossPausesAndOnlyAPressResumes) {
   run.Tap(run.CentreOf("ResumeButton"));
   EXPECT_TRUE(gm->CheckState(GameState::Play));
   EXPECT_FALSE(Time::paused());
+
+  // A page hidden and shown again between two frames (the browser runs none while hidden)
+  // pauses as well.
+  Application::SetFocused(false);
+  Application::SetFocused(true);
+  run.Frames(1);
+  EXPECT_TRUE(gm->CheckState(GameState::Pause)) << "a loss with no frame in it";
 }
 
 // Esc steps out: from a run it pauses, on the pause panel it quits; P pauses and resumes; a

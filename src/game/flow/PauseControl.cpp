@@ -87,12 +87,12 @@ void PauseControl::OnEscape() {
 
 void PauseControl::Update() {
   // A focus loss pauses whatever the state; regaining focus does not resume.
-  const bool focused = Application::focused();
-  if (wasFocused_ && !focused && !paused_ && GameManager::Instance() &&
+  const long long losses = Application::focusLosses();
+  if (losses != focusLossesSeen_ && !paused_ && GameManager::Instance() &&
       !GameManager::Instance()->CheckState(GameState::Pause)) {
     Enter();
   }
-  wasFocused_ = focused;
+  focusLossesSeen_ = losses;
 
   if (Input::KeyDown(Key::Escape)) {
     OnEscape();

@@ -14,6 +14,7 @@
 // The player can pause while the HUD shows and the run has not ended (Start or Play); a focus
 // loss pauses in any state. Lives on the GameManager's object; runs while paused.
 
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "game/flow/GameState.h"
@@ -56,7 +57,9 @@ class PauseControl : public Component {
   [[nodiscard]] bool SettingsOpen() const;
 
   bool paused_ = false;
-  bool wasFocused_ = true;
+  // Focus losses seen so far: a loss counts even when the platform ran no frame while it
+  // lasted (the browser while the page was hidden).
+  long long focusLossesSeen_ = Application::focusLosses();
   GameState before_ = GameState::Start;
 };
 
