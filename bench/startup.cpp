@@ -46,7 +46,7 @@ struct Setup : GameBenchSetup {
 
 // One start: the loading scene, then frames until the game scene's hub exists and has run a
 // frame. Returns the frames it took.
-int Start(World& world, Engine& engine, bool cold) {
+int Start(World& /*world*/, Engine& engine, bool cold) {
   if (cold) {
     ClearLoadedFiles();
     AnimatorController::ClearCache();

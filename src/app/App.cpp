@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,16 @@ int Run(const Options& options) {
   if (!o.traceFile.empty() && !Trace::Open(o.traceFile)) {
     std::fprintf(stderr, "dudeforge: --trace: cannot create %s\n", o.traceFile.c_str());
     return kExitBadInput;
+  }
+  // A screenshot goes into a folder that is there already: a mistyped path is a bad
+  // argument, as for the trace file, not a new folder.
+  for (const Screenshot& shot : o.screenshots) {
+    const std::filesystem::path folder = std::filesystem::path(shot.file).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+      std::fprintf(stderr, "dudeforge: --screenshot: cannot create %s\n", shot.file.c_str());
+      return kExitBadInput;
+    }
   }
   std::unique_ptr<DesktopWindow> window;
   if (!o.headless && !o.dumpPrefs) {

@@ -3,18 +3,14 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
+
+#include "app/InstallLayout.h"
 
 namespace df::app {
 namespace {
-
-// The folder of the running program, from /proc/self/exe (symbolic links resolved); empty
-// when it cannot be read.
-std::filesystem::path ProgramFolder() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
-}
 
 struct Loaded {
   Backend* backend = nullptr;
@@ -22,11 +18,18 @@ struct Loaded {
 };
 
 Loaded LoadOnce() {
-  const std::filesystem::path folder = ProgramFolder();
-  if (folder.empty()) return {nullptr, "cannot find the program's folder to load " + std::string(kDesktopModuleFile)};
-  const std::string file = (folder / kDesktopModuleFile).string();
+  const std::vector<std::filesystem::path> folders = DesktopModuleFolders();
+  if (folders.empty()) return {nullptr, "cannot find the program's folder to load " + std::string(kDesktopModuleFile)};
+  std::string file;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return {nullptr, "the desktop module " + file + " is missing"};
+  for (const auto& folder : folders) {
+    file = (folder / kDesktopModuleFile).string();
+    if (std::filesystem::is_regular_file(file, ec)) break;
+    file.clear();
+  }
+  if (file.empty()) {
+    return {nullptr, "the desktop module " + (folders.front() / kDesktopModuleFile).string() + " is missing"};
+  }
   // Every symbol resolved now: a module that does not fit this program fails here, with the
   // loader's message, instead of in the middle of a frame.
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -1,6 +1,7 @@
 #pragma once
-// Finds and loads the desktop backend module, kDesktopModuleFile in the program's own folder
-// (so a build folder or an installed copy works wherever it is run from). Loading happens once
+// Finds and loads the desktop backend module, kDesktopModuleFile beside the program or in the
+// installed module folder (InstallLayout.h), so a build folder or an installed copy works
+// wherever it is run from. Loading happens once
 // per process; the module is never unloaded, so the objects it makes stay valid.
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "app/FrameRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -77,9 +78,10 @@ bool FrameRunner::Begin() {
   if (!o_.recordFile.empty()) {
     recorder_ = std::make_unique<InputRecorder>(o_.recordFile, Input::source());
     if (!recorder_->ok()) {
-      Log::Error("cannot create the record file " + o_.recordFile);
+      // A bad argument, like a trace file that cannot be created.
+      std::fprintf(stderr, "dudeforge: --record: cannot create %s\n", o_.recordFile.c_str());
       Input::SetSource(nullptr);
-      failed_ = kExitFailure;
+      failed_ = kExitBadInput;
       return false;
     }
     Input::SetSource(recorder_.get());

@@ -14,6 +14,7 @@
 
 #include "app/App.h"
 #include "app/Demo.h"
+#include "app/InstallLayout.h"
 #include "engine/anim/AnimRegistration.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -126,7 +127,8 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   s->store_ = OpenStore(o);
   Prefs::Use(s->store_.get());
 
-  const std::filesystem::path assets = o.assetsDir.empty() ? DF_ASSETS_DIR : o.assetsDir;
+  const std::filesystem::path builtIn = BuiltInAssetFolder(DF_ASSETS_DIR);
+  const std::filesystem::path assets = o.assetsDir.empty() ? builtIn : std::filesystem::path(o.assetsDir);
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec)) {
     std::fprintf(stderr, "dudeforge: --assets: %s is not a folder\n", assets.c_str());
@@ -134,7 +136,7 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
     return nullptr;
   }
   Assets::SetRoot(assets);
-  Font::SetBuiltInFolder((std::filesystem::path(DF_ASSETS_DIR) / "fonts").string());
+  Font::SetBuiltInFolder((builtIn / "fonts").string());
   Random::Seed(o.seed);
   Time::Reset();
   RegisterComponents();

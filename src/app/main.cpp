@@ -5,6 +5,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "engine/core/Version.h"
 
 int main(int argc, char** argv) {
   using namespace df::app;
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   if (options.version) {
-    std::printf("dudeforge %s\n", DF_VERSION);
+    std::printf("dudeforge %s\n", df::GameVersion());
     return kExitOk;
   }
   return Run(options);

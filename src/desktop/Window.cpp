@@ -1,6 +1,7 @@
 #include "desktop/Window.h"
 
 #include <SDL.h>
+#include <stb_image.h>
 #include <GL/glcorearb.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
+#include "engine/scene/Assets.h"
 #include "desktop/HeapTuning.h"
 #include "gl/Letterbox.h"
 
@@ -63,7 +65,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
     width = fit.width;
     height = fit.height;
   }
-  w->window_ = SDL_CreateWindow("dudeforge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  w->window_ = SDL_CreateWindow("Dude Forge", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -114,7 +116,25 @@ Vec2 Window::ToScreen(float windowX, float windowY, bool* inside) const {
   return gl::WindowToScreen({windowX, windowY}, h, gl::Letterbox(w, h), screenSize(), inside);
 }
 
+void Window::SetIconOnce() {
+  // The asset folder is known only once the game has started, after the window opened.
+  if (iconSet_ || Assets::Root().empty()) return;
+  iconSet_ = true;
+  const std::string file = Assets::Path("icons/icon-192.png").string();
+  int width = 0, height = 0, channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  if (!pixels) return;  // a custom asset folder without the icon: the window keeps none
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (icon) {
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+}
+
 Window::Requests Window::PollEvents() {
+  SetIconOnce();
   Requests requests;
   SDL_Event e;
   int w = 0, h = 0;

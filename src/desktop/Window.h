@@ -66,11 +66,14 @@ class Window {
  private:
   Window() = default;
   void UpdateScreenSize();
+  // The window's icon, from the game's asset folder, the first time it is known.
+  void SetIconOnce();
   [[nodiscard]] Vec2 ToScreen(float windowX, float windowY, bool* inside) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool vsync_ = false;
+  bool iconSet_ = false;
   bool pointerDown_ = false;
   long long finger_ = -1;        // the touch that is the pointer, -1 for none
   Vec2 lastPointer_{0, 0};       // where the pointer was last reported, screen pixels

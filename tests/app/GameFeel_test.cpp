@@ -195,10 +195,8 @@ TEST(Pause, APausedRunResumesExactlyWhereItStopped) {
     run.Frames(kRunFrames - kPauseAt);
   }
   auto plain = ReadTrace(plainFile), paused = ReadTrace(pausedFile);
-  if (std::getenv("DF_KEEP") == nullptr) {
-    std::filesystem::remove(plainFile);
-    std::filesystem::remove(pausedFile);
-  }
+  std::filesystem::remove(plainFile);
+  std::filesystem::remove(pausedFile);
   std::vector<nlohmann::json> kept;
   int pauseEvents = 0;
   for (auto& e : paused) {

@@ -89,6 +89,28 @@ TEST_F(Headless, BadArgumentsAndBadDataExitWithTwoNamingTheFault) {
   EXPECT_NE(r.err.find("missing.jsonl"), std::string::npos) << r.err;
 }
 
+TEST_F(Headless, OutputFileInAMissingFolderIsABadArgumentAndNoFolderIsMade) {
+  const fs::path missing = dir / "no" / "such";
+  struct Case {
+    const char* option;
+    std::string args;
+  };
+  const Case cases[] = {
+      {"--trace", "--trace '" + (missing / "t.jsonl").string() + "'"},
+      {"--record", "--record '" + (missing / "r.jsonl").string() + "'"},
+      {"--screenshot", "--screenshot '0.1:" + (missing / "s.png").string() + "'"},
+  };
+  for (const Case& c : cases) {
+    const Result r = RunApp("--headless --frames 5 " + c.args + " " + DataDir());
+    EXPECT_EQ(r.code, 2) << c.option << ": " << r.err;
+    EXPECT_NE(r.err.find(std::string("dudeforge: ") + c.option + ": cannot create " +
+                         missing.string()),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "no")) << c.option;
+  }
+}
+
 TEST_F(Headless, WithoutADisplayItSaysSoAndRunsHeadless) {
   const Result r = RunApp("--seconds 1 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY");
   EXPECT_EQ(r.code, 0) << r.err;

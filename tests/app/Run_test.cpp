@@ -95,7 +95,9 @@ TEST_F(RunTest, EachLevelsOrderComesFirstAndTheAutopilotTakesTheFittingGatesTheS
       ++gates;
       EXPECT_EQ(e["letter"], order["letter"]) << e.dump();
       EXPECT_EQ(e["match"], true) << e.dump();
-      if (e["part"] == "hand" || e["part"] == "leg") EXPECT_EQ(e["type"], order["type"]) << e.dump();
+      if (e["part"] == "hand" || e["part"] == "leg") {
+        EXPECT_EQ(e["type"], order["type"]) << e.dump();
+      }
     }
   }
   EXPECT_GE(orders, 2) << "two levels in 90 s";
@@ -165,7 +167,7 @@ TEST_F(RunTest, AStillFingerIsCutByTheFirstSawAndKilledByTheSecondGameOverPanelA
 }
 
 TEST_F(RunTest, ALevelGivenByFileOrAssetPathIsTheOnePlayed) {
-  for (const std::string level :
+  for (const std::string& level :
        {Fixture("levels/plain.json"), std::string("levels/level_03.json")}) {
     SCOPED_TRACE(level);
     fs::remove_all(dir / "data");

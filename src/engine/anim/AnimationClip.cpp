@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <concepts>
 #include <map>
 #include <mutex>
@@ -60,6 +61,9 @@ AnimationTrack ParseTrack(const AnimJson& r) {
     }
     track.times.push_back(time);
     track.values.push_back(value);
+    if (track.property == TrackProperty::LocalRotation) {
+      track.rotations.push_back(AnimationTrack::EulerRotation(value));
+    }
   }
   return track;
 }
@@ -112,6 +116,30 @@ Vec3 AnimationTrack::Sample(float t) const {
   const float span = times[hi] - times[lo];
   const float f = span > 0 ? (t - times[lo]) / span : 1.0f;
   return values[lo] + (values[hi] - values[lo]) * f;
+}
+
+Quat AnimationTrack::EulerRotation(Vec3 degrees) {
+  const Vec3 half = degrees * (0.5f * math::kDeg2Rad);
+  const Quat qx(std::cos(half.x), std::sin(half.x), 0, 0);
+  const Quat qy(std::cos(half.y), 0, std::sin(half.y), 0);
+  const Quat qz(std::cos(half.z), 0, 0, std::sin(half.z));
+  return qy * qx * qz;
+}
+
+Quat AnimationTrack::SampleRotation(float t) const {
+  if (rotations.size() != values.size()) return EulerRotation(Sample(t));
+  const auto it = std::upper_bound(times.begin(), times.end(), t);
+  if (it == times.begin()) return rotations.front();
+  if (it == times.end()) return rotations.back();
+  const std::size_t hi = static_cast<std::size_t>(it - times.begin());
+  const std::size_t lo = hi - 1;
+  // Between two equal keys Sample gives the key's value itself (unless a component is -0,
+  // which the interpolation turns into +0).
+  const Vec3 a = values[lo];
+  const Vec3 b = values[hi];
+  auto plain = [](float x) { return x != 0.0f || !std::signbit(x); };
+  if (a == b && plain(a.x) && plain(a.y) && plain(a.z)) return rotations[lo];
+  return EulerRotation(Sample(t));
 }
 
 bool AnimationTrack::SampleActive(float t) const {

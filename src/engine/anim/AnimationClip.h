@@ -44,9 +44,16 @@ struct AnimationTrack {
   TrackProperty property = TrackProperty::LocalPosition;
   std::vector<float> times;   // ascending
   std::vector<Vec3> values;   // one per time; "active" keeps 1 or 0 in x
+  // localRotation tracks: each key's rotation, worked out once when the clip is read.
+  std::vector<Quat> rotations;
 
   // The interpolated value at `t` seconds (clamped to the keys).
   [[nodiscard]] Vec3 Sample(float t) const;
+  // A localRotation track's rotation at `t`: the Euler angles of Sample turned into a
+  // rotation (Z, then X, then Y), taken from `rotations` where `t` holds one key's value.
+  [[nodiscard]] Quat SampleRotation(float t) const;
+  // The rotation of Euler angles in degrees, Z then X then Y (math::Euler without its checks).
+  [[nodiscard]] static Quat EulerRotation(Vec3 degrees);
   // The stepped value of an "active" track at `t` seconds.
   [[nodiscard]] bool SampleActive(float t) const;
 };

@@ -26,16 +26,6 @@ const char* TypeName(AnimParamType t) {
   return "?";
 }
 
-// The rotation of Euler angles in degrees, Z then X then Y: math::Euler without its checks,
-// since a rotation track converts every frame.
-Quat EulerRotation(Vec3 degrees) {
-  const Vec3 half = degrees * (0.5f * math::kDeg2Rad);
-  const Quat qx(std::cos(half.x), std::sin(half.x), 0, 0);
-  const Quat qy(std::cos(half.y), 0, std::sin(half.y), 0);
-  const Quat qz(std::cos(half.z), 0, 0, std::sin(half.z));
-  return qy * qx * qz;
-}
-
 std::string ObjectPath(const GameObject& go) {
   std::string path = go.name;
   for (const Transform* t = go.transform().parent(); t; t = t->parent()) {
@@ -47,6 +37,34 @@ std::string ObjectPath(const GameObject& go) {
 }  // namespace
 
 const std::string Animator::kNoState;
+Animator::RestRule Animator::restRule_;
+unsigned Animator::restRuleGeneration_ = 1;
+
+void Animator::SetRestRule(RestRule rule) {
+  restRule_ = std::move(rule);
+  ++restRuleGeneration_;
+}
+
+bool Animator::Rests() {
+  if (!restRule_.place || !restRule_.far || !MayRest()) return false;
+  if (restPlaceGeneration_ != restRuleGeneration_) {
+    restPlace_ = restRule_.place(*this);
+    restPlaceGeneration_ = restRuleGeneration_;
+  }
+  return restPlace_ && restRule_.far(*restPlace_);
+}
+
+bool Animator::MayRest() const {
+  const AnimState& s = built_->states[current_];
+  if (!s.loop || !s.clip->events.empty() || !s.transitions.empty() ||
+      !built_->anyStateTransitions.empty() || !states_[current_].behaviours.empty()) {
+    return false;
+  }
+  for (const AnimationTrack& t : s.clip->tracks) {
+    if (t.property == TrackProperty::Active) return false;
+  }
+  return true;
+}
 
 Animator::Animator(const Animator& other) : Component(other), controller(other.controller) {}
 
@@ -237,6 +255,10 @@ bool Animator::Advance(float dt, const Guard& g) {
   const double from = stateTime_;
   const double to = from + static_cast<double>(dt) * s.speed;
   stateTime_ = to;
+  if (Rests()) {
+    (void)ClipTime(to);  // the loop start moves on as if the tracks were written
+    return true;
+  }
   if (!WriteTracks(to, g)) return false;
   if (to > from && !FireEvents(s, from, to, g)) return false;
   for (auto& b : states_[current_].behaviours) {
@@ -276,20 +298,23 @@ bool Animator::FireEvents(const AnimState& state, double from, double to, const 
   return true;
 }
 
+double Animator::ClipTime(double time) {
+  const AnimationClip& clip = *built_->states[current_].clip;
+  const double length = clip.length;
+  if (!built_->states[current_].loop) return std::min(time, length);
+  // The start of the current loop is kept, so the division happens once per loop.
+  double local = time - loopStart_;
+  if (local < 0 || local >= length) {
+    local = std::fmod(time, length);
+    loopStart_ = time - local;
+  }
+  return local;
+}
+
 bool Animator::WriteTracks(double time, const Guard& g) {
   const AnimationClip& clip = *built_->states[current_].clip;
   if (clip.tracks.empty()) return true;
-  const double length = clip.length;
-  double local = std::min(time, length);
-  if (built_->states[current_].loop) {
-    // The start of the current loop is kept, so the division happens once per loop.
-    local = time - loopStart_;
-    if (local < 0 || local >= length) {
-      local = std::fmod(time, length);
-      loopStart_ = time - local;
-    }
-  }
-  const float t = static_cast<float>(local);
+  const float t = static_cast<float>(ClipTime(time));
   std::vector<Binding>& bindings = states_[current_].bindings;
   for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
     const AnimationTrack& track = clip.tracks[i];
@@ -309,7 +334,7 @@ bool Animator::WriteTracks(double time, const Guard& g) {
     }
     switch (track.property) {
       case TrackProperty::LocalPosition: target->SetLocalPosition(track.Sample(t)); break;
-      case TrackProperty::LocalRotation: target->SetLocalRotation(EulerRotation(track.Sample(t))); break;
+      case TrackProperty::LocalRotation: target->SetLocalRotation(track.SampleRotation(t)); break;
       case TrackProperty::LocalScale: target->SetLocalScale(track.Sample(t)); break;
       case TrackProperty::Active: {
         const bool active = track.SampleActive(t);

@@ -25,10 +25,19 @@
 // calls nothing; it goes on from where it was when it runs again. Parameters may be set at any
 // time, also before the first update and while disabled.
 //
+// Resting: a game may say which animators are far from the play (SetRestTest). Such an
+// animator, while its state only turns its tracks over and over (a looping clip without events
+// or "active" tracks, no behaviours, no transitions), rests: its clock runs on exactly as it
+// would, but it writes nothing, so it takes up its pose where it would have been the moment it
+// stops resting. The test is the game's, by where things stand along the path, never by what
+// is on screen, so a headless run is the same run.
+//
 // Scene field: "controller", the asset path of a controller file; it is loaded and checked
 // while the scene file is parsed, so a missing or broken controller fails the scene load.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +91,16 @@ class Animator : public Component {
 
   void Update() override;
 
+  // Which animators rest (see Resting above): `place` says once per animator where it stands
+  // (say, its distance along a path; nullopt: it never rests), `far` says each frame whether a
+  // place is far from the play. Empty functions (the default): none rests. Main thread; set by
+  // the game at start-up; setting it again asks every animator for its place again.
+  struct RestRule {
+    std::function<std::optional<float>(const Animator&)> place;
+    std::function<bool(float place)> far;
+  };
+  static void SetRestRule(RestRule rule);
+
  private:
   struct Binding {
     Ref<Transform> target;
@@ -116,6 +135,10 @@ class Animator : public Component {
   bool FireEvents(const AnimState& state, double from, double to, const Guard& g);
   bool CallEvent(const AnimationEvent& e, const Guard& g);
   bool WriteTracks(double time, const Guard& g);
+  // The clip time of state time `time`: a looping clip's loop start is kept up to date here.
+  [[nodiscard]] double ClipTime(double time);
+  // Whether the current state only turns its tracks (see Resting above).
+  [[nodiscard]] bool MayRest() const;
   [[nodiscard]] const AnimTransition* FindTransition() const;
   [[nodiscard]] bool Holds(const AnimTransition& t) const;
   void ConsumeTriggers(const AnimTransition& t);
@@ -137,6 +160,12 @@ class Animator : public Component {
   double stateTime_ = 0.0;
   double loopStart_ = 0.0;  // state time at which the current loop of a looping clip began
   static const std::string kNoState;
+  [[nodiscard]] bool Rests();
+
+  static RestRule restRule_;
+  static unsigned restRuleGeneration_;
+  unsigned restPlaceGeneration_ = 0;  // the rule generation restPlace_ was asked under
+  std::optional<float> restPlace_;
 };
 
 }  // namespace df

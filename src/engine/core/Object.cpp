@@ -3,12 +3,15 @@
 #include <vector>
 
 namespace df {
+
+namespace detail {
+ObjectSlot* gObjectSlots = nullptr;
+std::uint32_t gObjectSlotCount = 0;
+}  // namespace detail
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 // Slot 0 stays empty so that a zero id is never valid.
 struct Table {
@@ -33,6 +36,8 @@ Object::Object() {
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    detail::gObjectSlots = t.slots.data();
+    detail::gObjectSlotCount = static_cast<std::uint32_t>(t.slots.size());
   }
   t.slots[index].object = this;
   id_ = {index, t.slots[index].generation};
@@ -46,13 +51,6 @@ Object::~Object() {
   ++slot.generation;
   t.free.push_back(id_.index);
   --t.live;
-}
-
-Object* Object::FromId(ObjectId id) noexcept {
-  const Table& t = table();
-  if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-  const Slot& slot = t.slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 std::size_t Object::LiveCount() noexcept { return table().live; }

@@ -17,6 +17,19 @@ struct ObjectId {
   friend bool operator==(ObjectId, ObjectId) = default;
 };
 
+class Object;
+
+namespace detail {
+// One slot of the object table, read inline by Object::FromId (every handle's Get).
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+// The table's slots and their number, kept up to date by Object.cpp.
+extern ObjectSlot* gObjectSlots;
+extern std::uint32_t gObjectSlotCount;
+}  // namespace detail
+
 class Object {
  public:
   Object();
@@ -28,7 +41,11 @@ class Object {
 
   [[nodiscard]] ObjectId objectId() const noexcept { return id_; }
   // The live object with this id, or nullptr once it has been destroyed.
-  [[nodiscard]] static Object* FromId(ObjectId id) noexcept;
+  [[nodiscard]] static Object* FromId(ObjectId id) noexcept {
+    if (id.index == 0 || id.index >= detail::gObjectSlotCount) return nullptr;
+    const detail::ObjectSlot& slot = detail::gObjectSlots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
   // Objects alive right now (for tests and leak checks).
   [[nodiscard]] static std::size_t LiveCount() noexcept;
 

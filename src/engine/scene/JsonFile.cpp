@@ -6,6 +6,10 @@
 
 #include "engine/scene/LoadError.h"
 
+#if DF_HAVE_SIMDJSON
+#include <simdjson.h>
+#endif
+
 namespace df {
 namespace {
 
@@ -54,6 +58,43 @@ std::string LineAndColumn(std::string_view text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+#if DF_HAVE_SIMDJSON
+// The same value as nlohmann's parser gives for the same text: a whole number that is not
+// negative is unsigned, a negative one signed, anything with a fraction or exponent a double
+// ("-0" alone becomes an unsigned 0 rather than a signed one: the same number).
+json FromDom(simdjson::dom::element e) {
+  using Type = simdjson::dom::element_type;
+  switch (e.type()) {
+    case Type::ARRAY: {
+      json a = json::array();
+      const simdjson::dom::array items = e.get_array().value_unsafe();
+      for (simdjson::dom::element v : items) a.push_back(FromDom(v));
+      return a;
+    }
+    case Type::OBJECT: {
+      json o = json::object();
+      // A key given twice keeps its last value, as with nlohmann.
+      const simdjson::dom::object fields = e.get_object().value_unsafe();
+      for (simdjson::dom::key_value_pair kv : fields) {
+        o[std::string(kv.key)] = FromDom(kv.value);
+      }
+      return o;
+    }
+    case Type::INT64: {
+      const std::int64_t v = e.get_int64().value_unsafe();
+      return v >= 0 ? json(static_cast<std::uint64_t>(v)) : json(v);
+    }
+    case Type::UINT64: return json(e.get_uint64().value_unsafe());
+    case Type::DOUBLE: return json(e.get_double().value_unsafe());
+    case Type::STRING: return json(std::string(e.get_string().value_unsafe()));
+    case Type::BOOL: return json(e.get_bool().value_unsafe());
+    case Type::NULL_VALUE: return json(nullptr);
+  }
+  return json();
+}
+
+#endif
+
 }  // namespace
 
 std::string JsonErrorText(const json::exception& e) {
@@ -80,6 +121,15 @@ std::string JsonErrorText(const json::exception& e) {
 }
 
 json ParseJsonFile(std::string_view text, const std::string& fileName) {
+#if DF_HAVE_SIMDJSON
+  // The fast parser reads the text; nlohmann's builds the same tree more slowly, and reads
+  // again whatever the fast one refuses, so every fault keeps nlohmann's verdict and words.
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+    return FromDom(root);
+  }
+#endif
   try {
     // Plain JSON: allowing comments makes the parser a third slower.
     return json::parse(text.begin(), text.end());

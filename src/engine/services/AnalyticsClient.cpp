@@ -10,13 +10,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Version.h"
 #include "engine/store/DataFolder.h"
 
 namespace df {
 namespace {
 
 constexpr std::int32_t kAgentVersion = 3;
-constexpr const char* kReleaseVersion = "3.0.0";
 
 // Prepared while the client starts, so that a signal handler only has to write it.
 char gCrashPath[4096] = {};
@@ -103,7 +103,7 @@ bool AnalyticsClient::Builder::Build(std::string_view apiKey) {
 
 std::int32_t AnalyticsClient::AgentVersion() noexcept { return kAgentVersion; }
 
-std::string AnalyticsClient::ReleaseVersion() { return kReleaseVersion; }
+std::string AnalyticsClient::ReleaseVersion() { return GameVersion(); }
 
 std::filesystem::path AnalyticsClient::CrashFile() {
   const std::filesystem::path& folder = DataFolder::PersistentDataPath();

@@ -93,6 +93,7 @@ void PartGate::React(Player& player, std::string_view part, std::string_view typ
 void PartGate::SpawnEffect(const Template& effect, Vec3 position, Quat rotation) {
   if (!effect) return;
   if (GameObject* spawned = Instantiate(effect, position, rotation)) {
+    Cues::Burst(spawned);
     Destroy(spawned, kEffectSeconds);
   }
 }

@@ -16,8 +16,11 @@ std::string AnalyticsStart::ApiKey() const {
 void AnalyticsStart::Start() {
   const std::string key = ApiKey();
   if (key.empty()) {
-    Log::Info(std::string("analytics: no API key set (ANALYTICS_API_KEY or ") + kKeyVariable +
-              "); playing without analytics");
+    // Appended piece by piece: chained + of temporaries trips GCC 12's bounds check.
+    std::string line = "analytics: no API key set (ANALYTICS_API_KEY or ";
+    line += kKeyVariable;
+    line += "); playing without analytics";
+    Log::Info(line);
   } else {
     AnalyticsClient::Builder()
         .WithCrashReporting(true)

@@ -5,7 +5,10 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/flow/Settings.h"
 #include "game/steering/CameraShake.h"
 
@@ -33,6 +36,16 @@ void Cues::Shake(ShakeKind kind) {
   World* world = World::Current();
   if (!world) return;
   if (CameraShake* shake = world->FindObjectOfType<CameraShake>(true)) shake->ShakeCamera(kind.seconds, kind.amount);
+}
+
+void Cues::Burst(GameObject* effect) {
+  if (!effect || !Settings::reduceFlashing()) return;
+  std::vector<MeshRenderer*> renderers;
+  effect->GetComponentsInChildren<MeshRenderer>(renderers, true);
+  for (MeshRenderer* r : renderers) {
+    Vec4& color = r->material().color;
+    color = Vec4(Vec3(color) * kDimmed, color.a);
+  }
 }
 
 void Cues::Reset() {

@@ -7,6 +7,10 @@
 
 #include <string_view>
 
+namespace df {
+class GameObject;
+}  // namespace df
+
 namespace df::game {
 
 class Cues {
@@ -34,6 +38,10 @@ class Cues {
   static float Coin();
   // Shakes the scene's CameraShake, unless the player reduces flashing or the scene has none.
   static void Shake(ShakeKind shake);
+  // A burst effect just spawned (a gate's, a coin's): with reduced flashing its pieces are
+  // shown at kDimmed of their brightness, so the burst reads without flaring.
+  static void Burst(GameObject* effect);
+  static constexpr float kDimmed = 0.45f;
 
   static void Reset();
 };

@@ -29,7 +29,7 @@ void Coin::OnTriggerEnter(Collider& other) {
   if (auto* box = GetComponent<BoxCollider>()) box->SetEnabled(false);
   const Vec3 at = transform().position();
   if (showText) Instantiate(increaseText, at, math::kIdentity);
-  if (showParticle) Instantiate(particle, at, math::kIdentity);
+  if (showParticle) Cues::Burst(Instantiate(particle, at, math::kIdentity));
 }
 
 }  // namespace df::game

@@ -3,12 +3,14 @@
 #include "engine/scene/Registry.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
+#include "game/steering/LevelAnimatorRest.h"
 #include "game/steering/Level_Dude.h"
 #include "game/steering/Movement.h"
 
 namespace df::game {
 
 void RegisterSteeringComponents() {
+  InstallLevelAnimatorRest();
   Registry::Class<GameManager>("GameManager")
       .Field("movement", &GameManager::movement)
       .Field("horder", &GameManager::horder);

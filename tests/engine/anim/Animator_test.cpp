@@ -340,3 +340,77 @@ TEST_F(AnimatorTest, IntConditionsChooseTheTransitionInFileOrder) {
 
 }  // namespace
 }  // namespace df
+
+namespace df::test {
+namespace {
+
+// A rule that rests every animator named "Far" while `resting` is set.
+struct RestScope {
+  explicit RestScope(bool& resting) {
+    Animator::SetRestRule({[](const Animator& a) -> std::optional<float> {
+                             return a.gameObject().name == "Far" ? std::optional<float>(1.0f)
+                                                                 : std::nullopt;
+                           },
+                           [&resting](float) { return resting; }});
+  }
+  ~RestScope() { Animator::SetRestRule({}); }
+};
+
+TEST_F(AnimatorTest, RestedAnimatorTakesUpExactlyThePoseItWouldHaveHad) {
+  // A spin over a clip length that does not divide the frame time evenly, so that loop
+  // starts fall between frames.
+  const std::string spin = R"({"states": [{"name": "Spin", "loop": true, "speed": 1.3, "clip": {
+    "length": 0.7, "tracks": [{"path": "", "property": "localRotation",
+      "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.35, "value": [10, 180, 0]},
+               {"time": 0.7, "value": [0, 360, 0]}]},
+      {"path": "", "property": "localPosition",
+      "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.7, "value": [0, 3, 0]}]}]}}]})";
+  bool resting = false;
+  RestScope rule(resting);
+  Animator* far = Make(spin, "Far");
+  Animator* near = Make(spin, "Near");
+  Frames(5);
+  resting = true;
+  Frames(1);
+  const Quat frozen = far->transform().localRotation();
+  Frames(100);
+  EXPECT_EQ(far->transform().localRotation(), frozen) << "a resting animator writes nothing";
+  EXPECT_NE(near->transform().localRotation(), frozen);
+  resting = false;
+  Frames(1);
+  EXPECT_EQ(far->transform().localRotation(), near->transform().localRotation());
+  EXPECT_EQ(far->transform().localPosition(), near->transform().localPosition());
+  EXPECT_EQ(far->stateTime(), near->stateTime());
+}
+
+TEST_F(AnimatorTest, OnlyStatesThatJustTurnTheirTracksRest) {
+  struct Case {
+    const char* what;
+    std::string controller;
+  };
+  const std::string track = R"("tracks": [{"path": "", "property": "localPosition",
+      "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 1, 0]}]}])";
+  const Case cases[] = {
+      {"not looping", R"({"states": [{"name": "A", "clip": {"length": 1, )" + track + "}}]}"},
+      {"with an event", R"({"states": [{"name": "A", "loop": true, "clip": {"length": 1, )" +
+                            track + R"(, "events": [{"time": 0.5, "operation": "Hit"}]}}]})"},
+      {"with a transition",
+       R"({"parameters": [{"name": "go", "type": "bool"}],
+          "states": [{"name": "A", "loop": true, "clip": {"length": 1, )" + track + R"(}},
+                     {"name": "B"}],
+          "transitions": [{"from": "A", "to": "B", "conditions": [{"param": "go", "mode": "if"}]}]})"},
+  };
+  bool resting = true;
+  RestScope rule(resting);
+  for (const Case& c : cases) {
+    Animator* a = Make(c.controller, "Far");
+    Frames(1);
+    const float before = a->transform().localPosition().y;
+    Frames(10);
+    EXPECT_NE(a->transform().localPosition().y, before) << c.what << " plays on";
+    world.DestroyImmediate(&a->gameObject());
+  }
+}
+
+}  // namespace
+}  // namespace df::test

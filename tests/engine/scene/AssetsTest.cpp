@@ -248,5 +248,32 @@ TEST(JsonFile, AFileThatIsNoJsonIsReportedByPositionWithoutItsText) {
   }
 }
 
+TEST(JsonFile, ReadsEveryValueAsThePlainParserDoes) {
+  // Whichever parser reads the text, the tree is the one nlohmann's own parser builds: the
+  // same values of the same number kinds, and a fault is still nlohmann's.
+  const char* texts[] = {
+      R"({"a": 1, "b": -2, "c": 1.5, "d": 1e2, "e": 0.1, "f": -0.0, "g": 1E-7})",
+      R"({"big": 18446744073709551615, "bigger": 123456789012345678901234567890})",
+      R"({"neg": -9223372036854775808, "zero": 0, "minusZero": -0})",
+      R"({"s": "tab\t quote\" snow\u2603 pair\ud83d\ude00", "t": true, "n": null})",
+      R"({"twice": 1, "twice": 2, "nested": [[], {}, [1, [2, [3]]]]})",
+      "\xEF\xBB\xBF{\"bom\": 1}",
+      R"([1, 2, 3])",
+      "  \n\t{\"spaced\" :\n [ 1 , 2 ]}\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const nlohmann::json plain = nlohmann::json::parse(text);
+    const nlohmann::json read = ParseJsonFile(text, "f.json");
+    EXPECT_EQ(read.dump(), plain.dump());
+    // Kinds too, where they can differ: "-0" alone is the one whole zero either kind gives.
+    if (!plain.is_object()) continue;
+    for (const auto& [key, value] : plain.items()) {
+      if (key == "minusZero" || !value.is_number()) continue;
+      EXPECT_EQ(read[key].type(), value.type()) << key;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace df::test

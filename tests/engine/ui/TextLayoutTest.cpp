@@ -122,7 +122,9 @@ TEST(TextLayout, MultiByteCharactersGetTheirOwnGlyphs) {
     EXPECT_EQ(q.codepoint, expected[i]);
     EXPECT_TRUE(font->HasGlyph(expected[i]));
     EXPECT_TRUE(q.u1 > q.u0 && q.v1 > q.v0 && q.u1 <= 1 && q.v1 <= 1);
-    if (i > 0) EXPECT_GT(q.rect.x, layout.quads[static_cast<std::size_t>(i - 1)].rect.x);
+    if (i > 0) {
+      EXPECT_GT(q.rect.x, layout.quads[static_cast<std::size_t>(i - 1)].rect.x);
+    }
   }
   // The glyph's atlas cell has ink: the atlas really holds it.
   const GlyphQuad& e = layout.quads[0];

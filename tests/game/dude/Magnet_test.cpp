@@ -111,7 +111,9 @@ TEST_P(MagnetHead, TakesTheFirstWornHeadAndClearsItsLetter) {
     EXPECT_FALSE(Shown(p.head_mesh_A_01) || Shown(p.head_mesh_A_02));
     EXPECT_TRUE(Shown(p.head_mesh_B_01) && Shown(p.head_mesh_B_02)) << "the B meshes stay shown";
   }
-  if (std::string(c.copy) == "CopyHeadD") EXPECT_FALSE(Shown(p.head_mesh_D_01));
+  if (std::string(c.copy) == "CopyHeadD") {
+    EXPECT_FALSE(Shown(p.head_mesh_D_01));
+  }
   if (std::string(c.copy) == "CopyNoHead") {
     EXPECT_FALSE(Shown(p.none_head));
     EXPECT_TRUE(Shown(p.head_mesh_D_01));

@@ -121,7 +121,7 @@ TEST_F(OrderTest, DisplayShowsTheBuildAndTheHeadAndTexturesEveryPiece) {
     std::string head = "head_" + std::string(1, static_cast<char>('a' + order->ra_mesh));
     const auto letterLook = player->LetterTexture(order->Body_Mat);
     for (const char* base : kDisplayNames) {
-      for (const std::string name : {std::string(base), std::string(base) + "_clone"}) {
+      for (const std::string& name : {std::string(base), std::string(base) + "_clone"}) {
         const bool isHead = std::string_view(base).starts_with("head_");
         const bool want = isHead ? std::string(base) == head : shownByBuild.at(order->Leg_Type).contains(base);
         EXPECT_EQ(Shown(name), want) << name << " for " << order->Leg_Type << " " << order->Body_Mat;

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Version.h"
 #include "engine/core/World.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/store/DataFolder.h"
@@ -73,7 +74,9 @@ TEST_F(AnalyticsStartTest, StartsWithTheKeyAndLogsBothVersionsButNeverTheKey) {
   EXPECT_TRUE(AnalyticsClient::started());
   EXPECT_TRUE(AnalyticsClient::crashReporting());
   EXPECT_NE(trace.find("\"AgentVersion: 3\""), std::string::npos);
-  EXPECT_NE(trace.find("\"ReleaseVersion: 3.0.0\""), std::string::npos);
+  // The game's one version, the one --version prints.
+  EXPECT_NE(trace.find(std::string("\"ReleaseVersion: ") + GameVersion() + "\""),
+            std::string::npos);
   EXPECT_NE(trace.find("\"ev\":\"analytics\""), std::string::npos);
   EXPECT_EQ(trace.find(kKey), std::string::npos);
   EXPECT_EQ(errorsLogged, 0);

@@ -162,7 +162,9 @@ TEST_F(SceneLoaderTest, BackgroundLoadClimbsToFullThenHandsOver) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     // The text is the bar's fill as a percentage, and the bar never goes back.
     EXPECT_EQ(texts[i], SceneLoader::PercentText(fills[i])) << "frame " << i;
-    if (i > 0) EXPECT_GE(fills[i], fills[i - 1]) << "frame " << i;
+    if (i > 0) {
+      EXPECT_GE(fills[i], fills[i - 1]) << "frame " << i;
+    }
   }
 }
 

@@ -17,7 +17,10 @@
 #include "game/steering/CameraShake.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace df::game {
 namespace {
@@ -182,20 +185,34 @@ TEST_F(StoredSettings, ABoughtSkinStaysBoughtAndChosenAfterARestart) {
   EXPECT_EQ(Settings::skinChoice(), 0);
 }
 
-// Reduced flashing: the screen cue goes soft and the camera does not shake.
-TEST_F(StoredSettings, ReduceFlashingSoftensTheCueAndStopsTheShake) {
+// Reduced flashing: the screen cue goes soft, the camera does not shake and bursts dim.
+TEST_F(StoredSettings, ReduceFlashingSoftensTheCueStopsTheShakeAndDimsBursts) {
   World world;
   Engine engine(world);
   auto* shake = world.CreateObject("Lens")->AddComponent<CameraShake>();
   shake->SetEnabled(false);
+  GameObject* burst = world.CreateObject("Burst");
+  GameObject* piece = world.CreateObject("Piece");
+  piece->transform().SetParent(&burst->transform(), false);
+  auto* renderer = piece->AddComponent<MeshRenderer>();
+  renderer->material().color = Vec4(1.0f, 0.5f, 0.2f, 1.0f);
+
   Settings::SetReduceFlashing(true);
   Cues::Shake(Cues::kCutShake);
+  Cues::Burst(burst);
   EXPECT_FALSE(shake->shaketrue);
   EXPECT_TRUE(Haptics::softCue());
+  EXPECT_NEAR(renderer->material().color.r, Cues::kDimmed, 1e-6);
+  EXPECT_NEAR(renderer->material().color.g, 0.5f * Cues::kDimmed, 1e-6);
+  EXPECT_FLOAT_EQ(renderer->material().color.a, 1.0f);
+
   Settings::SetReduceFlashing(false);
+  renderer->material().color = Vec4(1.0f);
   Cues::Shake(Cues::kCutShake);
+  Cues::Burst(burst);
   EXPECT_TRUE(shake->shaketrue);
   EXPECT_FALSE(Haptics::softCue());
+  EXPECT_EQ(renderer->material().color, Vec4(1.0f)) << "full brightness with flashing allowed";
   world.Clear();
 }
 

@@ -237,7 +237,7 @@ TEST(SpreadCollectableLimit, ACountPastTheLimitIsALoadErrorNamingTheField) {
         "templates/ui/burst.json");
   };
   EXPECT_NO_THROW(load(std::to_string(SpreadCollectable::kMostSpawnCount)));
-  for (const std::string& count : {"-1", "201", "100000000", "1e30"}) {
+  for (const std::string count : {"-1", "201", "100000000", "1e30"}) {
     try {
       (void)load(count);
       ADD_FAILURE() << "spawnCount " << count << " loaded";

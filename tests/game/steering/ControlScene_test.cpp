@@ -130,7 +130,7 @@ TEST_P(ControlSceneErrors, NameTheFileObjectAndField) {
     FAIL() << "loaded without error";
   } catch (const LoadError& e) {
     const std::string message = e.what();
-    for (const std::string part : {std::string("scenes/bad.json"), std::string("Rig/Part"),
+    for (const std::string& part : {std::string("scenes/bad.json"), std::string("Rig/Part"),
                                    std::string(GetParam().field)}) {
       EXPECT_NE(message.find(part), std::string::npos) << "missing \"" << part << "\" in: " << message;
     }

@@ -1,0 +1,70 @@
+#include "game/steering/LevelAnimatorRest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Transform.h"
+#include "engine/services/SplinePath.h"
+#include "game/flow/GameManager.h"
+#include "game/steering/Movement.h"
+
+namespace df::game {
+namespace {
+
+// Path samples this far apart find an object's place along the path, then finer ones
+// around the nearest (world units).
+constexpr float kCoarseStep = 2.0f;
+constexpr float kFineStep = 0.25f;
+
+// The distance along `path`, from `from` to `to` in steps of `step`, of the path point nearest
+// to `p` on the ground plane.
+float Nearest(const SplinePath& path, Vec3 p, float from, float to, float step) {
+  float best = from;
+  float bestSq = std::numeric_limits<float>::max();
+  for (float d = from;; d += step) {
+    const float at = d < to ? d : to;
+    const Vec3 q = path.PointAt(at);
+    const float dx = q.x - p.x, dz = q.z - p.z;
+    const float sq = dx * dx + dz * dz;
+    if (sq < bestSq) {
+      bestSq = sq;
+      best = at;
+    }
+    if (at >= to) break;
+  }
+  return best;
+}
+
+float PlaceAlong(const SplinePath& path, Vec3 p) {
+  const float length = path.length();
+  if (!(length > 0.0f) || !std::isfinite(length)) return 0.0f;
+  const float coarse = Nearest(path, p, 0.0f, length, kCoarseStep);
+  return Nearest(path, p, std::max(0.0f, coarse - kCoarseStep),
+                 std::min(length, coarse + kCoarseStep), kFineStep);
+}
+
+}  // namespace
+
+std::optional<float> LevelPlace(const Animator& animator) {
+  GameManager* gm = GameManager::Instance();
+  const SplinePath* path = gm ? gm->path.Get() : nullptr;
+  if (!path) return std::nullopt;
+  Transform& t = animator.transform();
+  if (&t.root() != &path->transform().root()) return std::nullopt;  // not the level's own
+  return PlaceAlong(*path, t.position());
+}
+
+bool FarFromTheDude(float place) {
+  GameManager* gm = GameManager::Instance();
+  Movement* movement = gm ? gm->movement.Get() : nullptr;
+  if (!movement) return false;
+  const float dude = movement->distanceTravelled;
+  return place > dude + kRestAhead || place < dude - kRestBehind;
+}
+
+void InstallLevelAnimatorRest() { Animator::SetRestRule({&LevelPlace, &FarFromTheDude}); }
+
+}  // namespace df::game
