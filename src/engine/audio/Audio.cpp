@@ -61,6 +61,7 @@ bool Ready(const std::string& cue) {
   std::vector<std::uint8_t> bytes;
   for (const char* ext : {".ogg", ".wav"}) {
     path = "sounds/" + cue + ext;
+    if (!Assets::Refusal(path).empty()) break;  // a cue outside the asset folder: never opened
     std::ifstream in(Assets::Path(path), std::ios::binary);
     if (!in) continue;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

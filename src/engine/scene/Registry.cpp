@@ -186,14 +186,18 @@ int Registry::Call(GameObject& target, std::string_view operation, int arg) {
 
 // --- codec helpers ----------------------------------------------------------------------------
 
-std::string AssetFieldValue(const nlohmann::json& value, std::string_view kind) {
-  if (!value.is_string()) codec::Expected("an asset path", value);
-  const std::string& name = value.get_ref<const std::string&>();
-  if (name.empty()) return name;
-  if (const std::string why = Assets::Refusal(name); !why.empty()) {
-    throw FieldError(std::string(kind) + " " + codec::Quote(name) + " " + why);
-  }
-  return name;
+std::string CheckedStringValue(const nlohmann::json& value,
+                               const std::function<std::string(const std::string&)>& refuse) {
+  if (!value.is_string()) codec::Expected("a string", value);
+  const std::string& text = value.get_ref<const std::string&>();
+  if (std::string why = refuse(text); !why.empty()) throw FieldError(why);
+  return text;
+}
+
+std::string AssetNameRefusal(const std::string& name, std::string_view kind) {
+  if (name.empty()) return {};
+  const std::string why = Assets::Refusal(name);
+  return why.empty() ? why : std::string(kind) + " " + codec::Quote(name) + " " + why;
 }
 
 namespace codec {

@@ -85,9 +85,13 @@ class ParseContext {
   std::vector<std::size_t> indices_;
 };
 
-// The value of an asset-name field (Registry::Builder::AssetField): a string, "" or a name
-// inside the asset folder. Throws FieldError otherwise.
-[[nodiscard]] std::string AssetFieldValue(const nlohmann::json& value, std::string_view kind);
+// The value of a checked string field (Registry::Builder::CheckedField). Throws FieldError for
+// a value that is no string or that `refuse` turns down.
+[[nodiscard]] std::string CheckedStringValue(
+    const nlohmann::json& value, const std::function<std::string(const std::string&)>& refuse);
+// What is wrong with `name` as the value of an asset-name field (AssetField): "" for "" or a
+// name inside the asset folder, else `<kind> "<name>" climbs out of the asset folder`.
+[[nodiscard]] std::string AssetNameRefusal(const std::string& name, std::string_view kind);
 
 // What a setter may ask while the object is being created.
 class ResolveContext {
@@ -225,23 +229,33 @@ class Registry {
       };
       return *this;
     }
-    // A string field that names an asset file of `kind` ("font"), or "" for none. The name is
-    // held to the asset folder when the data is loaded, like every asset a data file names;
-    // whether the file is there is left to its user.
+    // A string field whose value `refuse` may turn down: it returns what is wrong with the
+    // value ("" when it is fine), and a value turned down is a load error of the field.
     template <class C>
       requires std::is_base_of_v<C, T>
-    Builder& AssetField(const std::string& name, std::string C::*baseMember, std::string kind) {
+    Builder& CheckedField(const std::string& name, std::string C::*baseMember,
+                          std::function<std::string(const std::string&)> refuse) {
       std::string T::*member = baseMember;
       info_.fields[name] = {
-          "asset path",
-          [member, kind](const nlohmann::json& j, ParseContext&) -> FieldSetter {
-            std::string value = AssetFieldValue(j, kind);
+          "string",
+          [member, refuse](const nlohmann::json& j, ParseContext&) -> FieldSetter {
+            std::string value = CheckedStringValue(j, refuse);
             return [member, value](Component& c, const ResolveContext&) {
               static_cast<T&>(c).*member = value;
             };
           },
           {}};
       return *this;
+    }
+    // A string field that names an asset file of `kind` ("font"), or "" for none. The name is
+    // held to the asset folder when the data is loaded, like every asset a data file names;
+    // whether the file is there is left to its user.
+    template <class C>
+      requires std::is_base_of_v<C, T>
+    Builder& AssetField(const std::string& name, std::string C::*baseMember, std::string kind) {
+      return CheckedField(name, baseMember, [kind](const std::string& value) {
+        return AssetNameRefusal(value, kind);
+      });
     }
     template <class C>
       requires std::is_base_of_v<C, T>

@@ -103,7 +103,10 @@ void RegisterUiComponents() {
       .Field("pressedColor", &Button::pressedColor)
       .Field("disabledColor", &Button::disabledColor)
       .Field("submitKey", &Button::submitKey)
-      .Field("clickSound", &Button::clickSound);
+      // A cue names the file sounds/<cue>.ogg (or .wav), which stays inside the asset folder.
+      .CheckedField("clickSound", &Button::clickSound, [](const std::string& cue) {
+        return cue.empty() ? std::string() : AssetNameRefusal("sounds/" + cue + ".ogg", "click sound");
+      });
   Registry::Class<FadeGroup>("FadeGroup")
       .Field("alpha", &FadeGroup::alpha)
       .Field("interactable", &FadeGroup::interactable)

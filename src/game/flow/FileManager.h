@@ -20,6 +20,10 @@ class FileManager : public Component {
   void Delete();  // deletes the file
   // The data folder's path followed by `dataPath`.
   [[nodiscard]] std::string FullPath() const;
+  // What is wrong with a `dataPath` a data file sets ("" when fine): it must name a file
+  // inside the data folder ("/file.data"), so a shared level or scene cannot make the game
+  // create files elsewhere.
+  [[nodiscard]] static std::string DataPathRefusal(const std::string& dataPath);
 
 };
 

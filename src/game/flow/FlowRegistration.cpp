@@ -82,7 +82,8 @@ void RegisterFlowComponents() {
       .Field("joystickPad", &GameFeel::joystickPad)
       .Field("lane", &GameFeel::lane)
       .Field("devAids", &GameFeel::devAids);
-  Registry::Class<FileManager>("FileManager").Field("dataPath", &FileManager::dataPath);
+  Registry::Class<FileManager>("FileManager")
+      .CheckedField("dataPath", &FileManager::dataPath, &FileManager::DataPathRefusal);
 }
 
 }  // namespace df::game

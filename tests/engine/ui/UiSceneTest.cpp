@@ -140,6 +140,8 @@ const BadField kBadFields[] = {
      {"onClick[0]", "42"}},
     {"CanvasSortOrderNotWhole", R"({"class": "Canvas", "fields": {"sortOrder": 1.5}})",
      {"component Canvas field sortOrder"}},
+    {"ClickSoundOutsideTheAssets", R"({"class": "Button", "fields": {"clickSound": "../../../../etc/passwd"}})",
+     {"component Button field clickSound", "climbs out of the asset folder"}},
 };
 
 class UiLoadErrors : public UiSceneTest, public ::testing::WithParamInterface<BadField> {};
