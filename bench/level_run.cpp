@@ -1,7 +1,8 @@
 // A whole level played headless by the autopilot: the frames of one run along a level file's
 // path (level_01, about 29 s at the run speed) with the game's dude template: physics, the
 // dude's reactions and five animators, steering, the gates, coins and finish the level holds,
-// and the autopilot's decisions. The scene is built before the clock starts. Reported as wall time per run and per frame.
+// and the autopilot's decisions; with the argument 10, in a scene holding nine more copies of
+// the level under it. The scene is built before the clock starts. Reported as wall time per run and per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,9 @@ constexpr int kFrames = 1800;  // 30 s at 60 frames per second
 // The run's scene as the game scene arranges it: the hub in Play with the run released, and
 // runner → HolderPlayer → {Steered (finger steering) → the dude template, Indicator}; then
 // the level.
-void BuildRun(World& world, const Template& dudeTemplate, const Template& level) {
+// `copies` - 1 more copies of the level lie under it, 100 units apart, for a scene with that
+// many times the objects; they are placed first, so the dude runs the last one.
+void BuildRun(World& world, const Template& dudeTemplate, const Template& level, int copies) {
   World::ActivationBatch batch(world);
   auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
   GameObject* runner = world.CreateObject("Runner");
@@ -66,6 +69,9 @@ void BuildRun(World& world, const Template& dudeTemplate, const Template& level)
   // every row would look for it again each frame.
   world.CreateObject("Order")->AddComponent<Order>();
   batch.Close();
+  for (int k = copies - 1; k >= 1; --k) {
+    (void)Instantiate(level, Vec3{0, -100.0f * static_cast<float>(k), 0}, math::kIdentity);
+  }
   (void)Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
   gm->allow_move = true;
   gm->SetState(GameState::Play);
@@ -83,7 +89,7 @@ void BM_LevelRun(benchmark::State& state) {
     Input::SetSource(&autopilot);
     auto run = std::make_unique<GameWorld>();
     World* world = &run->world;
-    BuildRun(*world, dude, level);
+    BuildRun(*world, dude, level, static_cast<int>(state.range(0)));
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
     state.PauseTiming();
@@ -101,6 +107,7 @@ void BM_LevelRun(benchmark::State& state) {
   state.counters["us_per_frame"] = PerFrame(state, kFrames);
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
-BENCHMARK(BM_LevelRun)->Unit(benchmark::kMillisecond);
+// 1: the level as it is; 10: ten copies of it in the scene.
+BENCHMARK(BM_LevelRun)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/BackendModule.h"
 #include "app/DesktopRun.h"
 #include "app/FrameRunner.h"
+#include "app/LevelReport.h"
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
@@ -45,7 +46,11 @@ int RunHeadless(const Options& o, Session& session) {
     }
     runner.SetDrawTarget(target.get(), false);
   }
-  while (!runner.Done()) runner.Step();
+  LevelReport report;
+  while (!runner.Done()) {
+    runner.Step();
+    if (o.reportLevels) report.AfterFrame();
+  }
   if (runner.exitCode()) session.FrameFailed();
   return runner.Finish();
 }
@@ -83,15 +88,20 @@ int Run(const Options& options) {
       if (!window) Log::Error("cannot open the game window: " + error);
     }
     if (!window) {
-      Log::Info(DisplayAvailable() ? "no game window: running headless with the autopilot"
-                                   : "no display found: running headless with the autopilot");
+      Log::Info(std::string(DisplayAvailable() ? "no game window" : "no display found") +
+                ": running headless with the autopilot demo, on a scratch store (your "
+                "progress is left as it is)");
       o.autoplay = true;
+      o.scratchStore = true;
+      o.reportLevels = true;
       // Nobody is watching: stop after the default stretch unless told how long to play.
       if (!o.frames && !o.seconds && o.levels == 0) o.seconds = kDemoSeconds;
       o.headless = true;
     }
   }
   Application::SetHeadless(o.headless);
+  // A bot's run keeps the player's save out of it unless it is told where to play.
+  if (o.autoplay && o.dataDir.empty()) o.scratchStore = true;
   // Headless runs never open a sound device; the cues still reach the trace.
   Audio::SetDeviceMode(o.headless ? AudioDeviceMode::Never : AudioDeviceMode::AtOnce);
   game::GameFeel::SetDevAids(o.devAids);

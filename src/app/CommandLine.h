@@ -36,6 +36,11 @@ struct Options {
   std::string assetsDir;
   std::string levelFile;
   std::vector<Screenshot> screenshots;
+  // Set by the program, not by an option: play on an in-memory store, leaving the save in the
+  // data folder alone (a bot the player did not ask for, or --autoplay without --data-dir),
+  // and, for the demo shown when no window opens, report each finished level.
+  bool scratchStore = false;
+  bool reportLevels = false;
   bool dumpPrefs = false;
   bool help = false;
   bool version = false;

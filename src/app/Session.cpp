@@ -53,6 +53,7 @@ extern "C" void OnTerminate(int) { Application::Quit(); }
 // kill would lose them. Paced at 60 frames a second, the desktop's writer is done long before
 // the next frame ends.
 std::unique_ptr<Store> OpenStore(const Options& options) {
+  if (options.scratchStore) return Store::Open({});
   std::string error;
   const auto folder = DataFolder::Prepare(options.dataDir, error);
   if (!folder) {

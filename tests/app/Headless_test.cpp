@@ -117,6 +117,30 @@ TEST_F(Headless, WithoutADisplayItSaysSoAndRunsHeadless) {
   EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
 }
 
+// The demo a run without a display falls back to is a bot the player did not ask for: it
+// plays on a scratch store and reports its levels, and the player's save stays as it was.
+TEST_F(Headless, TheDemoWithoutADisplayLeavesThePlayersSaveAlone) {
+  ASSERT_EQ(RunApp("--headless --autoplay --levels 1 " + DataDir()).code, 0);
+  const Result before = RunApp("--dump-prefs " + DataDir());
+  ASSERT_NE(before.out.find("\"Level\":2"), std::string::npos) << before.out;
+  const Result r = RunApp("--levels 1 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("scratch store"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("demo: level 1: win, "), std::string::npos) << r.err;
+  EXPECT_EQ(RunApp("--dump-prefs " + DataDir()).out, before.out);
+}
+
+TEST_F(Headless, AnAutoplayRunWithoutADataFolderWritesNoStore) {
+  const std::string home = "HOME='" + (dir / "home").string() + "' XDG_DATA_HOME='" +
+                           (dir / "xdg").string() + "'";
+  const Result r = RunApp("--headless --autoplay --levels 1", home);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "xdg" / "dudeforge" / "prefs.db"));
+  EXPECT_FALSE(fs::exists(dir / "home"));
+  ASSERT_EQ(RunApp("--headless --seconds 1", home).code, 0);
+  EXPECT_TRUE(fs::exists(dir / "xdg" / "dudeforge" / "prefs.db")) << "a player's run keeps its store";
+}
+
 TEST_F(Headless, UnwritableDataFolderLogsAnErrorAndTheGameRunsOn) {
   std::ofstream(dir / "file") << "not a folder";
   const Result r = RunApp("--headless --seconds 1 --data-dir '" + (dir / "file" / "data").string() + "'");

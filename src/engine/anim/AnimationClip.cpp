@@ -128,18 +128,21 @@ Quat AnimationTrack::EulerRotation(Vec3 degrees) {
 
 Quat AnimationTrack::SampleRotation(float t) const {
   if (rotations.size() != values.size()) return EulerRotation(Sample(t));
+  // Sample's search and interpolation, written out so that the key found once serves both.
   const auto it = std::upper_bound(times.begin(), times.end(), t);
   if (it == times.begin()) return rotations.front();
   if (it == times.end()) return rotations.back();
   const std::size_t hi = static_cast<std::size_t>(it - times.begin());
   const std::size_t lo = hi - 1;
-  // Between two equal keys Sample gives the key's value itself (unless a component is -0,
-  // which the interpolation turns into +0).
   const Vec3 a = values[lo];
   const Vec3 b = values[hi];
+  // Between two equal keys the interpolation gives the key's value itself (unless a component
+  // is -0, which it turns into +0).
   auto plain = [](float x) { return x != 0.0f || !std::signbit(x); };
   if (a == b && plain(a.x) && plain(a.y) && plain(a.z)) return rotations[lo];
-  return EulerRotation(Sample(t));
+  const float span = times[hi] - times[lo];
+  const float f = span > 0 ? (t - times[lo]) / span : 1.0f;
+  return EulerRotation(a + (b - a) * f);
 }
 
 bool AnimationTrack::SampleActive(float t) const {

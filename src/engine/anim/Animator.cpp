@@ -46,12 +46,12 @@ void Animator::SetRestRule(RestRule rule) {
 }
 
 bool Animator::Rests() {
-  if (!restRule_.place || !restRule_.far || !MayRest()) return false;
+  if (!restRule_.place || !restRule_.far) return false;
   if (restPlaceGeneration_ != restRuleGeneration_) {
     restPlace_ = restRule_.place(*this);
     restPlaceGeneration_ = restRuleGeneration_;
   }
-  return restPlace_ && restRule_.far(*restPlace_);
+  return restPlace_ && MayRest() && restRule_.far(*restPlace_);
 }
 
 bool Animator::MayRest() const {

@@ -103,7 +103,12 @@ void PauseControl::Update() {
       Pause();
     }
   }
-  if (const Button* button = pauseButton.Get(); button && button->pressed() && !paused_) Pause();
+  if (Button* button = pauseButton.Get()) {
+    if (button->pressed() && !paused_) Pause();
+    // Shown only while it can pause (or the game is paused under the panel).
+    const bool shown = paused_ || CanPause();
+    if (button->gameObject().activeSelf() != shown) button->gameObject().SetActive(shown);
+  }
 }
 
 void PauseControl::OnDestroy() {

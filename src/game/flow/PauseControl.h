@@ -34,7 +34,8 @@ class PauseControl : public Component {
 
   Ref<GameObject> pausePanel;     // shown while paused
   Ref<GameObject> settingsPanel;  // opened by Settings, from here or from the home panel
-  Ref<Button> pauseButton;        // the HUD's pause button: a press pauses at once
+  Ref<Button> pauseButton;        // the HUD's pause button: a press pauses at once; its object
+                                  // is shown only while the player can pause
 
   // True while this control holds the game paused.
   [[nodiscard]] bool paused() const noexcept { return paused_; }
