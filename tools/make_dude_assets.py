@@ -116,19 +116,55 @@ def build_end_figures():
         ids[field] = oid
         return obj(name, position, children=children, oid=oid, active=active)
 
-    stone = [0.86, 0.86, 0.9]
+    def part(name, mesh, color, position, scale, rotation=None):
+        return obj(name, position, rotation, scale, [renderer(mesh, color)])
+
+    def still_face(front, eye_y, eye_dx=0.1):
+        """The dude's eyes, smile and cheeks, still."""
+        mouth_y = eye_y - 0.13
+        return [
+            part("EyeL", "sphere", DARK, (-eye_dx, eye_y, front), (0.085, 0.11, 0.05)),
+            part("EyeR", "sphere", DARK, (eye_dx, eye_y, front), (0.085, 0.11, 0.05)),
+            part("Smile", "capsule", MOUTH, (0, mouth_y, front - 0.005), (0.035, 0.06, 0.03), (0, 0, 90)),
+            part("CheekL", "sphere", CHEEK, (-eye_dx - 0.07, mouth_y + 0.03, front - 0.015), (0.07, 0.045, 0.03)),
+            part("CheekR", "sphere", CHEEK, (eye_dx + 0.07, mouth_y + 0.03, front - 0.015), (0.07, 0.045, 0.03)),
+        ]
+
+    # The figure's heads are the dude's own, with their hats, at the dude's head position; the
+    # one the dude wore is shown (D, the starting head, when no head gate was taken).
+    head_at = (0, 1.75, 0)
+    heads = [
+        group("a_head_ins", "HeadA", head_at, active=False, children=[
+            part("Face", "sphere", SKIN, (0, 0.27, 0), (0.56, 0.54, 0.52)),
+            part("Beanie", "sphere", [1.0, 0.55, 0.12], (0, 0.44, -0.02), (0.58, 0.36, 0.56)),
+            part("Pompom", "sphere", [1.0, 0.85, 0.3], (0, 0.64, -0.02), (0.16, 0.16, 0.16))] + still_face(0.245, 0.29)),
+        group("b_head_ins", "HeadB", head_at, active=False, children=[
+            part("Face", "box", SKIN, (0, 0.25, 0), (0.5, 0.48, 0.46)),
+            part("Hat", "cylinder", [0.15, 0.3, 0.85], (0, 0.64, 0), (0.38, 0.16, 0.38)),
+            part("Brim", "cylinder", [0.1, 0.2, 0.6], (0, 0.5, 0), (0.62, 0.02, 0.62))] + still_face(0.245, 0.29)),
+        group("c_head_ins", "HeadC", head_at, active=False, children=[
+            part("Face", "cylinder", SKIN, (0, 0.26, 0), (0.5, 0.25, 0.5)),
+            part("Crest", "box", [0.2, 0.8, 0.3], (0, 0.56, -0.02), (0.1, 0.22, 0.46), (-8, 0, 0))]
+            + still_face(0.245, 0.29)),
+        group("d_head_ins", "HeadD", head_at, active=False, children=[
+            part("Face", "capsule", SKIN, (0, 0.27, 0), (0.46, 0.27, 0.44)),
+            part("Hair", "sphere", HAIR, (0, 0.45, -0.03), (0.5, 0.26, 0.48)),
+            part("Quiff", "sphere", HAIR, (0.06, 0.55, 0.12), (0.2, 0.12, 0.18), (0, 0, -20)),
+            part("EarL", "sphere", SKIN, (-0.235, 0.28, 0), (0.07, 0.12, 0.08)),
+            part("EarR", "sphere", SKIN, (0.235, 0.28, 0), (0.07, 0.12, 0.08))] + still_face(0.245, 0.29)),
+    ]
+    # Parts without a letter keep the dude's own untextured colours: shirt, trousers, skin.
     figure = group("Inst_Dude", "LoseFigure", (0, 0, 0), active=False, children=[
-        named("hol_01_ins", "LegL", "capsule", stone, (-0.14, 0.4, 0), (0.2, 0.4, 0.2)),
-        named("hol_02_ins", "LegR", "capsule", stone, (0.14, 0.4, 0), (0.2, 0.4, 0.2)),
-        named("chen_ins", "Torso", "capsule", stone, (0, 1.12, 0), (0.48, 0.34, 0.34)),
+        named("hol_01_ins", "LegL", "capsule", PANTS, (-0.14, 0.4, 0), (0.2, 0.4, 0.2)),
+        named("hol_02_ins", "LegR", "capsule", PANTS, (0.14, 0.4, 0), (0.2, 0.4, 0.2)),
+        named("chen_ins", "Torso", "capsule", SHIRT, (0, 1.12, 0), (0.48, 0.34, 0.34)),
         # Arms hang and turn in a little: the figure slumps.
-        named("gar_01_ins", "ArmL", "capsule", stone, (-0.34, 1.0, 0.02), (0.15, 0.3, 0.15), (0, 0, -12)),
-        named("gar_02_ins", "ArmR", "capsule", stone, (0.34, 1.0, 0.02), (0.15, 0.3, 0.15), (0, 0, 12)),
+        named("gar_01_ins", "ArmL", "capsule", LIMB, (-0.34, 1.0, 0.02), (0.15, 0.3, 0.15), (0, 0, -12)),
+        named("gar_02_ins", "ArmR", "capsule", LIMB, (0.34, 1.0, 0.02), (0.15, 0.3, 0.15), (0, 0, 12)),
         obj("Neck", (0, 1.5, 0), scale=(0.16, 0.06, 0.16), components=[renderer("cylinder", SKIN)]),
-        named("a_head_ins", "HeadA", "sphere", SKIN, (0, 1.76, 0.02), (0.44, 0.44, 0.42), active=False),
-        named("b_head_ins", "HeadB", "box", SKIN, (0, 1.76, 0.02), (0.4, 0.4, 0.38), active=False),
-        named("c_head_ins", "HeadC", "capsule", SKIN, (0, 1.8, 0.02), (0.36, 0.26, 0.36), active=False),
-    ])
+    ] + heads)
+    # It turns to face the judging camera as that circles, so it is never seen side-on.
+    figure["components"] = figure.get("components", []) + [{"class": "FaceCamera"}]
     gold = [1.0, 0.8, 0.15]
     crown = group("part_01", "WinCrown", (0, 2.15, 0), active=False, children=[
         obj("Band", scale=(0.42, 0.06, 0.42), components=[renderer("cylinder", gold)]),
@@ -329,8 +365,9 @@ def build_dude():
         {"class": "Rigidbody", "fields": {"mass": 1, "useGravity": False, "freezeRotation": True}},
         {"class": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.35, "height": 1.8}},
         {"class": "Player", "fields": fields},
-        # What the camera keeps in view: the legs, the chest and the head.
-        {"class": "SightTarget", "fields": {"points": [[0, 0.5, 0], [0, 1.1, 0], [0, 1.75, 0]]}},
+        # What the camera keeps in view: the legs, the chest and its sides, and the head.
+        {"class": "SightTarget", "fields": {"points": [[0, 0.5, 0], [0, 1.1, 0], [-0.3, 1.1, 0], [0.3, 1.1, 0],
+                                                       [0, 1.75, 0]]}},
     ], children=[obj("Model", children=[body_rig])] + attach + end_figures)
     return {"object": root}
 

@@ -4,6 +4,7 @@
 #include "engine/render/CameraBrain.h"
 #include "engine/render/FollowCamera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/FaceCamera.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/SeeThrough.h"
 #include "engine/render/SightTarget.h"
@@ -33,6 +34,7 @@ void RegisterRenderComponents() {
   Registry::Class<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
       .Field("material", &MeshRenderer::shared_);
+  Registry::Class<FaceCamera>("FaceCamera").Order(kFaceCameraOrder);
   Registry::Class<SightTarget>("SightTarget").Field("points", &SightTarget::points);
   Registry::Class<SeeThrough>("SeeThrough")
       .Order(kSeeThroughOrder)

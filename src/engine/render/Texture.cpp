@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -79,18 +80,36 @@ Rgba LetterBackground(char letter, int x, int y) {
   }
 }
 
-std::vector<std::uint8_t> MakeLetter(char letter, int size) {
-  Canvas c(size, size);
-  const auto& rows = LetterRows(letter);
-  const int cell = size * 3 / 32;  // the letter fills about half the width
-  const int left = (size - 5 * cell) / 2, top = (size - 7 * cell) / 2;
+std::atomic<Texture::LetterInk> gLetterInk{nullptr};
+
+// The letter's coverage (0..255 a pixel): drawn by the letter ink when one is set, else from
+// the bitmap, each cell of it a square of full coverage.
+std::vector<std::uint8_t> LetterCoverage(char letter, int size, int cell) {
   const auto n = static_cast<std::size_t>(size);
-  std::vector<char> ink(n * n, 0);
+  if (const Texture::LetterInk ink = gLetterInk.load()) {
+    std::vector<std::uint8_t> drawn = ink(letter, size, 7 * cell);
+    if (drawn.size() == n * n) return drawn;
+  }
+  const auto& rows = LetterRows(letter);
+  const int left = (size - 5 * cell) / 2, top = (size - 7 * cell) / 2;
+  std::vector<std::uint8_t> coverage(n * n, 0);
   for (int y = top; y < top + 7 * cell && y < size; ++y) {
     for (int x = left; x < left + 5 * cell && x < size; ++x) {
-      ink[y * n + x] = rows[(y - top) / cell][(x - left) / cell] == '#';
+      coverage[y * n + x] = rows[(y - top) / cell][(x - left) / cell] == '#' ? 255 : 0;
     }
   }
+  return coverage;
+}
+
+std::uint8_t Mix(std::uint8_t a, std::uint8_t b, int t) { return static_cast<std::uint8_t>((a * (255 - t) + b * t + 127) / 255); }
+
+std::vector<std::uint8_t> MakeLetter(char letter, int size) {
+  Canvas c(size, size);
+  const int cell = size * 3 / 32;  // the letter fills about half the width
+  const auto n = static_cast<std::size_t>(size);
+  const std::vector<std::uint8_t> coverage = LetterCoverage(letter, size, cell);
+  std::vector<char> ink(n * n, 0);
+  for (std::size_t i = 0; i < n * n; ++i) ink[i] = coverage[i] >= 128;
   // The dark outline: every pixel within `outline` of ink along both axes (a square around
   // each inked pixel), found as a run along the rows and then along the columns, so the cost
   // does not grow with the outline's width squared. The ink lies inside the canvas, so
@@ -117,11 +136,10 @@ std::vector<std::uint8_t> MakeLetter(char letter, int size) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const std::size_t at = y * n + x;
-      if (ink[at]) {
-        c.Set(x, y, {255, 255, 255, 255});
-      } else {
-        c.Set(x, y, near[at] ? Rgba{28, 28, 40, 255} : LetterBackground(letter, x, y));
-      }
+      // The white ink over the outline (or the pattern), blended by coverage at its edges.
+      const Rgba under = near[at] ? Rgba{28, 28, 40, 255} : LetterBackground(letter, x, y);
+      const int t = coverage[at];
+      c.Set(x, y, {Mix(under[0], 255, t), Mix(under[1], 255, t), Mix(under[2], 255, t), 255});
     }
   }
   return c.Take();
@@ -183,6 +201,8 @@ std::shared_ptr<const Texture> Texture::Generated(std::string_view name) {
   const auto it = all.find(name);
   return it == all.end() ? nullptr : it->second;
 }
+
+void Texture::SetLetterInk(LetterInk ink) noexcept { gLetterInk.store(ink); }
 
 const std::vector<std::string>& Texture::GeneratedNames() {
   static const std::vector<std::string> names = [] {

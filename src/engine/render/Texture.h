@@ -50,6 +50,14 @@ class Texture {
   // Every reserved name, in the order listed above.
   [[nodiscard]] static const std::vector<std::string>& GeneratedNames();
 
+  // Draws the letter of a letter texture: a coverage mask of `letter` (0 empty to 255 inked),
+  // `size` × `size` bytes, the top row first, the letter centred and `height` pixels tall;
+  // empty when it cannot. The UI module sets one that draws with the game's own font (Font);
+  // until one is set, and when it gives nothing, letters come from a small built-in bitmap.
+  // Set it before the first letter texture's pixels are made.
+  using LetterInk = std::vector<std::uint8_t> (*)(char letter, int size, int height);
+  static void SetLetterInk(LetterInk ink) noexcept;
+
   [[nodiscard]] const std::string& assetPath() const noexcept { return assetPath_; }  // "" if generated
   [[nodiscard]] bool generated() const noexcept { return assetPath_.empty(); }
   // Where a file texture's image is on disk (checked to lie inside the asset folder when

@@ -191,6 +191,36 @@ std::string& BuiltInFolder() {
 
 void Font::SetBuiltInFolder(std::string folder) { BuiltInFolder() = std::move(folder); }
 
+std::vector<std::uint8_t> Font::LetterInk(char letter, int size, int height) {
+  // The bold face's file, read once (the letters are drawn a few times a run at most).
+  static const std::vector<unsigned char> data = [] {
+    std::vector<unsigned char> d;
+    if (!ReadFile(DefaultPath(true), d)) d.clear();
+    return d;
+  }();
+  if (data.empty() || size <= 0 || height <= 0) return {};
+  const int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
+  stbtt_fontinfo info{};
+  if (offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) return {};
+  const int glyph = stbtt_FindGlyphIndex(&info, static_cast<unsigned char>(letter));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (glyph == 0 || !stbtt_GetGlyphBox(&info, glyph, &x0, &y0, &x1, &y1) || y1 <= y0) return {};
+  const float scale = static_cast<float>(height) / static_cast<float>(y1 - y0);
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* bitmap = stbtt_GetGlyphBitmap(&info, scale, scale, glyph, &w, &h, &xoff, &yoff);
+  if (!bitmap) return {};
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * size, 0);
+  const int left = (size - w) / 2, top = (size - h) / 2;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int tx = left + x, ty = top + y;
+      if (tx >= 0 && ty >= 0 && tx < size && ty < size) out[static_cast<std::size_t>(ty) * size + tx] = bitmap[y * w + x];
+    }
+  }
+  stbtt_FreeBitmap(bitmap, nullptr);
+  return out;
+}
+
 std::string Font::DefaultPath(bool bold) {
   const std::string_view file = bold ? kDefaultBoldFile : kDefaultFile;
   std::error_code ec;

@@ -38,6 +38,11 @@ class Font {
   static constexpr std::string_view kDefaultBoldFile = "fonts/DejaVuSans-Bold.ttf";
   // The file the default font (regular or bold) is read from.
   [[nodiscard]] static std::string DefaultPath(bool bold = false);
+  // A capital `letter` of the bold default font as a coverage mask (0 empty to 255 inked),
+  // `size` × `size` bytes, the top row first, centred, its glyph `height` pixels tall: the ink
+  // of the generated letter textures (Texture::SetLetterInk). Empty when the font cannot be
+  // read or lacks the letter. Safe from any thread.
+  [[nodiscard]] static std::vector<std::uint8_t> LetterInk(char letter, int size, int height);
   // The folder holding the built-in fonts (the program's own asset folder's `fonts/`). Call
   // before the first text is laid out.
   static void SetBuiltInFolder(std::string folder);

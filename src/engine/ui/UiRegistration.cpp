@@ -1,5 +1,8 @@
 #include "engine/ui/UiRegistration.h"
 
+#include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
+
 #include <string>
 
 #include "engine/render/RenderCodecs.h"
@@ -70,6 +73,8 @@ struct FieldCodec<ButtonBinding> {
 };
 
 void RegisterUiComponents() {
+  // The letter textures are drawn with the game's own font.
+  Texture::SetLetterInk(&Font::LetterInk);
   Registry::Class<Canvas>("Canvas")
       .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("sortOrder", &Canvas::sortOrder);

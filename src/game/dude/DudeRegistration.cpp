@@ -93,6 +93,7 @@ void RegisterPlayer() {
       .Field("a_head_ins", &Player::a_head_ins)
       .Field("b_head_ins", &Player::b_head_ins)
       .Field("c_head_ins", &Player::c_head_ins)
+      .Field("d_head_ins", &Player::d_head_ins)
       .Field("chen_ins", &Player::chen_ins)
       .Field("gar_01_ins", &Player::gar_01_ins)
       .Field("gar_02_ins", &Player::gar_02_ins)

@@ -172,6 +172,7 @@ class Player : public Component {
   Ref<GameObject> a_head_ins;
   Ref<GameObject> b_head_ins;
   Ref<GameObject> c_head_ins;
+  Ref<GameObject> d_head_ins;  // the starting head, for a dude that took no head gate
   Ref<MeshRenderer> chen_ins;
   Ref<MeshRenderer> gar_01_ins;
   Ref<MeshRenderer> gar_02_ins;

@@ -28,6 +28,15 @@ void Reveal(const Ref<GameObject>& display, Ref<StatusCheck> GameManager::*icon)
   }
 }
 
+// Puts the letter's texture on a part of the figure, shown in its own colours (not tinted by
+// the part's plain colour); a part without a letter keeps the plain colour it has.
+void Dress(const Player& dude, MeshRenderer* part, const std::string& letter) {
+  if (!part || !dude.LetterTexture(letter)) return;
+  dude.PutLetter(part, letter);
+  Material& look = part->material();
+  look.color = Vec4(1.0f, 1.0f, 1.0f, look.color.a);
+}
+
 }  // namespace
 
 void Emoji_Dude::Awake() { player = FindObjectOfType<Player>(); }
@@ -76,14 +85,20 @@ void Emoji_Dude::ShowLoseFigure(Player& dude) {
         &dude.muscle_hand_animator, &dude.thin_feet_body_animator}) {
     if (Animator* a = animator->Get()) a->gameObject().SetActive(false);
   }
-  if (dude.head_a) Show(dude.a_head_ins);
-  if (dude.head_b) Show(dude.b_head_ins);
-  if (dude.head_c) Show(dude.c_head_ins);
-  dude.PutLetter(dude.gar_01_ins.Get(), dude.Hand_Mat);
-  dude.PutLetter(dude.gar_02_ins.Get(), dude.Hand_Mat);
-  dude.PutLetter(dude.hol_01_ins.Get(), dude.Leg_Mat);
-  dude.PutLetter(dude.hol_02_ins.Get(), dude.Leg_Mat);
-  dude.PutLetter(dude.chen_ins.Get(), dude.Body_Mat);
+  // Only the head the dude wears: the last head gate's (a second gate replaced the first),
+  // its own starting head when it took none, and none once a magnet took it.
+  if (!dude.no_head) {
+    const std::string& worn = dude.Head_Mat;
+    Show(worn == "A"   ? dude.a_head_ins
+         : worn == "B" ? dude.b_head_ins
+         : worn == "C" ? dude.c_head_ins
+                       : dude.d_head_ins);
+  }
+  Dress(dude, dude.gar_01_ins.Get(), dude.Hand_Mat);
+  Dress(dude, dude.gar_02_ins.Get(), dude.Hand_Mat);
+  Dress(dude, dude.hol_01_ins.Get(), dude.Leg_Mat);
+  Dress(dude, dude.hol_02_ins.Get(), dude.Leg_Mat);
+  Dress(dude, dude.chen_ins.Get(), dude.Body_Mat);
 }
 
 }  // namespace df::game

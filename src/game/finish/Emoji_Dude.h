@@ -5,7 +5,8 @@
 //                           picture of its status
 //   End_Light               the closing step: on a win the dude's win objects are shown and
 //                           Win_Dude runs (the state stays Completed); on a loss the animated
-//                           dude gives way to a still figure dressed like it, the state becomes
+//                           dude gives way to a still figure dressed like it (the head it
+//                           wears, its letters' textures), the state becomes
 //                           GameOver, the HUD goes at once and the game-over panel comes 1.2 s
 //                           later; with no verdict yet, nothing happens
 //   Win_Dude                HUD hidden and level-complete panel shown, both after 1 s

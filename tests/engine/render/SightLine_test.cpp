@@ -1,4 +1,5 @@
-// Sight lines against drawn shapes, and occluders that fade while they stand in the way.
+// Sight lines against drawn shapes, occluders that fade while they stand in the way, and a
+// figure that faces the camera.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FaceCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SeeThrough.h"
 #include "engine/render/SightLine.h"
@@ -188,6 +190,35 @@ TEST_F(SeeThroughTest, AFarOccluderIsNotCheckedAndATargetSwitchedOffIsNotKept) {
   GameObject::Find("Target")->SetActive(false);
   Frames(2);
   EXPECT_FALSE(see->inTheWay()) << "no target to keep in sight";
+}
+
+}  // namespace
+}  // namespace df
+
+namespace df {
+namespace {
+
+// A still figure turns about the up axis to face the camera wherever it circles, and only
+// about that axis.
+TEST(FaceCameraTest, TurnsItsHeadingTowardsTheCameraEachFrame) {
+  Time::Reset();
+  World world;
+  Engine engine{world};
+  GameObject* cam = world.CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  cam->AddComponent<Camera>();
+  GameObject* figure = world.CreateObject("Figure");
+  figure->transform().SetPosition({0, 0, 0});
+  figure->AddComponent<FaceCamera>();
+  for (const Vec3 at : {Vec3{0, 3, 7}, Vec3{7, 3, 0}, Vec3{-5, 8, -5}}) {
+    cam->transform().SetPosition(at);
+    engine.RunFrame(1.0f / 60);
+    const Vec3 forward = figure->transform().rotation() * math::kForward;
+    const Vec3 flat = glm::normalize(Vec3(at.x, 0, at.z));
+    EXPECT_NEAR(forward.x, flat.x, 1e-4f);
+    EXPECT_NEAR(forward.y, 0.0f, 1e-4f) << "it does not tilt";
+    EXPECT_NEAR(forward.z, flat.z, 1e-4f);
+  }
 }
 
 }  // namespace

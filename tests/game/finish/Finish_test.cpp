@@ -246,7 +246,8 @@ class ReactionTest : public FinishTest {
     figure->SetActive(false);
     player->Inst_Dude = figure;
     for (auto [slot, name] : {std::pair{&Player::a_head_ins, "HeadA"}, {&Player::b_head_ins, "HeadB"},
-                              {&Player::c_head_ins, "HeadC"}, {&Player::part_01, "Crown"},
+                              {&Player::c_head_ins, "HeadC"}, {&Player::d_head_ins, "HeadD"},
+                              {&Player::part_01, "Crown"},
                               {&Player::part_02, "Glow"}}) {
       GameObject* go = world.CreateObject(name, &figure->transform());
       go->SetActive(false);
@@ -335,6 +336,44 @@ TEST_F(ReactionTest, ALossShowsTheDressedFigureSetsGameOverAndOpensItsPanelAfter
   EXPECT_TRUE(gameOver->activeSelf());
   EXPECT_FALSE(complete->activeSelf());
 }
+
+// The figure wears the head the dude wore, and only that one: the last of two head gates,
+// the starting head when no head gate was taken, none once a magnet took the head. A lettered
+// part shows its texture in its own colours.
+struct WornHead {
+  const char* name;
+  bool a, b, c;      // head flags the gates set (they are never cleared)
+  const char* worn;  // Head_Mat
+  bool noHead;
+  Ref<GameObject> Player::*shown;  // nullptr: no head
+};
+
+class LoseFigureHead : public ReactionTest, public ::testing::WithParamInterface<WornHead> {};
+
+TEST_P(LoseFigureHead, ShowsOnlyTheHeadTheDudeWears) {
+  const WornHead& c = GetParam();
+  SetDude("A", "A", "C", c.worn);
+  player->head_a = c.a;
+  player->head_b = c.b;
+  player->head_c = c.c;
+  player->no_head = c.noHead;
+  player->chen_ins->material().color = {0.8f, 0.9f, 1.0f, 1};  // the shirt's plain colour
+  RunToVerdict();
+  ASSERT_TRUE(gm->lose);
+  reactions->End_Light();
+  for (auto head : {&Player::a_head_ins, &Player::b_head_ins, &Player::c_head_ins, &Player::d_head_ins}) {
+    EXPECT_EQ((player->*head)->activeSelf(), head == c.shown);
+  }
+  EXPECT_EQ(player->chen_ins->renderedMaterial().color, Vec4(1, 1, 1, 1)) << "not tinted by its plain colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, LoseFigureHead,
+    ::testing::Values(WornHead{"OneGate", false, true, false, "B", false, &Player::b_head_ins},
+                      WornHead{"SecondGateReplacedTheFirst", true, true, false, "A", false, &Player::a_head_ins},
+                      WornHead{"NoGateKeepsTheStartingHead", false, false, false, "", false, &Player::d_head_ins},
+                      WornHead{"MagnetTookIt", false, false, true, "", true, nullptr}),
+    [](const ::testing::TestParamInfo<WornHead>& info) { return std::string(info.param.name); });
 
 TEST_F(ReactionTest, TheClosingStepBeforeAnyVerdictDoesNothing) {
   reactions->End_Light();
