@@ -27,13 +27,20 @@ struct View {
   std::vector<Segment> sight;
 };
 
+// Frames between two searches of a world that had no camera: a camera made later is found
+// within half a second.
+constexpr std::int64_t kSearchEvery = 30;
+
 // The camera that draws `world`, kept from frame to frame (a search of the scene costs far
 // more than the check it serves) and looked for again once it has gone or been switched off.
 const Camera* ViewCamera(const World& world) {
   static Ref<Camera> kept;
+  static std::int64_t lastMiss = -kSearchEvery;
   const Camera* c = kept.Get();
   if (c && &c->gameObject().world() == &world && c->enabled() && c->gameObject().activeInHierarchy()) return c;
   kept.Reset();
+  // A world without a camera (a benchmark's, a test's) is searched again only now and then.
+  if (Time::frameCount() - lastMiss < kSearchEvery && Time::frameCount() >= lastMiss) return nullptr;
   Camera* first = nullptr;
   for (Camera* candidate : world.FindObjectsOfType<Camera>()) {
     if (!candidate->enabled()) continue;
@@ -44,6 +51,7 @@ const Camera* ViewCamera(const World& world) {
     if (!first) first = candidate;
   }
   if (first) kept = first;
+  if (!first) lastMiss = Time::frameCount();
   return first;
 }
 
