@@ -274,6 +274,9 @@ class Run:
                 require(colours >= 64 and top_share < 0.9,
                         f"the screenshot looks blank: {colours} colours, the commonest covering "
                         f"{top_share:.0%} of it ({path})")
+                covering = page.evaluate(COVERING_ELEMENTS)
+                require(not covering, "page elements are drawn over the game during play: "
+                                      f"{'; '.join(covering)} ({path})")
                 return f"{w} x {h}, {colours} colours, commonest {top_share:.0%}; {path}"
 
             ok = self.check("first-frame", first_frame)
@@ -325,6 +328,29 @@ class Run:
     def skip(self, name, why):
         self.results.append((name, False))
         print(f"FAIL {name}: not run: {why}", flush=True)
+
+
+# The page's elements that are visible over the canvas (a loading screen left standing, say):
+# during play the game should have the screen to itself, an error message aside.
+COVERING_ELEMENTS = """(() => {
+  const canvas = document.getElementById('canvas');
+  const message = document.getElementById('message');
+  const out = [], listed = [];
+  for (const el of document.body.querySelectorAll('*')) {
+    if (el === canvas || el.contains(canvas) || (message && message.contains(el))) continue;
+    if (listed.some((parent) => parent.contains(el))) continue;
+    if (['SCRIPT', 'STYLE', 'NOSCRIPT', 'TEMPLATE'].includes(el.tagName)) continue;
+    if (!el.checkVisibility({checkOpacity: true, checkVisibilityCSS: true})) continue;
+    const r = el.getBoundingClientRect();
+    if (r.width < 1 || r.height < 1 || r.right <= 0 || r.bottom <= 0 ||
+        r.left >= innerWidth || r.top >= innerHeight) continue;
+    const text = (el.innerText || '').trim().replace(/\\s+/g, ' ').slice(0, 40);
+    listed.push(el);
+    out.push('<' + el.tagName.toLowerCase() + (el.id ? ' id=' + el.id : '') +
+             (el.className ? ' class=' + el.className : '') + '>' + (text ? ' "' + text + '"' : ''));
+  }
+  return out;
+})()"""
 
 
 def colour_stats(png):
