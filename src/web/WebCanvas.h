@@ -44,7 +44,6 @@ class WebCanvas final : public app::DrawTarget {
   [[nodiscard]] Vec2 ToScreen(double cssX, double cssY, bool* inside) const;
   // The game area in CSS pixels of the canvas: x, y (top-left, y down), width, height.
   [[nodiscard]] Vec4 gameAreaCss() const;
-  [[nodiscard]] double renderScale() const noexcept { return scale_; }
 
  private:
   WebCanvas() = default;

@@ -17,7 +17,6 @@ struct Pointer {
   bool mouse = false;       // the pointer is the mouse's, not a finger
   long finger = -1;         // the touch that is the pointer
   Vec2 last{0, 0};          // screen pixels
-  bool touched = false;
 };
 Pointer gPointer;
 
@@ -30,7 +29,6 @@ bool Push(PointerEvent::Kind kind, double cssX, double cssY) {
   if (kind == PointerEvent::Kind::Down) {
     if (!inside || gPointer.down) return false;
     gPointer.down = true;
-    gPointer.touched = true;
   } else if (!gPointer.down) {
     return false;
   } else if (kind == PointerEvent::Kind::Up) {
@@ -99,7 +97,5 @@ void WebInput::Lift() {
   gPointer.finger = -1;
   Input::Push({PointerEvent::Kind::Up, gPointer.last});
 }
-
-bool WebInput::touched() noexcept { return gPointer.touched; }
 
 }  // namespace df::web

@@ -16,8 +16,6 @@ class WebInput {
   static void Install(WebCanvas& canvas);
   // Lifts a held pointer where it was (the page was hidden: its release would never come).
   static void Lift();
-  // True once the player has touched or clicked the page (browsers start sound only then).
-  [[nodiscard]] static bool touched() noexcept;
 };
 
 }  // namespace df::web
