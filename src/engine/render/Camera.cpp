@@ -54,9 +54,10 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, float screenWidth, float screenHeigh
   return {(ndc.x + 1.0f) * 0.5f * screenWidth, (ndc.y + 1.0f) * 0.5f * screenHeight, viewPoint.z};
 }
 
-Ray Camera::ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const {
-  const Mat4 inverse =
-      glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)) * ViewMatrix());
+namespace {
+
+// The ray through `screen` for the inverse of a camera's projection times its view.
+Ray Unprojected(const Mat4& inverse, Vec2 screen, float screenWidth, float screenHeight) {
   const Vec2 ndc(screenWidth > 0.0f ? screen.x / screenWidth * 2.0f - 1.0f : 0.0f,
                  screenHeight > 0.0f ? screen.y / screenHeight * 2.0f - 1.0f : 0.0f);
   auto unproject = [&](float depth) {
@@ -66,6 +67,21 @@ Ray Camera::ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight)
   const Vec3 nearPoint = unproject(-1.0f);
   const Vec3 farPoint = unproject(1.0f);
   return {nearPoint, glm::normalize(farPoint - nearPoint)};
+}
+
+}  // namespace
+
+Ray Camera::ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const {
+  const Mat4 inverse =
+      glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)) * ViewMatrix());
+  return Unprojected(inverse, screen, screenWidth, screenHeight);
+}
+
+void Camera::ScreenPointsToRays(std::span<const Vec2> screen, float screenWidth, float screenHeight,
+                                std::vector<Ray>& out) const {
+  const Mat4 inverse =
+      glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)) * ViewMatrix());
+  for (const Vec2 point : screen) out.push_back(Unprojected(inverse, point, screenWidth, screenHeight));
 }
 
 Camera* Camera::main() {

@@ -7,6 +7,9 @@
 // as the pointer (Input). The projection maps view depth near..far to -1..1 (OpenGL clip
 // space) with the vertical field of view fixed and the horizontal one following the aspect.
 
+#include <span>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -45,6 +48,10 @@ class Camera : public Component {
   [[nodiscard]] Vec3 WorldToScreenPoint(Vec3 world, float screenWidth, float screenHeight) const;
   // The ray from the near plane through the pixel `screen` (x, y in pixels, y up).
   [[nodiscard]] Ray ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const;
+  // The same rays for many pixels at once, appended to `out`: the camera's matrices are worked
+  // out once for all of them.
+  void ScreenPointsToRays(std::span<const Vec2> screen, float screenWidth, float screenHeight,
+                          std::vector<Ray>& out) const;
 
   // The camera that draws the scene: the first active, enabled camera whose object is tagged
   // "MainCamera", or else the first active, enabled camera; nullptr when there is none.

@@ -25,7 +25,18 @@ struct View {
   Vec3 eye{0, 0, 0};
   std::vector<Segment> foreground;
   std::vector<Segment> sight;
+  // How far from the eye the farthest end of each set of lines lies.
+  float foregroundReach = 0.0f;
+  float sightReach = 0.0f;
 };
+
+float ReachFrom(Vec3 eye, const std::vector<Segment>& lines) {
+  float reach = 0.0f;
+  for (const Segment& s : lines) {
+    reach = std::max({reach, glm::distance(eye, s.from), glm::distance(eye, s.to)});
+  }
+  return reach;
+}
 
 // Frames between two searches of a world that had no camera: a camera made later is found
 // within half a second.
@@ -79,6 +90,8 @@ const View& ViewOf(const World& world, float nearDistance) {
   std::vector<Vec3> points;
   for (const SightTarget* t : targets) t->WorldPoints(points);
   for (const Vec3& p : points) view.sight.push_back({view.eye, p});
+  view.foregroundReach = ReachFrom(view.eye, view.foreground);
+  view.sightReach = ReachFrom(view.eye, view.sight);
   return view;
 }
 
@@ -96,12 +109,15 @@ bool SeeThrough::InTheWay() const {
   for (const Faded& f : renderers_) {
     const MeshRenderer* r = f.renderer.Get();
     if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
-    for (const Segment& line : view.sight) {
-      if (SegmentHitsRenderer(*r, line)) return true;
+    const RendererShape shape(*r);
+    if (shape.WithinReach(view.eye, view.sightReach)) {
+      for (const Segment& line : view.sight) {
+        if (shape.Hits(line)) return true;
+      }
     }
-    if (!foreground) continue;
+    if (!foreground || !shape.WithinReach(view.eye, view.foregroundReach)) continue;
     for (const Segment& line : view.foreground) {
-      if (SegmentHitsRenderer(*r, line)) return true;
+      if (shape.Hits(line)) return true;
     }
   }
   return false;
