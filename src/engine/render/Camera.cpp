@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -8,7 +9,30 @@
 namespace df {
 namespace {
 float Aspect(float width, float height) { return width > 0.0f && height > 0.0f ? width / height : 1.0f; }
+
+// Every camera there is, of every world; only the main thread touches it.
+std::vector<const Camera*>& Every() {
+  static std::vector<const Camera*> cameras;
+  return cameras;
+}
 }  // namespace
+
+Camera::Camera() { Every().push_back(this); }
+
+Camera::Camera(const Camera& other)
+    : Component(other), fieldOfView(other.fieldOfView), nearClipPlane(other.nearClipPlane),
+      farClipPlane(other.farClipPlane) {
+  Every().push_back(this);
+}
+
+Camera::~Camera() { std::erase(Every(), this); }
+
+bool Camera::AnyIn(const World& world) {
+  for (const Camera* c : Every()) {
+    if (c->attached() && &c->gameObject().world() == &world) return true;
+  }
+  return false;
+}
 
 Mat4 Camera::ViewMatrix() const {
   const Transform& t = transform();
@@ -61,6 +85,7 @@ void Camera::ScreenPointsToRays(std::span<const Vec2> screen, float screenWidth,
 }
 
 Camera* Camera::main() {
+  if (!World::Current() || !AnyIn(*World::Current())) return nullptr;
   const std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
   Camera* first = nullptr;
   for (Camera* c : cameras) {

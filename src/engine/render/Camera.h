@@ -15,6 +15,8 @@
 
 namespace df {
 
+class World;
+
 // A half-line in world space; `direction` is unit length.
 struct Ray {
   Vec3 origin{0, 0, 0};
@@ -27,6 +29,11 @@ class Camera : public Component {
   float fieldOfView = 60.0f;      // vertical, degrees
   float nearClipPlane = 0.3f;     // world units in front of the camera
   float farClipPlane = 1000.0f;   // world units in front of the camera
+
+  Camera();
+  Camera(const Camera& other);
+  Camera& operator=(const Camera&) = delete;
+  ~Camera() override;
 
   [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
 
@@ -49,6 +56,9 @@ class Camera : public Component {
   // The camera that draws the scene: the first active, enabled camera whose object is tagged
   // "MainCamera", or else the first active, enabled camera; nullptr when there is none.
   [[nodiscard]] static Camera* main();
+  // Whether any camera (enabled or not, active or not) lives in `world`: when none does, a
+  // search for one can be skipped. Main thread.
+  [[nodiscard]] static bool AnyIn(const World& world);
 };
 
 }  // namespace df

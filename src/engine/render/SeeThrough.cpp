@@ -53,6 +53,11 @@ const Camera* ViewCamera(const World& world) {
   // A world without a camera (a benchmark's, a test's) is searched again only now and then.
   if (Time::frameCount() - lastMiss < kSearchEvery && Time::frameCount() >= lastMiss) return nullptr;
   Camera* first = nullptr;
+  // A world without any camera at all needs no search of its objects to say so.
+  if (!Camera::AnyIn(world)) {
+    lastMiss = Time::frameCount();
+    return nullptr;
+  }
   for (Camera* candidate : world.FindObjectsOfType<Camera>()) {
     if (!candidate->enabled()) continue;
     if (candidate->CompareTag("MainCamera")) {

@@ -124,7 +124,16 @@ json ParseJsonFile(std::string_view text, const std::string& fileName) {
 #if DF_HAVE_SIMDJSON
   // The fast parser reads the text; nlohmann's builds the same tree more slowly, and reads
   // again whatever the fast one refuses, so every fault keeps nlohmann's verdict and words.
+  // The parser's buffers grow to about 14 bytes per byte of the largest text it has read; they
+  // are kept for the small files read one after another, and given back after a large one
+  // (the game scene), which would otherwise hold more than a megabyte for the whole run.
+  constexpr std::size_t kKeptCapacity = 64 * 1024;
   thread_local simdjson::dom::parser parser;
+  struct Shrink {
+    ~Shrink() {
+      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
+    }
+  } shrink;
   simdjson::dom::element root;
   if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
     return FromDom(root);
