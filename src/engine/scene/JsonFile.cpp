@@ -127,7 +127,7 @@ json ParseJsonFile(std::string_view text, const std::string& fileName) {
   // The parser's buffers grow to about 14 bytes per byte of the largest text it has read; they
   // are kept for the small files read one after another, and given back after a large one
   // (the game scene), which would otherwise hold more than a megabyte for the whole run.
-  constexpr std::size_t kKeptCapacity = 64 * 1024;
+  constexpr std::size_t kKeptCapacity = 16 * 1024;
   thread_local simdjson::dom::parser parser;
   struct Shrink {
     ~Shrink() {
