@@ -102,8 +102,9 @@ int Run(const Options& options) {
   Application::SetHeadless(o.headless);
   // A bot's run keeps the player's save out of it unless it is told where to play.
   if (o.autoplay && o.dataDir.empty()) o.scratchStore = true;
-  // Headless runs never open a sound device; the cues still reach the trace.
-  Audio::SetDeviceMode(o.headless ? AudioDeviceMode::Never : AudioDeviceMode::AtOnce);
+  // Headless runs never open a sound device (the cues still reach the trace), nor does a look
+  // at the store.
+  Audio::SetDeviceMode(o.headless || o.dumpPrefs ? AudioDeviceMode::Never : AudioDeviceMode::AtOnce);
   game::GameFeel::SetDevAids(o.devAids);
 
   int code = kExitOk;

@@ -248,20 +248,26 @@ void Autopilot::SteerStick(World& world, const game::JoystickLane& stick, float 
 float Autopilot::ChooseLane(float distance, float current) const {
   // What stands behind the next fitting gate counts for little until the dude is through it:
   // there is time to move aside after the gate, as a person aims at the gate first.
+  // The marks are in distance order: those behind the dude are passed over once, here.
+  const auto from = [&](float least) {
+    return std::partition_point(marks_.begin(), marks_.end(),
+                                [least](const Mark& m) { return m.distance < least; });
+  };
   float nextGate = INFINITY;
-  for (const Mark& m : marks_) {
-    if (m.gate && m.distance >= distance - kThroughGate) {
-      nextGate = m.distance;
+  for (auto it = from(distance - kThroughGate); it != marks_.end(); ++it) {
+    if (it->gate) {
+      nextGate = it->distance;
       break;
     }
   }
+  const auto near = from(distance - 1.0f);
   float best = current;
   float bestCost = INFINITY;
   for (float lane = -kLaneHalfWidth; lane <= kLaneHalfWidth + 1e-4f; lane += kLaneStep) {
     // Stay put and near the middle unless something ahead says otherwise.
     float cost = 0.05f * std::abs(lane - current) + 0.02f * std::abs(lane);
-    for (const Mark& m : marks_) {
-      if (m.distance < distance - 1.0f) continue;
+    for (auto it = near; it != marks_.end(); ++it) {
+      const Mark& m = *it;
       if (m.distance > distance + kLookAhead) break;
       const float ahead = std::max(0.0f, m.distance - distance);
       const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
@@ -336,16 +342,23 @@ void Autopilot::WeighMagnets(float distance) {
   const game::Player* dude = GameManager::Instance() ? GameManager::Instance()->player.Get() : nullptr;
   const game::Order* order = game::Order::MyInstance();
   const std::string wantedLetter = order ? order->Body_Mat : std::string{};
-  for (Mark& m : marks_) {
-    if (m.magnet.index == 0 || m.distance < distance - 1.0f) continue;
+  // Whether a hang stretch starts anywhere past a place: past the last one's start, none does.
+  float lastHang = -INFINITY;
+  for (const Mark& h : marks_) {
+    if (h.hang) lastHang = std::max(lastHang, h.distance);
+  }
+  const auto behind = std::partition_point(
+      marks_.begin(), marks_.end(), [least = distance - 1.0f](const Mark& m) { return m.distance < least; });
+  for (auto it = behind; it != marks_.end(); ++it) {
+    Mark& m = *it;
+    if (m.magnet.index == 0) continue;
     const auto* go = dynamic_cast<const GameObject*>(Object::FromId(m.magnet));
     const game::Magnet* magnet = go ? go->GetComponent<game::Magnet>() : nullptr;
     if (!magnet || !dude) {
       m.avoid = true;
       continue;
     }
-    bool hangAhead = false;
-    for (const Mark& h : marks_) hangAhead = hangAhead || (h.hang && h.distance > m.distance);
+    const bool hangAhead = lastHang > m.distance;
     const bool headCounts = !dude->no_head && !wantedLetter.empty() && dude->Head_Mat == wantedLetter;
     const bool handsCount =
         !dude->no_hand && ((!wantedLetter.empty() && dude->Hand_Mat == wantedLetter) || hangAhead);

@@ -120,9 +120,24 @@ Vec3 AnimationTrack::Sample(float t) const {
 
 Quat AnimationTrack::EulerRotation(Vec3 degrees) {
   const Vec3 half = degrees * (0.5f * math::kDeg2Rad);
-  const Quat qx(std::cos(half.x), std::sin(half.x), 0, 0);
-  const Quat qy(std::cos(half.y), 0, std::sin(half.y), 0);
-  const Quat qz(std::cos(half.z), 0, 0, std::sin(half.z));
+  // Most tracks turn about one axis: an angle of +0 has cosine 1 and sine +0 exactly, so the
+  // two calls are left out there (a -0 keeps them, for its sine's sign).
+  auto turn = [](float a, float& c, float& s) {
+    if (a == 0.0f && !std::signbit(a)) {
+      c = 1.0f;
+      s = 0.0f;
+    } else {
+      c = std::cos(a);
+      s = std::sin(a);
+    }
+  };
+  float cx, sx, cy, sy, cz, sz;
+  turn(half.x, cx, sx);
+  turn(half.y, cy, sy);
+  turn(half.z, cz, sz);
+  const Quat qx(cx, sx, 0, 0);
+  const Quat qy(cy, 0, sy, 0);
+  const Quat qz(cz, 0, 0, sz);
   return qy * qx * qz;
 }
 

@@ -1,6 +1,10 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <map>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 #include <mutex>
 
 #include "engine/anim/AnimJson.h"
@@ -204,6 +208,9 @@ void ParseTransitions(const AnimJson& top, AnimatorController& c) {
 struct Cache {
   std::mutex mutex;
   std::map<std::string, AnimatorControllerPtr, std::less<>> controllers;
+  // The asset paths read so far by the hash of their text: a second file with the same text
+  // (the same legs' controller under another name) is copied, not parsed again.
+  std::unordered_multimap<std::size_t, std::string> byText;
 };
 
 Cache& cache() {
@@ -249,9 +256,42 @@ AnimatorControllerPtr AnimatorController::Load(const std::string& assetPath) {
   }
   // Parsed outside the lock (a clip file may be read meanwhile); when two threads race, the
   // first stored wins and the copies are equal.
-  auto c = Parse(Assets::ReadText(assetPath), assetPath);
+  const std::string text = Assets::ReadText(assetPath);
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  AnimatorControllerPtr c = SameText(text, hash, assetPath);
+  if (!c) c = Parse(text, assetPath);
   std::lock_guard lock(k.mutex);
+  k.byText.emplace(hash, assetPath);
   return k.controllers.emplace(assetPath, std::move(c)).first->second;
+}
+
+AnimatorControllerPtr AnimatorController::SameText(const std::string& text, std::size_t hash,
+                                                   const std::string& assetPath) {
+  Cache& k = cache();
+  std::vector<std::pair<std::string, AnimatorControllerPtr>> candidates;
+  {
+    std::lock_guard lock(k.mutex);
+    const auto [from, to] = k.byText.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+      if (auto found = k.controllers.find(it->second); found != k.controllers.end()) {
+        candidates.emplace_back(it->second, found->second);
+      }
+    }
+  }
+  for (const auto& [path, controller] : candidates) {
+    // The hash only points the way: the texts must be the same byte for byte.
+    std::string other;
+    try {
+      other = Assets::ReadText(path);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (other != text) continue;
+    auto copy = std::make_shared<AnimatorController>(*controller);
+    copy->file = assetPath;
+    return copy;
+  }
+  return nullptr;
 }
 
 void AnimatorController::ClearCache() {
@@ -259,6 +299,7 @@ void AnimatorController::ClearCache() {
     Cache& k = cache();
     std::lock_guard lock(k.mutex);
     k.controllers.clear();
+    k.byText.clear();
   }
   AnimationClip::ClearCache();
 }

@@ -108,6 +108,12 @@ class AnimatorController {
   [[nodiscard]] static std::shared_ptr<const AnimatorController> Load(const std::string& assetPath);
   // Forgets every cached controller and clip (a new asset folder, or tests).
   static void ClearCache();
+
+ private:
+  // A copy of a cached controller read from a file with exactly `text`, named `assetPath`;
+  // nullptr when none was.
+  [[nodiscard]] static std::shared_ptr<const AnimatorController> SameText(
+      const std::string& text, std::size_t hash, const std::string& assetPath);
 };
 
 using AnimatorControllerPtr = std::shared_ptr<const AnimatorController>;

@@ -34,6 +34,8 @@ class Component : public Object {
   ~Component() override;
 
   [[nodiscard]] GameObject& gameObject() const noexcept { return *gameObject_; }
+  // Whether it sits on an object yet (AddComponent attaches it right after it is made).
+  [[nodiscard]] bool attached() const noexcept { return gameObject_ != nullptr; }
   [[nodiscard]] Transform& transform() const noexcept;
   [[nodiscard]] const std::string& name() const noexcept;
   [[nodiscard]] bool CompareTag(std::string_view tag) const noexcept;

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -8,7 +9,30 @@
 namespace df {
 namespace {
 float Aspect(float width, float height) { return width > 0.0f && height > 0.0f ? width / height : 1.0f; }
+
+// Every camera there is, of every world; only the main thread touches it.
+std::vector<const Camera*>& Every() {
+  static std::vector<const Camera*> cameras;
+  return cameras;
+}
 }  // namespace
+
+Camera::Camera() { Every().push_back(this); }
+
+Camera::Camera(const Camera& other)
+    : Component(other), fieldOfView(other.fieldOfView), nearClipPlane(other.nearClipPlane),
+      farClipPlane(other.farClipPlane) {
+  Every().push_back(this);
+}
+
+Camera::~Camera() { std::erase(Every(), this); }
+
+bool Camera::AnyIn(const World& world) {
+  for (const Camera* c : Every()) {
+    if (c->attached() && &c->gameObject().world() == &world) return true;
+  }
+  return false;
+}
 
 Mat4 Camera::ViewMatrix() const {
   const Transform& t = transform();
@@ -30,9 +54,10 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world, float screenWidth, float screenHeigh
   return {(ndc.x + 1.0f) * 0.5f * screenWidth, (ndc.y + 1.0f) * 0.5f * screenHeight, viewPoint.z};
 }
 
-Ray Camera::ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const {
-  const Mat4 inverse =
-      glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)) * ViewMatrix());
+namespace {
+
+// The ray through `screen` for the inverse of a camera's projection times its view.
+Ray Unprojected(const Mat4& inverse, Vec2 screen, float screenWidth, float screenHeight) {
   const Vec2 ndc(screenWidth > 0.0f ? screen.x / screenWidth * 2.0f - 1.0f : 0.0f,
                  screenHeight > 0.0f ? screen.y / screenHeight * 2.0f - 1.0f : 0.0f);
   auto unproject = [&](float depth) {
@@ -44,7 +69,23 @@ Ray Camera::ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight)
   return {nearPoint, glm::normalize(farPoint - nearPoint)};
 }
 
+}  // namespace
+
+Ray Camera::ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const {
+  const Mat4 inverse =
+      glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)) * ViewMatrix());
+  return Unprojected(inverse, screen, screenWidth, screenHeight);
+}
+
+void Camera::ScreenPointsToRays(std::span<const Vec2> screen, float screenWidth, float screenHeight,
+                                std::vector<Ray>& out) const {
+  const Mat4 inverse =
+      glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)) * ViewMatrix());
+  for (const Vec2 point : screen) out.push_back(Unprojected(inverse, point, screenWidth, screenHeight));
+}
+
 Camera* Camera::main() {
+  if (!World::Current() || !AnyIn(*World::Current())) return nullptr;
   const std::vector<Camera*> cameras = FindObjectsOfType<Camera>();
   Camera* first = nullptr;
   for (Camera* c : cameras) {

@@ -7,10 +7,15 @@
 // as the pointer (Input). The projection maps view depth near..far to -1..1 (OpenGL clip
 // space) with the vertical field of view fixed and the horizontal one following the aspect.
 
+#include <span>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace df {
+
+class World;
 
 // A half-line in world space; `direction` is unit length.
 struct Ray {
@@ -25,6 +30,11 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;     // world units in front of the camera
   float farClipPlane = 1000.0f;   // world units in front of the camera
 
+  Camera();
+  Camera(const Camera& other);
+  Camera& operator=(const Camera&) = delete;
+  ~Camera() override;
+
   [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
 
   // World to view space: the camera at the origin looking along +Z.
@@ -38,10 +48,17 @@ class Camera : public Component {
   [[nodiscard]] Vec3 WorldToScreenPoint(Vec3 world, float screenWidth, float screenHeight) const;
   // The ray from the near plane through the pixel `screen` (x, y in pixels, y up).
   [[nodiscard]] Ray ScreenPointToRay(Vec2 screen, float screenWidth, float screenHeight) const;
+  // The same rays for many pixels at once, appended to `out`: the camera's matrices are worked
+  // out once for all of them.
+  void ScreenPointsToRays(std::span<const Vec2> screen, float screenWidth, float screenHeight,
+                          std::vector<Ray>& out) const;
 
   // The camera that draws the scene: the first active, enabled camera whose object is tagged
   // "MainCamera", or else the first active, enabled camera; nullptr when there is none.
   [[nodiscard]] static Camera* main();
+  // Whether any camera (enabled or not, active or not) lives in `world`: when none does, a
+  // search for one can be skipped. Main thread.
+  [[nodiscard]] static bool AnyIn(const World& world);
 };
 
 }  // namespace df

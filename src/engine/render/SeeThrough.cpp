@@ -25,7 +25,18 @@ struct View {
   Vec3 eye{0, 0, 0};
   std::vector<Segment> foreground;
   std::vector<Segment> sight;
+  // How far from the eye the farthest end of each set of lines lies.
+  float foregroundReach = 0.0f;
+  float sightReach = 0.0f;
 };
+
+float ReachFrom(Vec3 eye, const std::vector<Segment>& lines) {
+  float reach = 0.0f;
+  for (const Segment& s : lines) {
+    reach = std::max({reach, glm::distance(eye, s.from), glm::distance(eye, s.to)});
+  }
+  return reach;
+}
 
 // Frames between two searches of a world that had no camera: a camera made later is found
 // within half a second.
@@ -42,6 +53,11 @@ const Camera* ViewCamera(const World& world) {
   // A world without a camera (a benchmark's, a test's) is searched again only now and then.
   if (Time::frameCount() - lastMiss < kSearchEvery && Time::frameCount() >= lastMiss) return nullptr;
   Camera* first = nullptr;
+  // A world without any camera at all needs no search of its objects to say so.
+  if (!Camera::AnyIn(world)) {
+    lastMiss = Time::frameCount();
+    return nullptr;
+  }
   for (Camera* candidate : world.FindObjectsOfType<Camera>()) {
     if (!candidate->enabled()) continue;
     if (candidate->CompareTag("MainCamera")) {
@@ -74,6 +90,8 @@ const View& ViewOf(const World& world, float nearDistance) {
   std::vector<Vec3> points;
   for (const SightTarget* t : targets) t->WorldPoints(points);
   for (const Vec3& p : points) view.sight.push_back({view.eye, p});
+  view.foregroundReach = ReachFrom(view.eye, view.foreground);
+  view.sightReach = ReachFrom(view.eye, view.sight);
   return view;
 }
 
@@ -91,12 +109,15 @@ bool SeeThrough::InTheWay() const {
   for (const Faded& f : renderers_) {
     const MeshRenderer* r = f.renderer.Get();
     if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
-    for (const Segment& line : view.sight) {
-      if (SegmentHitsRenderer(*r, line)) return true;
+    const RendererShape shape(*r);
+    if (shape.WithinReach(view.eye, view.sightReach)) {
+      for (const Segment& line : view.sight) {
+        if (shape.Hits(line)) return true;
+      }
     }
-    if (!foreground) continue;
+    if (!foreground || !shape.WithinReach(view.eye, view.foregroundReach)) continue;
     for (const Segment& line : view.foreground) {
-      if (SegmentHitsRenderer(*r, line)) return true;
+      if (shape.Hits(line)) return true;
     }
   }
   return false;

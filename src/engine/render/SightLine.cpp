@@ -1,6 +1,7 @@
 #include "engine/render/SightLine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -124,24 +125,42 @@ bool Below(const GameObject& go, const GameObject* root) {
 }  // namespace
 
 bool SegmentHitsRenderer(const MeshRenderer& renderer, const Segment& segment) {
-  const Mesh* mesh = renderer.mesh.get();
-  if (!mesh) return false;
-  const Mat4 model = renderer.transform().localToWorldMatrix();
-  Vec3 centre;
-  float radius2 = 0.0f;
-  BoundingSphere(*mesh, model, centre, radius2);
-  if (PointSegmentDistance2(centre, segment.from, segment.to) > radius2) return false;
-  return HitsLocal(*mesh, glm::inverse(model), segment);
+  return RendererShape(renderer).Hits(segment);
+}
+
+RendererShape::RendererShape(const MeshRenderer& renderer) : mesh_(renderer.mesh.get()) {
+  if (!mesh_) return;
+  model_ = renderer.transform().localToWorldMatrix();
+  BoundingSphere(*mesh_, model_, centre_, radius2_);
+}
+
+bool RendererShape::WithinReach(Vec3 point, float reach) const {
+  if (!mesh_) return false;
+  // Any point of such a segment is within `reach` of `point`, so its distance to the centre is
+  // at least `distance - reach`; the sphere test Hits makes would fail for every one of them.
+  // The slack keeps a rounding in either sum from passing over a segment that grazes it.
+  const float apart = glm::distance(point, centre_) - reach;
+  return apart <= 0.0f || apart * apart <= radius2_ * 1.001f + 1e-4f;
+}
+
+bool RendererShape::Hits(const Segment& segment) const {
+  if (!mesh_) return false;
+  if (PointSegmentDistance2(centre_, segment.from, segment.to) > radius2_) return false;
+  if (!toLocal_) toLocal_ = glm::inverse(model_);
+  return HitsLocal(*mesh_, *toLocal_, segment);
 }
 
 void ForegroundLines(const Camera& camera, float screenWidth, float screenHeight, float length,
                      std::vector<Segment>& out) {
+  std::array<Vec2, 25> points;
+  std::size_t n = 0;
   for (float sx : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
-    for (float sy : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
-      const Ray ray = camera.ScreenPointToRay({sx * screenWidth, sy * screenHeight}, screenWidth, screenHeight);
-      out.push_back({ray.origin, ray.GetPoint(length)});
-    }
+    for (float sy : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) points[n++] = {sx * screenWidth, sy * screenHeight};
   }
+  std::vector<Ray> rays;
+  rays.reserve(points.size());
+  camera.ScreenPointsToRays(points, screenWidth, screenHeight, rays);
+  for (const Ray& ray : rays) out.push_back({ray.origin, ray.GetPoint(length)});
 }
 
 OpaqueShapes::OpaqueShapes(const World& world) {

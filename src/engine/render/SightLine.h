@@ -9,6 +9,7 @@
 // subject in view; nothing here changes the scene.
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -29,6 +30,26 @@ struct Segment {
 // Whether the segment passes through the shape `renderer` draws at its object's current pose.
 // Ignores whether it is enabled or see-through.
 [[nodiscard]] bool SegmentHitsRenderer(const MeshRenderer& renderer, const Segment& segment);
+
+// The shape a renderer draws, taken at its object's pose when it is made: for testing many
+// segments against one renderer, with its pose worked out once instead of once a segment.
+// Gives the same answers as SegmentHitsRenderer. Use it within the frame it is made in.
+class RendererShape {
+ public:
+  explicit RendererShape(const MeshRenderer& renderer);
+
+  [[nodiscard]] bool Hits(const Segment& segment) const;
+  // False when no segment lying wholly within `reach` of `point` can hit the shape (its
+  // bounding sphere is out of that reach): a whole set of such segments is passed over at once.
+  [[nodiscard]] bool WithinReach(Vec3 point, float reach) const;
+
+ private:
+  const Mesh* mesh_;  // none: nothing is drawn, nothing is hit
+  Mat4 model_{1.0f};
+  mutable std::optional<Mat4> toLocal_;  // the inverse pose, made at the first near segment
+  Vec3 centre_{0, 0, 0};                 // of the bounding sphere
+  float radius2_ = 0.0f;
+};
 
 // The camera's foreground lines, appended to `out`: from the near plane through a 5 × 5 grid
 // of screen points spread over the picture (10 % to 90 % of each side) on a screen of the

@@ -62,35 +62,42 @@ std::string LineAndColumn(std::string_view text, std::size_t byte) {
 // The same value as nlohmann's parser gives for the same text: a whole number that is not
 // negative is unsigned, a negative one signed, anything with a fraction or exponent a double
 // ("-0" alone becomes an unsigned 0 rather than a signed one: the same number).
-json FromDom(simdjson::dom::element e) {
+void FromDom(simdjson::dom::element e, json& out) {
+  // Each value is built where it stays (in its array's slot, under its key), never as a
+  // temporary moved into place: a large file holds tens of thousands of values.
   using Type = simdjson::dom::element_type;
   switch (e.type()) {
     case Type::ARRAY: {
-      json a = json::array();
       const simdjson::dom::array items = e.get_array().value_unsafe();
-      for (simdjson::dom::element v : items) a.push_back(FromDom(v));
-      return a;
+      out = json::array();
+      auto& a = out.get_ref<json::array_t&>();
+      a.reserve(items.size());
+      for (simdjson::dom::element v : items) FromDom(v, a.emplace_back());
+      return;
     }
     case Type::OBJECT: {
-      json o = json::object();
       // A key given twice keeps its last value, as with nlohmann.
       const simdjson::dom::object fields = e.get_object().value_unsafe();
+      out = json::object();
+      auto& o = out.get_ref<json::object_t&>();
       for (simdjson::dom::key_value_pair kv : fields) {
-        o[std::string(kv.key)] = FromDom(kv.value);
+        auto [at, fresh] = o.try_emplace(std::string(kv.key));
+        if (!fresh) at->second = json();
+        FromDom(kv.value, at->second);
       }
-      return o;
+      return;
     }
     case Type::INT64: {
       const std::int64_t v = e.get_int64().value_unsafe();
-      return v >= 0 ? json(static_cast<std::uint64_t>(v)) : json(v);
+      out = v >= 0 ? json(static_cast<std::uint64_t>(v)) : json(v);
+      return;
     }
-    case Type::UINT64: return json(e.get_uint64().value_unsafe());
-    case Type::DOUBLE: return json(e.get_double().value_unsafe());
-    case Type::STRING: return json(std::string(e.get_string().value_unsafe()));
-    case Type::BOOL: return json(e.get_bool().value_unsafe());
-    case Type::NULL_VALUE: return json(nullptr);
+    case Type::UINT64: out = e.get_uint64().value_unsafe(); return;
+    case Type::DOUBLE: out = e.get_double().value_unsafe(); return;
+    case Type::STRING: out = std::string(e.get_string().value_unsafe()); return;
+    case Type::BOOL: out = e.get_bool().value_unsafe(); return;
+    case Type::NULL_VALUE: out = nullptr; return;
   }
-  return json();
 }
 
 #endif
@@ -124,10 +131,21 @@ json ParseJsonFile(std::string_view text, const std::string& fileName) {
 #if DF_HAVE_SIMDJSON
   // The fast parser reads the text; nlohmann's builds the same tree more slowly, and reads
   // again whatever the fast one refuses, so every fault keeps nlohmann's verdict and words.
+  // The parser's buffers grow to about 14 bytes per byte of the largest text it has read; they
+  // are kept for the small files read one after another, and given back after a large one
+  // (the game scene), which would otherwise hold more than a megabyte for the whole run.
+  constexpr std::size_t kKeptCapacity = 16 * 1024;
   thread_local simdjson::dom::parser parser;
+  struct Shrink {
+    ~Shrink() {
+      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
+    }
+  } shrink;
   simdjson::dom::element root;
   if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
-    return FromDom(root);
+    json out;
+    FromDom(root, out);
+    return out;
   }
 #endif
   try {

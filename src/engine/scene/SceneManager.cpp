@@ -63,14 +63,17 @@ AsyncLoad::AsyncLoad(int buildIndex, std::string file, bool background, bool rea
   auto parse = [shared = shared_, file = std::move(file), readAhead] {
     try {
       DeferredTemplateReadAhead deferred;
+      // The parse fills 0 to 0.85; 0.9 is kept for "parsed and read ahead", which is only
+      // reported once `finished` is set, so whoever sees 0.9 may activate at once.
       shared->scene = LoadSceneFile(
-          file, [&shared](float fraction) { shared->progress.store(0.9 * fraction); });
+          file, [&shared](float fraction) { shared->progress.store(0.85 * fraction); });
       if (readAhead) deferred.ReadAll();
+      shared->finished.store(true, std::memory_order_release);
       shared->progress.store(0.9);
     } catch (...) {
       shared->error = std::current_exception();
+      shared->finished.store(true, std::memory_order_release);
     }
-    shared->finished.store(true, std::memory_order_release);
   };
   // Without background loads (or threads) the parse runs here, inside the call.
   if (background) {

@@ -41,7 +41,8 @@ class AsyncLoad {
   AsyncLoad(const AsyncLoad&) = delete;
   AsyncLoad& operator=(const AsyncLoad&) = delete;
 
-  // 0 to 0.9 while parsing, 0.9 once parsed (and while held), 1 once the scene is active.
+  // Below 0.9 while parsing, 0.9 once parsed and ready (and while held), 1 once the scene is
+  // active.
   // A double, so that a check against 0.9 holds whether it is written 0.9 or 0.9f.
   [[nodiscard]] double progress() const noexcept { return shared_->progress.load(); }
   // True once the new scene is active.

@@ -192,6 +192,48 @@ TEST_F(AnimatorControllerTest, MissingControllerFileIsALoadErrorAndIsNotCached) 
   }
 }
 
+// Two controller files with the same text are read once: the second is a copy under its own
+// name, the same states and clips; a file that differs by one byte, or one whose text changed
+// after it was read, is parsed on its own.
+TEST_F(AnimatorControllerTest, AFileWithTheTextOfOneReadBeforeIsCopiedUnderItsOwnName) {
+  const std::string text = R"({"parameters": [{"name": "run", "type": "bool"}],
+    "states": [{"name": "Idle"}, {"name": "Run", "loop": true,
+      "clip": {"length": 1, "tracks": [{"path": "", "property": "localPosition",
+        "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 1, "value": [0, 1, 0]}]}]}}],
+    "transitions": [{"from": "Idle", "to": "Run", "conditions": [{"param": "run", "mode": "if"}]}]})";
+  test::AssetFolder folder;
+  folder.Write("anim/left.json", text);
+  folder.Write("anim/right.json", text);
+  std::string other = text;
+  other.replace(other.find("[0, 1, 0]"), 9, "[0, 2, 0]");
+  folder.Write("anim/other.json", other);
+  AnimatorController::ClearCache();
+  const AnimatorControllerPtr left = AnimatorController::Load("anim/left.json");
+  const AnimatorControllerPtr right = AnimatorController::Load("anim/right.json");
+  const AnimatorControllerPtr third = AnimatorController::Load("anim/other.json");
+  ASSERT_TRUE(left && right && third);
+  EXPECT_NE(left, right);
+  EXPECT_EQ(left->file, "anim/left.json");
+  EXPECT_EQ(right->file, "anim/right.json");
+  EXPECT_EQ(right, AnimatorController::Load("anim/right.json"));
+  ASSERT_EQ(right->states.size(), 2u);
+  EXPECT_EQ(right->states[1].clip, left->states[1].clip);  // the one parsed clip, shared
+  EXPECT_EQ(right->StateIndex("Run"), 1);
+  EXPECT_EQ(right->ParameterIndex("run"), 0);
+  ASSERT_EQ(right->states[0].transitions.size(), 1u);
+  EXPECT_NE(third->states[1].clip, left->states[1].clip);
+  EXPECT_EQ(third->states[1].clip->tracks[0].values[1].y, 2.0f);
+  // Both files changed on disk since: a new name with their old text is not a copy of them.
+  folder.Write("anim/left.json", other);
+  folder.Write("anim/right.json", other);
+  folder.Write("anim/late.json", text);
+  const AnimatorControllerPtr late = AnimatorController::Load("anim/late.json");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->file, "anim/late.json");
+  EXPECT_NE(late->states[1].clip, left->states[1].clip);
+  EXPECT_EQ(late->states[1].clip->tracks[0].values[1].y, 1.0f);
+}
+
 // A clip named by a controller and a controller named by an Animator are asset names like
 // any other: one outside the asset folder is the naming file's load error, and is not read.
 TEST_F(AnimatorControllerTest, AClipOrControllerOutsideTheAssetFolderIsALoadErrorOfItsField) {

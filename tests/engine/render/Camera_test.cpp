@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/scene/Template.h"
 
 namespace df {
 namespace {
@@ -99,6 +101,35 @@ TEST(CameraMain, PrefersTheTaggedActiveCamera) {
   mainObject->SetActive(false);
   EXPECT_EQ(Camera::main(), other);
   other->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// The quick "no camera here" answer: any camera of that world counts (switched off, inactive,
+// a copy), none of another world does, and a destroyed one stops counting.
+TEST(CameraMain, AnyInKnowsWhichWorldHoldsACamera) {
+  RegisterRenderComponents();  // for the copy
+  Time::Reset();
+  World first;
+  World second;
+  Engine engine(first);
+  EXPECT_FALSE(Camera::AnyIn(first));
+  GameObject* object = first.CreateObject("Camera");
+  auto* camera = object->AddComponent<Camera>();
+  camera->fieldOfView = 40.0f;
+  EXPECT_TRUE(Camera::AnyIn(first));
+  EXPECT_FALSE(Camera::AnyIn(second));
+  camera->SetEnabled(false);
+  object->SetActive(false);
+  EXPECT_TRUE(Camera::AnyIn(first));
+  GameObject* copy = Instantiate(*object);
+  ASSERT_NE(copy->GetComponent<Camera>(), nullptr);
+  EXPECT_EQ(copy->GetComponent<Camera>()->fieldOfView, 40.0f);
+  Destroy(object);
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_TRUE(Camera::AnyIn(first));  // the copy
+  Destroy(copy);
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_FALSE(Camera::AnyIn(first));
   EXPECT_EQ(Camera::main(), nullptr);
 }
 

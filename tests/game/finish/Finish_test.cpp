@@ -418,9 +418,13 @@ TEST_F(ReactionTest, TheCountGrowsAsTheIconsAreRevealedAndTakesTheOutcomesColour
     void (Emoji_Dude::*reveal)();
     const char* caption;
   };
+  // Called through a local pointer, as in the menu's machine-step test: GCC 12's
+  // -fsanitize=vptr checks the object of `(member->*function)()` at the wrong address when
+  // `member` is a data member of the fixture's base class.
+  Emoji_Dude* const shown = reactions;
   for (const Step& step : {Step{&Emoji_Dude::Head, "0 of 4 \u2014 needed 3"}, Step{&Emoji_Dude::Chen, "1 of 4 \u2014 needed 3"},
                            Step{&Emoji_Dude::Hand, "1 of 4 \u2014 needed 3"}}) {
-    (reactions->*step.reveal)();
+    (shown->*step.reveal)();
     Frames(1);
     EXPECT_TRUE(bar->activeSelf());
     EXPECT_EQ(count->text->text, step.caption);
