@@ -1,8 +1,9 @@
 // Desktop frame cost under software rendering, drawn offscreen at 540 x 960: the showcase scene
 // and the game's scene (whole frames: game update, drawing, and waiting for the pixels), and
 // the drawing alone of a busy scene of 300 objects (boxes, spheres, capsules and cylinders, some textured, some
-// see-through, some moving bodies with shadows). Each reports the median and the 99th
-// percentile frame in milliseconds. The target is 60 FPS on 2 cores:
+// see-through, some moving bodies with shadows), and the drawing of every frame of a whole
+// level played by the autopilot. Each reports the median and the 99th percentile frame in
+// milliseconds. The target is 60 FPS on 2 cores:
 //   taskset -c 0,1 ./build/bench/bench_render_frame
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
 
+#include "app/Autopilot.h"
 #include "app/Demo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -30,6 +32,7 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/store/Prefs.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
@@ -190,5 +193,71 @@ void BM_Draw300Objects(benchmark::State& state) {
   world.Clear();
 }
 BENCHMARK(BM_Draw300Objects)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// Every frame of the game's first level, drawn on its own: the game scene from its home panel,
+// the autopilot tapping Play and running level_01 to the machine's verdict and the level's end
+// panel (40 s of game time at 60 frames per second; the judging turns the camera at about
+// 37 s). The game runs with drawing off; after each frame the frame is drawn three times and
+// the quickest counts, so a frame's figure is what drawing it costs rather than what else the
+// machine was doing meanwhile. judging_max_ms is the slowest frame from 36 s on.
+void BM_LevelFrames(benchmark::State& state) {
+  Gpu& gpu = SharedGpu();
+  if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
+  RegisterEverything();
+  Log::SetStderrLevel(LogLevel::Error);
+  Assets::SetRoot(DF_ASSETS_DIR);
+  Prefs::Use(nullptr);
+  constexpr int kFrames = 2400;
+  constexpr int kJudgingFrom = 36 * 60;
+  constexpr int kDrawings = 3;
+  for (auto _ : state) {
+    Time::Reset();
+    Random::Seed(1);
+    Input::Reset();
+    app::Autopilot autopilot(0.0f, 1);
+    Input::SetSource(&autopilot);
+    World world;
+    Engine engine(world);
+    PhysicsWorld physics;
+    physics.Attach(engine);
+    SceneManager::Install(engine);
+    SceneManager::SetBackgroundLoads(false);
+    try {
+      SceneManager::LoadScene(1);
+      SceneManager::ApplyPending();
+    } catch (const std::exception& e) {
+      SceneManager::Reset();
+      Input::SetSource(nullptr);
+      return state.SkipWithError(e.what());
+    }
+    std::vector<double> ms;
+    double judgingMax = 0.0, cpuMs = 0.0;
+    int maxTriangles = 0, maxDrawCalls = 0;
+    for (int f = 0; f < kFrames; ++f) {
+      engine.RunFrame(1.0f / 60.0f);
+      double best = 1e9;
+      for (int k = 0; k < kDrawings; ++k) {
+        const double cpuStart = ProcessCpuMs();
+        const auto start = Clock::now();
+        gpu.Draw(world);
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (k == 0) cpuMs += ProcessCpuMs() - cpuStart;
+      }
+      if (f < kWarmUpFrames) continue;  // the first frames upload the scene's meshes and textures
+      ms.push_back(best);
+      if (f >= kJudgingFrom) judgingMax = std::max(judgingMax, best);
+      maxTriangles = std::max(maxTriangles, gpu.renderer->lastStats().triangles);
+      maxDrawCalls = std::max(maxDrawCalls, gpu.renderer->lastStats().drawCalls);
+    }
+    Report(state, ms, cpuMs);
+    state.counters["judging_max_ms"] = judgingMax;
+    state.counters["max_triangles"] = maxTriangles;
+    state.counters["max_draw_calls"] = maxDrawCalls;
+    world.Clear();
+    SceneManager::Reset();
+    Input::SetSource(nullptr);
+  }
+}
+BENCHMARK(BM_LevelFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

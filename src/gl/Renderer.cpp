@@ -20,6 +20,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/ViewVolume.h"
 #include "engine/ui/Font.h"
 #include "gl/UiRenderer.h"
 
@@ -149,6 +150,7 @@ struct Renderer::Item {
   Bounds bounds;
   float viewDepth;
   bool moving;
+  bool inView;       // some of it may be in the picture (the rest still casts and takes shadows)
   unsigned texture;  // the main texture as uploaded
   bool clear;        // it has cut-out texels
 };
@@ -232,14 +234,19 @@ void Renderer::AddBatches(const std::vector<const Item*>& items, Shader& shader,
     }
     groups_[at].push_back(item);
   }
+  // Only the copies in the picture are drawn; a batch left with none is dropped.
+  std::size_t kept = start;
   for (std::size_t g = 0; g < groupCount; ++g) {
-    Batch& batch = batches_[start + g];
+    Batch batch = batches_[start + g];
     batch.first = static_cast<int>(instances_.size());
-    batch.count = static_cast<int>(groups_[g].size());
     for (const Item* item : groups_[g]) {
+      if (!item->inView) continue;
       AddInstance(item->model, item->renderer->renderedMaterial().color);
+      ++batch.count;
     }
+    if (batch.count > 0) batches_[kept++] = batch;
   }
+  batches_.resize(kept);
 }
 
 void Renderer::AddInstance(const Mat4& model, const Vec4& color) {
@@ -293,6 +300,7 @@ void Renderer::DrawBatch(const Batch& batch) {
   glVertexAttribDivisor(10, 1);
   glDrawElementsInstanced(GL_TRIANGLES, batch.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
   ++stats_.drawCalls;
+  stats_.triangles += batch.indexCount / 3 * batch.count;
 }
 
 void Renderer::AddShadows(const std::vector<Caster>& casters, const std::vector<Item>& items) {
@@ -482,7 +490,9 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
       }
       if (!renderer) continue;
       const Mat4 model = go->transform().localToWorldMatrix();
-      const Bounds bounds = WorldBounds(*renderer->mesh, model);
+      const Mesh& shape = *renderer->mesh;
+      const bool inView = BoxMayBeInView(viewProjection * model, shape.boundsMin, shape.boundsMax);
+      const Bounds bounds = WorldBounds(shape, model);
       const Vec3 centre = 0.5f * (bounds.min + bounds.max);
       const float depth = (view * Vec4(centre, 1.0f)).z;
       // Round shapes that cover few pixels are drawn from a coarser cut: the difference does
@@ -499,7 +509,7 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
       }
       bool clear = false;
       const unsigned texture = textures_.Get(renderer->renderedMaterial().mainTexture, &clear);
-      items.push_back({renderer, mesh, model, bounds, depth, moving, texture, clear});
+      items.push_back({renderer, mesh, model, bounds, depth, moving, inView, texture, clear});
       if (moving) {
         const Vec3 extent = bounds.max - bounds.min;
         casters.push_back({centre, bounds.min.y, 0.5f * std::max(extent.x, extent.z)});
@@ -515,7 +525,11 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
     solid.clear();
     cutout.clear();
     transparent.clear();
+    // Items out of the picture keep their place in the lists and in the grouping, and only
+    // their copies are left out: the draws keep the order they would have with every item, so
+    // what is drawn is the same to the pixel (surfaces at equal depth keep which one wins).
     for (const Item& item : items) {
+      if (!item.inView) ++stats_.culled;
       if (item.renderer->renderedMaterial().color.a < 1.0f) {
         transparent.push_back(&item);
       } else {
@@ -535,8 +549,11 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
     const std::size_t opaqueAll = batches_.size();
     AddShadows(casters, items);
     AddBatches(transparent, solid_, true);
-    stats_.opaque = static_cast<int>(solid.size() + cutout.size());
-    stats_.transparent = static_cast<int>(transparent.size());
+    auto drawn = [](const std::vector<const Item*>& list) {
+      return static_cast<int>(std::count_if(list.begin(), list.end(), [](const Item* i) { return i->inView; }));
+    };
+    stats_.opaque = drawn(solid) + drawn(cutout);
+    stats_.transparent = drawn(transparent);
 
     // The frame's instances in one upload (a fresh store each frame: nothing waits on the last).
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);

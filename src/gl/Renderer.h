@@ -10,6 +10,10 @@
 // out of opaque surfaces. A body casts a blob shadow when its object has a Rigidbody that
 // is not kinematic: on the top of the highest non-moving renderer under it, fading with height.
 //
+// A renderer whose mesh bounds, placed by its object's pose, lie wholly outside the camera's
+// view is not drawn (it still casts and takes shadows). It keeps its place in the frame's
+// order, so leaving it out changes no pixel.
+//
 // The renderer only reads the World; it never changes game state, so drawing or not drawing a
 // frame does not change a run. Needs a current OpenGL 3.3 core context for its whole life.
 
@@ -54,6 +58,8 @@ class Renderer {
     int opaque = 0;
     int transparent = 0;
     int shadows = 0;
+    int triangles = 0;  // of the meshes drawn, each copy counted
+    int culled = 0;     // renderers left out as wholly outside the picture
   };
 
   // Null, with `error` saying why, when the shaders do not build.

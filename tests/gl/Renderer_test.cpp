@@ -109,6 +109,34 @@ TEST_F(RendererTest, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
   EXPECT_GT(red[0], red[1] + 60);
 }
 
+TEST_F(RendererTest, WhatLiesOutsideThePictureIsLeftOutAndWhatReachesIntoItIsDrawn) {
+  // The camera at the origin looks along +Z: at a depth of 5 the picture spans x within
+  // ±1.62. Two objects stand wholly outside it (behind the camera, off to the right above the
+  // rest); two have their origin outside but their mesh reaching in at the left and the right
+  // edge, one by its scale, one by its turn (long along its own z, turned a quarter about y).
+  Add("Ahead", MeshKind::Box, {0, 0, 5}, Vec3(0.5f), {0.9f, 0.9f, 0.9f, 1});
+  Add("Behind", MeshKind::Box, {0, 0, -5}, Vec3(3), {0, 0, 1, 1});
+  Add("Aside", MeshKind::Box, {4, 2, 5}, {0.5f, 0.5f, 6}, {0, 0, 1, 1});
+  Add("Stretched", MeshKind::Box, {-4, 0, 5}, {6, 0.5f, 0.5f}, {1, 0, 0, 1});
+  auto* turned = Add("Turned", MeshKind::Box, {4, 0, 5}, {0.5f, 0.5f, 6}, {0, 1, 0, 1});
+  turned->transform().SetLocalRotation(math::Euler({0, 90, 0}));
+  const PixelImage image = Draw();
+  EXPECT_EQ(renderer->lastStats().culled, 2);
+  EXPECT_EQ(renderer->lastStats().opaque, 3);
+  const Pixel centre = Centre(image), left = image.At(4, kH / 2), right = image.At(kW - 5, kH / 2);
+  EXPECT_GT(Brightness(centre), 3 * 110) << "the box ahead";
+  EXPECT_GT(left[0], left[1] + 60) << "the stretched box reaches the left edge";
+  EXPECT_GT(left[0], left[2] + 60);
+  EXPECT_GT(right[1], right[0] + 60) << "the turned box reaches the right edge";
+  EXPECT_GT(right[1], right[2] + 60);
+
+  // Turned back, the long box points away along z and leaves the picture.
+  turned->transform().SetLocalRotation(Quat(1, 0, 0, 0));
+  const Pixel sky = Draw().At(kW - 5, kH / 2);
+  EXPECT_EQ(renderer->lastStats().culled, 3);
+  EXPECT_GT(sky[2], sky[1]) << "the sky shows at the right edge";
+}
+
 TEST_F(RendererTest, WarmingUpLeavesTheNextFramesAsTheyWouldBe) {
   // Every stage of a frame: plain, textured, cut-out and mirrored surfaces, the sky, a blob
   // shadow under a moving body, and a see-through surface over them.
