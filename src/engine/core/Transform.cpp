@@ -21,11 +21,21 @@ bool Transform::Listen(Listener* listener, int token) noexcept {
 }
 
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  if (!UnchangedSince(positionAt_)) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    positionAt_ = writeCount_;
+  }
+  return worldPosition_;
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  if (!parent_) return localRotation_;
+  if (!UnchangedSince(rotationAt_)) {
+    worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+    rotationAt_ = writeCount_;
+  }
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -49,9 +59,12 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
 }
 
 Mat4 Transform::localToWorldMatrix() const {
+  if (UnchangedSince(matrixAt_)) return worldMatrix_;
   Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                glm::scale(Mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  matrixAt_ = writeCount_;
+  return worldMatrix_;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -173,6 +186,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
     localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
                    safeDiv(worldScale.z, ps.z)};
+    Written();
   }
   gameObject().OnParentChanged();
 }

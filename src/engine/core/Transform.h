@@ -1,6 +1,9 @@
 #pragma once
 // Where a GameObject is: local position, rotation and scale relative to its parent, and its
-// place in the hierarchy. World values are derived on demand from the chain of parents.
+// place in the hierarchy. World values are derived on demand from the chain of parents; the
+// world matrix, position and rotation are kept once worked out and reused while nothing on the
+// way to the root has been written since (the same arithmetic either way, so a kept value is
+// the one a fresh walk would give, bit for bit).
 // Every GameObject has exactly one Transform, its first component. Positions are world units,
 // angles degrees. Parenting never changes ownership: the World owns every GameObject.
 
@@ -105,9 +108,22 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
  private:
-  void Touched() const noexcept {
+  void Touched() noexcept {
+    Written();
     if (listener_) listener_->Moved(listenerToken_);
   }
+  // Every write of a transform's local values or parent takes the next count. A world value
+  // worked out when the count stood at N still holds while no transform from this one up to
+  // the root was written after N. Main thread only, like the rest of the scene.
+  void Written() noexcept { written_ = ++writeCount_; }
+  [[nodiscard]] bool UnchangedSince(std::uint64_t count) const noexcept {
+    if (count == 0) return false;  // never worked out
+    for (const Transform* t = this; t; t = t->parent_) {
+      if (t->written_ > count) return false;
+    }
+    return true;
+  }
+  static inline std::uint64_t writeCount_ = 1;
 
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = math::kIdentity;
@@ -116,6 +132,12 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
   Listener* listener_ = nullptr;
   int listenerToken_ = 0;
+  std::uint64_t written_ = 0;
+  // The kept world values and the write count each was worked out at (0: none yet).
+  mutable std::uint64_t matrixAt_ = 0, positionAt_ = 0, rotationAt_ = 0;
+  mutable Mat4 worldMatrix_{1.0f};
+  mutable Quat worldRotation_ = math::kIdentity;
+  mutable Vec3 worldPosition_{0, 0, 0};
 };
 
 }  // namespace df
