@@ -16,6 +16,17 @@
 namespace df {
 namespace {
 
+// A run of lines and a ball that holds them all (both ends of each lie within `reach` of
+// `centre`, so the whole line does): a shape out of the ball's reach is hit by none of them.
+struct LineGroup {
+  std::size_t begin = 0, end = 0;  // into the set of lines
+  Vec3 centre{0, 0, 0};
+  float reach = 0.0f;
+};
+
+// Foreground lines per group: each column of the screen grid.
+constexpr std::size_t kForegroundGroup = 5;
+
 // What every see-through occluder checks against in one frame: the lines from the camera to
 // the points to keep in sight and its foreground lines. Read by the first one to run.
 struct View {
@@ -25,17 +36,35 @@ struct View {
   Vec3 eye{0, 0, 0};
   std::vector<Segment> foreground;
   std::vector<Segment> sight;
-  // How far from the eye the farthest end of each set of lines lies.
-  float foregroundReach = 0.0f;
-  float sightReach = 0.0f;
+  // A ball round each whole set of lines, then smaller ones round runs of them.
+  LineGroup allForeground, allSight;
+  std::vector<LineGroup> foregroundGroups;
 };
 
-float ReachFrom(Vec3 eye, const std::vector<Segment>& lines) {
-  float reach = 0.0f;
-  for (const Segment& s : lines) {
-    reach = std::max({reach, glm::distance(eye, s.from), glm::distance(eye, s.to)});
+// The ball round lines[begin, end): centred in the box of their ends, reaching the farthest end.
+LineGroup GroupOf(const std::vector<Segment>& lines, std::size_t begin, std::size_t end) {
+  LineGroup g{begin, end, {0, 0, 0}, 0.0f};
+  if (begin == end) return g;
+  Vec3 lo = lines[begin].from, hi = lo;
+  for (std::size_t i = begin; i < end; ++i) {
+    lo = glm::min(lo, glm::min(lines[i].from, lines[i].to));
+    hi = glm::max(hi, glm::max(lines[i].from, lines[i].to));
   }
-  return reach;
+  g.centre = 0.5f * (lo + hi);
+  for (std::size_t i = begin; i < end; ++i) {
+    g.reach = std::max({g.reach, glm::distance(g.centre, lines[i].from), glm::distance(g.centre, lines[i].to)});
+  }
+  return g;
+}
+
+// Whether any line of the group hits the shape: none can when the shape is out of the
+// group's reach.
+bool GroupHits(const RendererShape& shape, const LineGroup& group, const std::vector<Segment>& lines) {
+  if (group.begin == group.end || !shape.WithinReach(group.centre, group.reach)) return false;
+  for (std::size_t i = group.begin; i < group.end; ++i) {
+    if (shape.Hits(lines[i])) return true;
+  }
+  return false;
 }
 
 // Frames between two searches of a world that had no camera: a camera made later is found
@@ -92,8 +121,13 @@ View frameView;
   std::vector<Vec3> points;
   for (const SightTarget* t : targets) t->WorldPoints(points);
   for (const Vec3& p : points) frameView.sight.push_back({frameView.eye, p});
-  frameView.foregroundReach = ReachFrom(frameView.eye, frameView.foreground);
-  frameView.sightReach = ReachFrom(frameView.eye, frameView.sight);
+  frameView.allForeground = GroupOf(frameView.foreground, 0, frameView.foreground.size());
+  frameView.allSight = GroupOf(frameView.sight, 0, frameView.sight.size());
+  frameView.foregroundGroups.clear();
+  for (std::size_t i = 0; i < frameView.foreground.size(); i += kForegroundGroup) {
+    const std::size_t end = std::min(frameView.foreground.size(), i + kForegroundGroup);
+    frameView.foregroundGroups.push_back(GroupOf(frameView.foreground, i, end));
+  }
   return frameView;
 }
 
@@ -119,14 +153,13 @@ bool SeeThrough::InTheWay() const {
     const MeshRenderer* r = f.renderer.Get();
     if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
     const RendererShape shape(*r);
-    if (shape.WithinReach(view.eye, view.sightReach)) {
-      for (const Segment& line : view.sight) {
-        if (shape.Hits(line)) return true;
-      }
+    if (GroupHits(shape, view.allSight, view.sight)) return true;
+    if (!foreground || view.allForeground.begin == view.allForeground.end ||
+        !shape.WithinReach(view.allForeground.centre, view.allForeground.reach)) {
+      continue;
     }
-    if (!foreground || !shape.WithinReach(view.eye, view.foregroundReach)) continue;
-    for (const Segment& line : view.foreground) {
-      if (shape.Hits(line)) return true;
+    for (const LineGroup& g : view.foregroundGroups) {
+      if (GroupHits(shape, g, view.foreground)) return true;
     }
   }
   return false;
