@@ -62,9 +62,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults do nothing, and note that they ran: the frame loop then stops calling that
+  // phase for this component (its class has nothing to do there).
+  virtual void FixedUpdate() { idleFixedUpdate_ = true; }
+  virtual void Update() { idleUpdate_ = true; }
+  virtual void LateUpdate() { idleLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -92,6 +94,9 @@ class Component : public Object {
   bool destroyQueued_ = false;  // Destroy was called; it happens at the end of the frame
   bool dying_ = false;          // being destroyed right now
   bool pendingStart_ = false;   // in the World's list of components waiting for Start
+  bool idleFixedUpdate_ = false;  // the default FixedUpdate ran: the class has none
+  bool idleUpdate_ = false;       // the default Update ran
+  bool idleLateUpdate_ = false;   // the default LateUpdate ran
   int executionOrder_ = 0;
   std::uint64_t sequence_ = 0;  // creation order, the tie-break of the execution order
 };

@@ -204,7 +204,7 @@ void World::FlushDestroyed() {
   }
   // Entries nulled by DestroyImmediate during a phase.
   if (listsHaveHoles_) {
-    std::erase(behaviours_, nullptr);
+    for (auto* list : PhaseLists()) std::erase(*list, nullptr);
     std::erase(pendingStart_, nullptr);
     listsHaveHoles_ = false;
   }
@@ -303,7 +303,7 @@ void World::ForgetComponents(const std::vector<Component*>& dying, bool iteratin
   };
   if (iterating || dying.size() < 8) {
     // A phase may be walking the lists by index: null the entries, sweep them later.
-    for (auto* list : {&behaviours_, &pendingStart_, &toAwaken_}) {
+    for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_, &pendingStart_, &toAwaken_}) {
       for (auto& c : *list) {
         if (isDying(c)) c = nullptr;
       }
@@ -311,7 +311,7 @@ void World::ForgetComponents(const std::vector<Component*>& dying, bool iteratin
     if (iterating) {
       listsHaveHoles_ = true;
     } else {
-      std::erase(behaviours_, nullptr);
+      for (auto* list : PhaseLists()) std::erase(*list, nullptr);
       std::erase(pendingStart_, nullptr);
     }
     std::erase(toAwaken_, nullptr);
@@ -323,7 +323,7 @@ void World::ForgetComponents(const std::vector<Component*>& dying, bool iteratin
   auto inSet = [&](Component* c) {
     return c && std::binary_search(sorted.begin(), sorted.end(), c);
   };
-  std::erase_if(behaviours_, inSet);
+  for (auto* list : PhaseLists()) std::erase_if(*list, inSet);
   std::erase_if(pendingStart_, inSet);
   std::erase_if(toAwaken_, inSet);
 }
@@ -340,7 +340,7 @@ void World::Clear() {
     DestroyNow(roots, none);
   }
   objects_.clear();
-  behaviours_.clear();
+  for (auto* list : PhaseLists()) list->clear();
   pendingStart_.clear();
   toAwaken_.clear();
   destroyQueue_.clear();
@@ -394,36 +394,44 @@ void World::RunStarts() {
   for (const auto& ref : refs) {
     if (Component* c = ref.Get(); c && c->started_) started.push_back(c);
   }
-  std::erase(behaviours_, nullptr);
-  const auto mid = behaviours_.insert(behaviours_.end(), started.begin(), started.end());
-  std::inplace_merge(behaviours_.begin(), mid, behaviours_.end(), RunsBefore);
+  for (auto* list : PhaseLists()) {
+    std::erase(*list, nullptr);
+    const auto mid = list->insert(list->end(), started.begin(), started.end());
+    std::inplace_merge(list->begin(), mid, list->end(), RunsBefore);
+  }
 }
 
 template <class Fn>
-void World::ForEachBehaviour(Fn&& fn) {
+void World::ForEachBehaviour(std::vector<Component*>& list, bool Component::*idle, Fn&& fn) {
   const IterationGuard guard(iterating_);
   // The list does not grow during a phase (new components join at the next Start phase);
   // DestroyImmediate only nulls entries.
-  const std::size_t n = behaviours_.size();
+  const std::size_t n = list.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->enabled_ && c->gameObject_->activeInHierarchy_) fn(*c);
+    Component* c = list[i];
+    if (!c || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+    fn(*c);
+    // Still there (not destroyed by its own call) and its class has nothing for this phase.
+    if (list[i] == c && c->*idle) {
+      list[i] = nullptr;
+      listsHaveHoles_ = true;
+    }
   }
 }
 
 void World::RunFixedUpdate() {
-  ForEachBehaviour([](Component& c) { c.FixedUpdate(); });
+  ForEachBehaviour(fixedUpdaters_, &Component::idleFixedUpdate_, [](Component& c) { c.FixedUpdate(); });
 }
 void World::RunUpdate() {
-  ForEachBehaviour([](Component& c) { c.Update(); });
+  ForEachBehaviour(updaters_, &Component::idleUpdate_, [](Component& c) { c.Update(); });
 }
 void World::RunPausedUpdate() {
-  ForEachBehaviour([](Component& c) {
+  ForEachBehaviour(updaters_, &Component::idleUpdate_, [](Component& c) {
     if (c.RunsWhilePaused()) c.Update();
   });
 }
 void World::RunLateUpdate() {
-  ForEachBehaviour([](Component& c) { c.LateUpdate(); });
+  ForEachBehaviour(lateUpdaters_, &Component::idleLateUpdate_, [](Component& c) { c.LateUpdate(); });
 }
 
 void World::RunApplicationQuit() {

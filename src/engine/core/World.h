@@ -7,6 +7,7 @@
 // but first Start (and join the updates) at the next Start phase; Destroy is queued and takes
 // effect at the end of the frame; DestroyImmediate acts at once.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,8 +123,14 @@ class World {
   void DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>& loose);
   void DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*>& loose);
   void ForgetComponents(const std::vector<Component*>& dying, bool iterating);
+  // Calls `fn` for each enabled, active component of `list`, in order; one whose call ran
+  // the phase's default (its `idle` flag set) leaves the list at the end of the frame.
   template <class Fn>
-  void ForEachBehaviour(Fn&& fn);
+  void ForEachBehaviour(std::vector<Component*>& list, bool Component::*idle, Fn&& fn);
+  // The started components' lists, each in execution order.
+  [[nodiscard]] std::array<std::vector<Component*>*, 3> PhaseLists() noexcept {
+    return {&fixedUpdaters_, &updaters_, &lateUpdaters_};
+  }
   static bool RunsBefore(const Component* a, const Component* b);
   // Counts a phase walking the lists, until the scope ends (also by an exception).
   struct IterationGuard {
@@ -137,7 +144,11 @@ class World {
   static inline World* current_ = nullptr;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> behaviours_;     // started, in execution order; null = removed
+  // Started components, in execution order, for each phase; null = removed. A component
+  // leaves a phase's list once that phase's call turned out to be the default.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<Component*> pendingStart_;   // not started yet; null = removed
   std::vector<Component*> toAwaken_;       // collected while a batch is open
   std::vector<Ref<Object>> destroyQueue_;
@@ -149,7 +160,7 @@ class World {
   Scheduler scheduler_;
   std::uint64_t nextSequence_ = 1;
   int batchDepth_ = 0;
-  int iterating_ = 0;  // >0 while a phase walks behaviours_
+  int iterating_ = 0;  // >0 while a phase walks its list
   bool listsHaveHoles_ = false;  // null entries wait for the end of the frame
   bool destroying_ = false;       // inside DestroyNow
   std::vector<Ref<Object>> nestedImmediate_;  // DestroyImmediate calls made by its hooks

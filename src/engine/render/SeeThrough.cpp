@@ -71,28 +71,37 @@ const Camera* ViewCamera(const World& world) {
   return first;
 }
 
-const View& ViewOf(const World& world, float nearDistance) {
-  static View view;
-  if (view.frame == Time::frameCount() && view.world == &world) return view;
-  view.frame = Time::frameCount();
-  view.world = &world;
-  view.foreground.clear();
-  view.sight.clear();
+// The frame's view, shared by every occluder: worked out by the first to ask in a frame.
+View frameView;
+
+// Works the view out for this frame.
+[[gnu::noinline]] const View& BuildView(const World& world, float nearDistance) {
+  frameView.frame = Time::frameCount();
+  frameView.world = &world;
+  frameView.foreground.clear();
+  frameView.sight.clear();
   const Camera* camera = ViewCamera(world);
-  view.live = camera != nullptr;
-  if (!camera) return view;
-  view.eye = camera->transform().position();
+  frameView.live = camera != nullptr;
+  if (!camera) return frameView;
+  frameView.eye = camera->transform().position();
   const float w = Input::screenWidth() > 0 ? static_cast<float>(Input::screenWidth()) : 540.0f;
   const float h = Input::screenHeight() > 0 ? static_cast<float>(Input::screenHeight()) : 960.0f;
-  ForegroundLines(*camera, w, h, nearDistance, view.foreground);
+  ForegroundLines(*camera, w, h, nearDistance, frameView.foreground);
   std::vector<const SightTarget*> targets;
   SightTarget::InWorld(world, targets);
   std::vector<Vec3> points;
   for (const SightTarget* t : targets) t->WorldPoints(points);
-  for (const Vec3& p : points) view.sight.push_back({view.eye, p});
-  view.foregroundReach = ReachFrom(view.eye, view.foreground);
-  view.sightReach = ReachFrom(view.eye, view.sight);
-  return view;
+  for (const Vec3& p : points) frameView.sight.push_back({frameView.eye, p});
+  frameView.foregroundReach = ReachFrom(frameView.eye, frameView.foreground);
+  frameView.sightReach = ReachFrom(frameView.eye, frameView.sight);
+  return frameView;
+}
+
+// Asked by every occluder each frame, so the check that the view is this frame's stays small
+// enough to sit in the caller.
+inline const View& ViewOf(const World& world, float nearDistance) {
+  if (frameView.frame == Time::frameCount() && frameView.world == &world) return frameView;
+  return BuildView(world, nearDistance);
 }
 
 }  // namespace

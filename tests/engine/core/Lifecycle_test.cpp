@@ -148,6 +148,63 @@ TEST_F(LifecycleTest, DestroyImmediateDuringUpdateSkipsTheVictimSafely) {
   engine.RunFrame(0.01f);
 }
 
+// Components with only some of the phases, and some with none, between full ones: each phase
+// calls exactly those that have it, in execution order, frame after frame, also after a later
+// one joins ahead of them, one is switched off and on, and one destroys another that had none.
+class OnlyUpdate : public Component {
+ public:
+  explicit OnlyUpdate(std::string l) : label(std::move(l)) {}
+  std::string label;
+  void Update() override { gCalls.push_back(label + ".Update"); }
+};
+class OnlyLate : public Component {
+ public:
+  explicit OnlyLate(std::string l) : label(std::move(l)) {}
+  std::string label;
+  void LateUpdate() override { gCalls.push_back(label + ".LateUpdate"); }
+};
+class Quiet : public Component {};
+class FirstQuiet : public Component {};
+
+TEST_F(LifecycleTest, EachPhaseCallsThoseThatHaveItInOrderWhateverTheOthersLack) {
+  ExecutionOrder::Set<FirstQuiet>(-200);
+  GameObject* go = world.CreateObject("go");
+  go->AddComponent<Quiet>();
+  Add(go, "a");
+  auto* u = go->AddComponent<OnlyUpdate>("u");
+  GameObject* quietObject = world.CreateObject("quiet");
+  quietObject->AddComponent<Quiet>();
+  go->AddComponent<OnlyLate>("l");
+  Add(go, "b");
+  const std::vector<std::string> frame = {"a.FixedUpdate", "b.FixedUpdate", "a.Update", "u.Update",
+                                          "b.Update", "a.LateUpdate", "l.LateUpdate", "b.LateUpdate"};
+  engine.RunFrame(0.02f);
+  gCalls.clear();
+  for (int i = 0; i < 3; ++i) {
+    engine.RunFrame(0.02f);
+    EXPECT_EQ(gCalls, frame) << "frame " << i;
+    gCalls.clear();
+  }
+  // A later one with an earlier place in the order runs first from its second frame on.
+  go->AddComponent<FirstQuiet>();
+  Add(world.CreateObject("late"), "z", /*first=*/true);
+  engine.RunFrame(0.02f);
+  gCalls.clear();
+  u->SetEnabled(false);
+  Destroy(quietObject);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"z.FixedUpdate", "a.FixedUpdate", "b.FixedUpdate",
+                                              "z.Update", "a.Update", "b.Update", "z.LateUpdate",
+                                              "a.LateUpdate", "l.LateUpdate", "b.LateUpdate"}));
+  gCalls.clear();
+  u->SetEnabled(true);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"z.FixedUpdate", "a.FixedUpdate", "b.FixedUpdate",
+                                              "z.Update", "a.Update", "u.Update", "b.Update",
+                                              "z.LateUpdate", "a.LateUpdate", "l.LateUpdate",
+                                              "b.LateUpdate"}));
+}
+
 class Spawner : public Component {
  public:
   int spawned = 0;
