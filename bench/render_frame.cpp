@@ -80,8 +80,12 @@ double ProcessCpuMs() {
 void Report(benchmark::State& state, std::vector<double>& ms, double cpuMs) {
   if (ms.empty()) return;
   state.counters["cpu_ms_per_frame"] = cpuMs / static_cast<double>(ms.size());
+  double sum = 0.0;
+  for (const double m : ms) sum += m;
+  state.counters["mean_ms"] = sum / static_cast<double>(ms.size());
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p90_ms"] = ms[std::min(ms.size() - 1, ms.size() * 90 / 100)];
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["max_ms"] = ms.back();
 }

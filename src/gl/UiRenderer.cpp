@@ -41,10 +41,11 @@ in vec4 vColor;
 in vec2 vLocal;
 in vec3 vShape;
 uniform sampler2D uTexture;
+uniform bool uTextured;
 uniform float uPixelsPerUnit;
 out vec4 fragColor;
 void main() {
-  vec4 c = texture(uTexture, vUv) * vColor;
+  vec4 c = uTextured ? texture(uTexture, vUv) * vColor : vColor;
   float radius = vShape.z;
   if (radius > 0.0) {
     vec2 q = abs(vLocal) - vShape.xy + vec2(radius);
@@ -116,6 +117,9 @@ int UiRenderer::Flush() {
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
   for (const Run& run : runs_) {
     glBindTexture(GL_TEXTURE_2D, run.texture);
+    // Plain colours skip the texture fetch (the white texture would change nothing), which
+    // matters for the panels and the dimming that cover much of the screen.
+    shader_.Set("uTextured", run.texture != textures_.white() ? 1 : 0);
     glDrawArrays(GL_TRIANGLES, run.first, run.count);
   }
   const int calls = static_cast<int>(runs_.size());
