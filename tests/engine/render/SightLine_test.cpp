@@ -168,6 +168,32 @@ TEST_F(SeeThroughTest, FadesInTheForegroundEvenOffTheSightLine) {
   EXPECT_FALSE(see->inTheWay());
 }
 
+// A small ball set on any single foreground line, near its start or its end, fades; one set
+// between the lines does not. Every line counts, whichever part of the picture it crosses.
+TEST_F(SeeThroughTest, ASmallThingOnAnyOneForegroundLineFades) {
+  std::vector<Segment> lines;
+  ForegroundLines(*GameObject::Find("Main Camera")->GetComponent<Camera>(), 540, 960, kForegroundLength, lines);
+  ASSERT_EQ(lines.size(), 25u);
+  renderer->mesh = Mesh::Primitive(MeshKind::Sphere);
+  renderer->transform().SetLocalScale(Vec3(0.1f));
+  auto at = [&](const Segment& s, float t) { return s.from + (s.to - s.from) * t; };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    for (float t : {0.15f, 0.5f, 0.98f}) {
+      SCOPED_TRACE("line " + std::to_string(i) + " at " + std::to_string(t));
+      wall->transform().SetPosition(at(lines[i], t));
+      Frames(1);
+      EXPECT_TRUE(see->inTheWay());
+    }
+  }
+  // Between the four lines round the middle of the lower left quarter, and past the lines' end.
+  const Vec3 between = 0.25f * (at(lines[5], 0.9f) + at(lines[6], 0.9f) + at(lines[10], 0.9f) + at(lines[11], 0.9f));
+  for (Vec3 clear : {between, at(lines[0], 1.1f)}) {
+    wall->transform().SetPosition(clear);
+    Frames(1);
+    EXPECT_FALSE(see->inTheWay());
+  }
+}
+
 TEST_F(SeeThroughTest, KeepsTheMaterialsOwnAlphaAndOneSetByOthersMeanwhile) {
   renderer->material().color.a = 0.8f;
   wall->transform().SetPosition({0, 0, 8});
