@@ -1,6 +1,8 @@
 #include "engine/render/SeeThrough.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -16,16 +18,24 @@
 namespace df {
 namespace {
 
-// A run of lines and a ball that holds them all (both ends of each lie within `reach` of
-// `centre`, so the whole line does): a shape out of the ball's reach is hit by none of them.
-struct LineGroup {
-  std::size_t begin = 0, end = 0;  // into the set of lines
+// A ball that holds a run of lines (both ends of each lie within `reach` of `centre`, so the
+// whole line does): a shape out of the ball's reach is hit by none of them.
+struct Ball {
   Vec3 centre{0, 0, 0};
   float reach = 0.0f;
 };
 
-// Foreground lines per group: each column of the screen grid.
-constexpr std::size_t kForegroundGroup = 5;
+// A plane that holds a run of lines to within `halfWidth`: a shape out of that reach of the
+// plane is hit by none of them. An infinite width: the lines do not lie in one plane.
+struct Slab {
+  Vec3 origin{0, 0, 0};
+  Vec3 normal{0, 0, 1};
+  float halfWidth = std::numeric_limits<float>::infinity();
+};
+
+// The foreground lines come as a grid of screen points, kGrid columns of kGrid rows
+// (column-major); each column's lines, and each row's, lie in one plane through the eye.
+constexpr std::size_t kGrid = 5;
 
 // What every see-through occluder checks against in one frame: the lines from the camera to
 // the points to keep in sight and its foreground lines. Read by the first one to run.
@@ -36,35 +46,57 @@ struct View {
   Vec3 eye{0, 0, 0};
   std::vector<Segment> foreground;
   std::vector<Segment> sight;
-  // A ball round each whole set of lines, then smaller ones round runs of them.
-  LineGroup allForeground, allSight;
-  std::vector<LineGroup> foregroundGroups;
+  // Round each whole set of lines.
+  Ball allForeground, allSight;
+  // Every line to a point in sight lies within `sightAxisReach` of the line from the eye to the
+  // middle of those points.
+  Segment sightAxis;
+  float sightAxisReach = 0.0f;
+  // The planes of the foreground grid's columns and rows (when it is one).
+  std::array<Slab, kGrid> columns, rows;
 };
 
-// The ball round lines[begin, end): centred in the box of their ends, reaching the farthest end.
-LineGroup GroupOf(const std::vector<Segment>& lines, std::size_t begin, std::size_t end) {
-  LineGroup g{begin, end, {0, 0, 0}, 0.0f};
-  if (begin == end) return g;
-  Vec3 lo = lines[begin].from, hi = lo;
-  for (std::size_t i = begin; i < end; ++i) {
-    lo = glm::min(lo, glm::min(lines[i].from, lines[i].to));
-    hi = glm::max(hi, glm::max(lines[i].from, lines[i].to));
+// How much wider than measured a bound is made, so that a rounding in the tests never passes
+// over a line that grazes a shape: a thousandth of a unit, more far from the origin.
+float Slack(Vec3 p) { return 1e-3f + 1e-5f * std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}); }
+
+// The ball round the lines: centred in the box of their ends, reaching the farthest end.
+Ball BallOf(const std::vector<Segment>& lines) {
+  Ball ball;
+  if (lines.empty()) return ball;
+  Vec3 lo = lines.front().from, hi = lo;
+  for (const Segment& s : lines) {
+    lo = glm::min(lo, glm::min(s.from, s.to));
+    hi = glm::max(hi, glm::max(s.from, s.to));
   }
-  g.centre = 0.5f * (lo + hi);
-  for (std::size_t i = begin; i < end; ++i) {
-    g.reach = std::max({g.reach, glm::distance(g.centre, lines[i].from), glm::distance(g.centre, lines[i].to)});
+  ball.centre = 0.5f * (lo + hi);
+  for (const Segment& s : lines) {
+    ball.reach = std::max({ball.reach, glm::distance(ball.centre, s.from), glm::distance(ball.centre, s.to)});
   }
-  return g;
+  return ball;
 }
 
-// Whether any line of the group hits the shape: none can when the shape is out of the
-// group's reach.
-bool GroupHits(const RendererShape& shape, const LineGroup& group, const std::vector<Segment>& lines) {
-  if (group.begin == group.end || !shape.WithinReach(group.centre, group.reach)) return false;
-  for (std::size_t i = group.begin; i < group.end; ++i) {
-    if (shape.Hits(lines[i])) return true;
+// The slab round the lines lines[first], lines[first + stride], ...: the plane through the
+// first line and the far end of the last, as thick as the farthest end lies from it.
+Slab SlabOf(const std::vector<Segment>& lines, std::size_t first, std::size_t stride) {
+  Slab slab;
+  const std::size_t last = first + stride * (kGrid - 1);
+  const Vec3 origin = lines[first].from;
+  const Vec3 along = lines[first].to - origin, across = lines[last].to - origin;
+  const Vec3 normal = glm::cross(along, across);
+  const float size = glm::length(normal);
+  if (!(size > 1e-6f * glm::length(along) * glm::length(across))) return slab;  // all in a line
+  slab.origin = origin;
+  slab.normal = normal / size;
+  float width = 0.0f, slack = 0.0f;
+  for (std::size_t i = first; i <= last; i += stride) {
+    for (Vec3 p : {lines[i].from, lines[i].to}) {
+      width = std::max(width, std::abs(glm::dot(slab.normal, p - origin)));
+      slack = std::max(slack, Slack(p));
+    }
   }
-  return false;
+  slab.halfWidth = width + slack;
+  return slab;
 }
 
 // Frames between two searches of a world that had no camera: a camera made later is found
@@ -121,12 +153,25 @@ View frameView;
   std::vector<Vec3> points;
   for (const SightTarget* t : targets) t->WorldPoints(points);
   for (const Vec3& p : points) frameView.sight.push_back({frameView.eye, p});
-  frameView.allForeground = GroupOf(frameView.foreground, 0, frameView.foreground.size());
-  frameView.allSight = GroupOf(frameView.sight, 0, frameView.sight.size());
-  frameView.foregroundGroups.clear();
-  for (std::size_t i = 0; i < frameView.foreground.size(); i += kForegroundGroup) {
-    const std::size_t end = std::min(frameView.foreground.size(), i + kForegroundGroup);
-    frameView.foregroundGroups.push_back(GroupOf(frameView.foreground, i, end));
+  frameView.allForeground = BallOf(frameView.foreground);
+  frameView.allSight = BallOf(frameView.sight);
+  if (!points.empty()) {
+    Vec3 middle(0.0f);
+    for (const Vec3& p : points) middle += p;
+    middle /= static_cast<float>(points.size());
+    frameView.sightAxis = {frameView.eye, middle};
+    float reach = 0.0f, slack = Slack(frameView.eye);
+    for (const Vec3& p : points) {
+      reach = std::max(reach, glm::distance(p, middle));
+      slack = std::max(slack, Slack(p));
+    }
+    frameView.sightAxisReach = reach + slack;
+  }
+  for (std::size_t i = 0; i < kGrid; ++i) {
+    frameView.columns[i] = frameView.rows[i] = Slab{};
+    if (frameView.foreground.size() != kGrid * kGrid) continue;
+    frameView.columns[i] = SlabOf(frameView.foreground, i * kGrid, 1);
+    frameView.rows[i] = SlabOf(frameView.foreground, i, kGrid);
   }
   return frameView;
 }
@@ -153,13 +198,35 @@ bool SeeThrough::InTheWay() const {
     const MeshRenderer* r = f.renderer.Get();
     if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
     const RendererShape shape(*r);
-    if (GroupHits(shape, view.allSight, view.sight)) return true;
-    if (!foreground || view.allForeground.begin == view.allForeground.end ||
+    if (!view.sight.empty() && shape.WithinReach(view.allSight.centre, view.allSight.reach) &&
+        shape.WithinReach(view.sightAxis, view.sightAxisReach)) {
+      for (const Segment& line : view.sight) {
+        if (shape.Hits(line)) return true;
+      }
+    }
+    if (!foreground || view.foreground.empty() ||
         !shape.WithinReach(view.allForeground.centre, view.allForeground.reach)) {
       continue;
     }
-    for (const LineGroup& g : view.foregroundGroups) {
-      if (GroupHits(shape, g, view.foreground)) return true;
+    if (view.foreground.size() != kGrid * kGrid) {
+      for (const Segment& line : view.foreground) {
+        if (shape.Hits(line)) return true;
+      }
+      continue;
+    }
+    // Only the lines where a column and a row near the shape cross.
+    unsigned nearRows = 0;
+    for (std::size_t row = 0; row < kGrid; ++row) {
+      const Slab& s = view.rows[row];
+      if (shape.WithinSlab(s.origin, s.normal, s.halfWidth)) nearRows |= 1u << row;
+    }
+    if (nearRows == 0) continue;
+    for (std::size_t column = 0; column < kGrid; ++column) {
+      const Slab& s = view.columns[column];
+      if (!shape.WithinSlab(s.origin, s.normal, s.halfWidth)) continue;
+      for (std::size_t row = 0; row < kGrid; ++row) {
+        if ((nearRows & (1u << row)) && shape.Hits(view.foreground[column * kGrid + row])) return true;
+      }
     }
   }
   return false;

@@ -134,13 +134,26 @@ RendererShape::RendererShape(const MeshRenderer& renderer) : mesh_(renderer.mesh
   BoundingSphere(*mesh_, model_, centre_, radius2_);
 }
 
+bool RendererShape::Near(float apart) const {
+  // The slack keeps a rounding in either sum from passing over a segment that grazes it.
+  return apart <= 0.0f || apart * apart <= radius2_ * 1.001f + 1e-4f;
+}
+
 bool RendererShape::WithinReach(Vec3 point, float reach) const {
   if (!mesh_) return false;
   // Any point of such a segment is within `reach` of `point`, so its distance to the centre is
   // at least `distance - reach`; the sphere test Hits makes would fail for every one of them.
-  // The slack keeps a rounding in either sum from passing over a segment that grazes it.
-  const float apart = glm::distance(point, centre_) - reach;
-  return apart <= 0.0f || apart * apart <= radius2_ * 1.001f + 1e-4f;
+  return Near(glm::distance(point, centre_) - reach);
+}
+
+bool RendererShape::WithinReach(const Segment& axis, float reach) const {
+  if (!mesh_) return false;
+  return Near(std::sqrt(PointSegmentDistance2(centre_, axis.from, axis.to)) - reach);
+}
+
+bool RendererShape::WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const {
+  if (!mesh_) return false;
+  return Near(std::abs(glm::dot(normal, centre_ - origin)) - halfWidth);
 }
 
 bool RendererShape::Hits(const Segment& segment) const {

@@ -42,10 +42,17 @@ class RendererShape {
   // False when no segment lying wholly within `reach` of `point` can hit the shape (its
   // bounding sphere is out of that reach): a whole set of such segments is passed over at once.
   [[nodiscard]] bool WithinReach(Vec3 point, float reach) const;
+  // The same for segments lying wholly within `reach` of the segment `axis`.
+  [[nodiscard]] bool WithinReach(const Segment& axis, float reach) const;
+  // The same for segments lying wholly within `halfWidth` of the plane through `origin` with
+  // the unit `normal`.
+  [[nodiscard]] bool WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const;
 
  private:
   const Mesh* mesh_;  // none: nothing is drawn, nothing is hit
   Mat4 model_{1.0f};
+  [[nodiscard]] bool Near(float apart) const;  // `apart`: how far out of reach its centre lies
+
   mutable std::optional<Mat4> toLocal_;  // the inverse pose, made at the first near segment
   Vec3 centre_{0, 0, 0};                 // of the bounding sphere
   float radius2_ = 0.0f;

@@ -41,6 +41,22 @@ TEST_P(SightLineShapes, ASegmentHitsTheShapeDrawnNotItsBoundingBox) {
   r->mesh = Mesh::Primitive(c.kind);
   EXPECT_EQ(SegmentHitsRenderer(*r, c.segment), c.hits);
   EXPECT_EQ(OpaqueShapes(world).Blockers(c.segment).size(), c.hits ? 1u : 0u);
+
+  // The cheap bounds a set of segments is tested against first never pass over one that hits,
+  // and do pass over segments far off.
+  const RendererShape shape(*r);
+  const Vec3 dir = glm::normalize(c.segment.to - c.segment.from);
+  const Vec3 side = glm::normalize(glm::cross(dir, std::abs(dir.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
+  const Vec3 up = glm::cross(side, dir);
+  if (c.hits) {
+    EXPECT_TRUE(shape.WithinReach(c.segment, 0.0f));
+    EXPECT_TRUE(shape.WithinReach(0.5f * (c.segment.from + c.segment.to), 0.5f * glm::distance(c.segment.from, c.segment.to)));
+    EXPECT_TRUE(shape.WithinSlab(c.segment.from, side, 0.0f));
+    EXPECT_TRUE(shape.WithinSlab(c.segment.to, up, 0.0f));
+  }
+  const Vec3 away = 10.0f * side;
+  EXPECT_FALSE(shape.WithinReach(Segment{c.segment.from + away, c.segment.to + away}, 1.0f));
+  EXPECT_FALSE(shape.WithinSlab(c.segment.from + away, side, 1.0f));
 }
 
 // A line along +Z at height y and sideways x, from z = -5 to z = 5.
