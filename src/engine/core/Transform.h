@@ -93,6 +93,18 @@ class Transform final : public Component {
   void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
   void LookAt(Vec3 worldTarget, Vec3 worldUp = math::kUp);
 
+  // The count of transform writes so far, and whether this transform's world values are as
+  // they were when the count stood at `count` (no write on the way to the root since; 0: never).
+  // For keeping something worked out from a world pose until the pose changes.
+  [[nodiscard]] static std::uint64_t writeCount() noexcept { return writeCount_; }
+  [[nodiscard]] bool UnchangedSince(std::uint64_t count) const noexcept {
+    if (count == 0) return false;
+    for (const Transform* t = this; t; t = t->parent_) {
+      if (t->written_ > count) return false;
+    }
+    return true;
+  }
+
   // Hierarchy.
   [[nodiscard]] Transform* parent() const noexcept { return parent_; }
   [[nodiscard]] const std::vector<Transform*>& children() const noexcept { return children_; }
@@ -116,13 +128,6 @@ class Transform final : public Component {
   // worked out when the count stood at N still holds while no transform from this one up to
   // the root was written after N. Main thread only, like the rest of the scene.
   void Written() noexcept { written_ = ++writeCount_; }
-  [[nodiscard]] bool UnchangedSince(std::uint64_t count) const noexcept {
-    if (count == 0) return false;  // never worked out
-    for (const Transform* t = this; t; t = t->parent_) {
-      if (t->written_ > count) return false;
-    }
-    return true;
-  }
   static inline std::uint64_t writeCount_ = 1;
 
   Vec3 localPosition_{0, 0, 0};

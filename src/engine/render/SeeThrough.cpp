@@ -189,15 +189,28 @@ void SeeThrough::Start() {
   std::vector<MeshRenderer*> found;
   gameObject().GetComponentsInChildren<MeshRenderer>(found, true);
   renderers_.clear();
-  for (MeshRenderer* r : found) renderers_.push_back({r});
+  for (MeshRenderer* r : found) {
+    Faded f;
+    f.renderer = r;
+    renderers_.push_back(f);
+  }
 }
 
-bool SeeThrough::InTheWay() const {
+bool SeeThrough::InTheWay() {
   const View& view = ViewOf(gameObject().world(), kForegroundLength);
-  for (const Faded& f : renderers_) {
+  for (Faded& f : renderers_) {
     const MeshRenderer* r = f.renderer.Get();
     if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
-    const RendererShape shape(*r);
+    const Mesh* mesh = r->mesh.get();
+    if (!mesh) continue;  // draws nothing, is hit by nothing
+    // Most occluders stand still: their poses and balls are worked out once, not each frame.
+    if (f.keptMesh != mesh || !r->transform().UnchangedSince(f.keptAt)) {
+      f.model = r->transform().localToWorldMatrix();
+      f.ball = ShapeBall(*mesh, f.model);
+      f.keptMesh = mesh;
+      f.keptAt = Transform::writeCount();
+    }
+    const RendererShape shape(mesh, f.model, f.ball);
     if (!view.sight.empty() && shape.WithinReach(view.allSight.centre, view.allSight.reach) &&
         shape.WithinReach(view.sightAxis, view.sightAxisReach)) {
       for (const Segment& line : view.sight) {

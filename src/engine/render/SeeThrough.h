@@ -14,13 +14,17 @@
 // taken as the new own alpha). Give a subtree one SeeThrough, at its top: a second one inside
 // it would fade the same renderers twice over.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/SightLine.h"
 
 namespace df {
 
+class Mesh;
 class MeshRenderer;
 
 // After the CameraBrain, so the line is drawn from where the camera is this frame.
@@ -49,13 +53,18 @@ class SeeThrough : public Component {
   [[nodiscard]] bool inTheWay() const noexcept { return inTheWay_; }
 
  private:
-  [[nodiscard]] bool InTheWay() const;
+  [[nodiscard]] bool InTheWay();
   void Apply();
 
   struct Faded {
     Ref<MeshRenderer> renderer;
     float ownAlpha = 1.0f;  // the material's alpha before the fade
     float written = -1.0f;  // the alpha written last while faded; -1: none
+    // The renderer's pose and its mesh's ball there, kept while neither pose nor mesh changes.
+    const Mesh* keptMesh = nullptr;
+    std::uint64_t keptAt = 0;  // the transforms' write count then; 0: nothing kept
+    Mat4 model{1.0f};
+    ShapeBall ball;
   };
   std::vector<Faded> renderers_;
   float fade_ = 1.0f;

@@ -128,37 +128,45 @@ bool SegmentHitsRenderer(const MeshRenderer& renderer, const Segment& segment) {
   return RendererShape(renderer).Hits(segment);
 }
 
-RendererShape::RendererShape(const MeshRenderer& renderer) : mesh_(renderer.mesh.get()) {
-  if (!mesh_) return;
-  model_ = renderer.transform().localToWorldMatrix();
-  BoundingSphere(*mesh_, model_, centre_, radius2_);
-}
+ShapeBall::ShapeBall(const Mesh& mesh, const Mat4& model) { BoundingSphere(mesh, model, centre_, radius2_); }
 
-bool RendererShape::Near(float apart) const {
+bool ShapeBall::Near(float apart) const {
   // The slack keeps a rounding in either sum from passing over a segment that grazes it.
   return apart <= 0.0f || apart * apart <= radius2_ * 1.001f + 1e-4f;
 }
 
-bool RendererShape::WithinReach(Vec3 point, float reach) const {
-  if (!mesh_) return false;
+bool ShapeBall::WithinReach(Vec3 point, float reach) const {
+  if (radius2_ < 0.0f) return false;
   // Any point of such a segment is within `reach` of `point`, so its distance to the centre is
-  // at least `distance - reach`; the sphere test Hits makes would fail for every one of them.
+  // at least `distance - reach`; the sphere test would fail for every one of them.
   return Near(glm::distance(point, centre_) - reach);
 }
 
-bool RendererShape::WithinReach(const Segment& axis, float reach) const {
-  if (!mesh_) return false;
+bool ShapeBall::WithinReach(const Segment& axis, float reach) const {
+  if (radius2_ < 0.0f) return false;
   return Near(std::sqrt(PointSegmentDistance2(centre_, axis.from, axis.to)) - reach);
 }
 
-bool RendererShape::WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const {
-  if (!mesh_) return false;
+bool ShapeBall::WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const {
+  if (radius2_ < 0.0f) return false;
   return Near(std::abs(glm::dot(normal, centre_ - origin)) - halfWidth);
 }
 
+bool ShapeBall::Meets(const Segment& segment) const {
+  return !(PointSegmentDistance2(centre_, segment.from, segment.to) > radius2_);
+}
+
+RendererShape::RendererShape(const MeshRenderer& renderer) : mesh_(renderer.mesh.get()) {
+  if (!mesh_) return;
+  model_ = renderer.transform().localToWorldMatrix();
+  ball_ = ShapeBall(*mesh_, model_);
+}
+
+RendererShape::RendererShape(const Mesh* mesh, const Mat4& model, const ShapeBall& ball)
+    : mesh_(mesh), model_(model), ball_(ball) {}
+
 bool RendererShape::Hits(const Segment& segment) const {
-  if (!mesh_) return false;
-  if (PointSegmentDistance2(centre_, segment.from, segment.to) > radius2_) return false;
+  if (!mesh_ || !ball_.Meets(segment)) return false;
   if (!toLocal_) toLocal_ = glm::inverse(model_);
   return HitsLocal(*mesh_, *toLocal_, segment);
 }

@@ -31,31 +31,58 @@ struct Segment {
 // Ignores whether it is enabled or see-through.
 [[nodiscard]] bool SegmentHitsRenderer(const MeshRenderer& renderer, const Segment& segment);
 
+// The bounding sphere of a mesh's bounds at a pose: the first, cheap test of a segment against
+// the shape drawn (a segment that misses the sphere misses the shape), and tests that pass
+// over a whole set of segments at once. Each of those is false only when no segment of the
+// set can pass the sphere test.
+class ShapeBall {
+ public:
+  ShapeBall() = default;
+  ShapeBall(const Mesh& mesh, const Mat4& model);
+
+  // The set: segments lying wholly within `reach` of `point`.
+  [[nodiscard]] bool WithinReach(Vec3 point, float reach) const;
+  // The set: segments lying wholly within `reach` of the segment `axis`.
+  [[nodiscard]] bool WithinReach(const Segment& axis, float reach) const;
+  // The set: segments lying wholly within `halfWidth` of the plane through `origin` with the
+  // unit `normal`.
+  [[nodiscard]] bool WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const;
+  // Whether the segment passes through the sphere at all.
+  [[nodiscard]] bool Meets(const Segment& segment) const;
+
+ private:
+  [[nodiscard]] bool Near(float apart) const;  // `apart`: how far out of reach its centre lies
+
+  Vec3 centre_{0, 0, 0};
+  float radius2_ = -1.0f;  // below 0: no sphere, nothing is met
+};
+
 // The shape a renderer draws, taken at its object's pose when it is made: for testing many
 // segments against one renderer, with its pose worked out once instead of once a segment.
 // Gives the same answers as SegmentHitsRenderer. Use it within the frame it is made in.
 class RendererShape {
  public:
   explicit RendererShape(const MeshRenderer& renderer);
+  // From the renderer's mesh, its pose and the ball of the mesh at that pose, kept from
+  // earlier while the pose is unchanged.
+  RendererShape(const Mesh* mesh, const Mat4& model, const ShapeBall& ball);
 
   [[nodiscard]] bool Hits(const Segment& segment) const;
-  // False when no segment lying wholly within `reach` of `point` can hit the shape (its
-  // bounding sphere is out of that reach): a whole set of such segments is passed over at once.
-  [[nodiscard]] bool WithinReach(Vec3 point, float reach) const;
-  // The same for segments lying wholly within `reach` of the segment `axis`.
-  [[nodiscard]] bool WithinReach(const Segment& axis, float reach) const;
-  // The same for segments lying wholly within `halfWidth` of the plane through `origin` with
-  // the unit `normal`.
-  [[nodiscard]] bool WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const;
+  [[nodiscard]] const ShapeBall& ball() const noexcept { return ball_; }
+  // False when no segment of such a set can hit the shape (see ShapeBall).
+  [[nodiscard]] bool WithinReach(Vec3 point, float reach) const { return mesh_ && ball_.WithinReach(point, reach); }
+  [[nodiscard]] bool WithinReach(const Segment& axis, float reach) const {
+    return mesh_ && ball_.WithinReach(axis, reach);
+  }
+  [[nodiscard]] bool WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const {
+    return mesh_ && ball_.WithinSlab(origin, normal, halfWidth);
+  }
 
  private:
   const Mesh* mesh_;  // none: nothing is drawn, nothing is hit
   Mat4 model_{1.0f};
-  [[nodiscard]] bool Near(float apart) const;  // `apart`: how far out of reach its centre lies
-
   mutable std::optional<Mat4> toLocal_;  // the inverse pose, made at the first near segment
-  Vec3 centre_{0, 0, 0};                 // of the bounding sphere
-  float radius2_ = 0.0f;
+  ShapeBall ball_;
 };
 
 // The camera's foreground lines, appended to `out`: from the near plane through a 5 × 5 grid

@@ -2,6 +2,7 @@
 // figure that faces the camera.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -208,6 +209,29 @@ TEST_F(SeeThroughTest, ASmallThingOnAnyOneForegroundLineFades) {
     Frames(1);
     EXPECT_FALSE(see->inTheWay());
   }
+}
+
+// What an occluder is checked with follows its renderers' poses and meshes from frame to frame:
+// a piece that moves under a still parent, or that is given a bigger mesh where it stands,
+// fades the frame it comes into the way.
+TEST_F(SeeThroughTest, APieceMovedOrGivenABiggerMeshFadesAtOnce) {
+  wall->transform().SetPosition({3, 0, 8});  // the face reaches from x = 2 to 4: clear
+  Frames(2);
+  ASSERT_FALSE(see->inTheWay());
+
+  auto wide = std::make_shared<Mesh>();
+  wide->positions = {{-2, -0.5f, -0.5f}, {2, 0.5f, 0.5f}};
+  wide->ComputeBounds();
+  renderer->mesh = wide;  // now from x = -1 to 7, across the line
+  Frames(1);
+  EXPECT_TRUE(see->inTheWay());
+  renderer->mesh = Mesh::Primitive(MeshKind::Box);
+  Frames(1);
+  EXPECT_FALSE(see->inTheWay());
+
+  renderer->transform().SetLocalPosition({-3, 0, 0});  // the face alone moves onto the line
+  Frames(1);
+  EXPECT_TRUE(see->inTheWay());
 }
 
 TEST_F(SeeThroughTest, KeepsTheMaterialsOwnAlphaAndOneSetByOthersMeanwhile) {
