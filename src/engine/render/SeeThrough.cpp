@@ -77,8 +77,9 @@ Ball BallOf(const std::vector<Segment>& lines) {
 }
 
 // The slab round the lines lines[first], lines[first + stride], ...: the plane through the
-// first line and the far end of the last, as thick as the farthest end lies from it.
-Slab SlabOf(const std::vector<Segment>& lines, std::size_t first, std::size_t stride) {
+// first line and the far end of the last, as thick as the farthest end lies from it, and
+// `slack` more.
+Slab SlabOf(const std::vector<Segment>& lines, std::size_t first, std::size_t stride, float slack) {
   Slab slab;
   const std::size_t last = first + stride * (kGrid - 1);
   const Vec3 origin = lines[first].from;
@@ -88,12 +89,10 @@ Slab SlabOf(const std::vector<Segment>& lines, std::size_t first, std::size_t st
   if (!(size > 1e-6f * glm::length(along) * glm::length(across))) return slab;  // all in a line
   slab.origin = origin;
   slab.normal = normal / size;
-  float width = 0.0f, slack = 0.0f;
+  float width = 0.0f;
   for (std::size_t i = first; i <= last; i += stride) {
-    for (Vec3 p : {lines[i].from, lines[i].to}) {
-      width = std::max(width, std::abs(glm::dot(slab.normal, p - origin)));
-      slack = std::max(slack, Slack(p));
-    }
+    width = std::max({width, std::abs(glm::dot(slab.normal, lines[i].from - origin)),
+                      std::abs(glm::dot(slab.normal, lines[i].to - origin))});
   }
   slab.halfWidth = width + slack;
   return slab;
@@ -167,11 +166,13 @@ View frameView;
     }
     frameView.sightAxisReach = reach + slack;
   }
+  float slack = 0.0f;  // the most any end of a foreground line needs
+  for (const Segment& s : frameView.foreground) slack = std::max({slack, Slack(s.from), Slack(s.to)});
   for (std::size_t i = 0; i < kGrid; ++i) {
     frameView.columns[i] = frameView.rows[i] = Slab{};
     if (frameView.foreground.size() != kGrid * kGrid) continue;
-    frameView.columns[i] = SlabOf(frameView.foreground, i * kGrid, 1);
-    frameView.rows[i] = SlabOf(frameView.foreground, i, kGrid);
+    frameView.columns[i] = SlabOf(frameView.foreground, i * kGrid, 1, slack);
+    frameView.rows[i] = SlabOf(frameView.foreground, i, kGrid, slack);
   }
   return frameView;
 }
@@ -210,17 +211,19 @@ bool SeeThrough::InTheWay() {
       f.keptMesh = mesh;
       f.keptAt = Transform::writeCount();
     }
-    const RendererShape shape(mesh, f.model, f.ball);
-    if (!view.sight.empty() && shape.WithinReach(view.allSight.centre, view.allSight.reach) &&
-        shape.WithinReach(view.sightAxis, view.sightAxisReach)) {
+    const ShapeBall& ball = f.ball;
+    const bool sightNear = !view.sight.empty() && ball.WithinReach(view.allSight.centre, view.allSight.reach) &&
+                           ball.WithinReach(view.sightAxis, view.sightAxisReach);
+    const bool foregroundNear = foreground && !view.foreground.empty() &&
+                                ball.WithinReach(view.allForeground.centre, view.allForeground.reach);
+    if (!sightNear && !foregroundNear) continue;
+    const RendererShape shape(mesh, f.model, ball);
+    if (sightNear) {
       for (const Segment& line : view.sight) {
         if (shape.Hits(line)) return true;
       }
     }
-    if (!foreground || view.foreground.empty() ||
-        !shape.WithinReach(view.allForeground.centre, view.allForeground.reach)) {
-      continue;
-    }
+    if (!foregroundNear) continue;
     if (view.foreground.size() != kGrid * kGrid) {
       for (const Segment& line : view.foreground) {
         if (shape.Hits(line)) return true;
