@@ -3,6 +3,9 @@
 // dude's reactions and five animators, steering, the gates, coins and finish the level holds,
 // and the autopilot's decisions; with the argument 10, in a scene holding nine more copies of
 // the level under it. The scene is built before the clock starts. Reported as wall time per run and per frame.
+// BM_LevelRunWithCamera plays the same with a main camera riding behind and above the dude
+// (where the game's run camera sits), so the work that follows the view runs too: the
+// see-through occluders' checks of the lines to the dude and of the camera's foreground.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneFile.h"
@@ -46,7 +50,7 @@ constexpr int kFrames = 1800;  // 30 s at 60 frames per second
 // the level.
 // `copies` - 1 more copies of the level lie under it, 100 units apart, for a scene with that
 // many times the objects; they are placed first, so the dude runs the last one.
-void BuildRun(World& world, const Template& dudeTemplate, const Template& level, int copies) {
+void BuildRun(World& world, const Template& dudeTemplate, const Template& level, int copies, bool camera) {
   World::ActivationBatch batch(world);
   auto* gm = world.CreateObject("GameManager")->AddComponent<GameManager>();
   GameObject* runner = world.CreateObject("Runner");
@@ -68,6 +72,13 @@ void BuildRun(World& world, const Template& dudeTemplate, const Template& level,
   // The level's order, as in the game scene: gate rows lay out against it, and without one
   // every row would look for it again each frame.
   world.CreateObject("Order")->AddComponent<Order>();
+  if (camera) {
+    GameObject* lens = world.CreateObject("Main Camera", &runner->transform());
+    lens->tag = "MainCamera";
+    lens->AddComponent<Camera>()->fieldOfView = 60.0f;
+    lens->transform().SetLocalPosition({0, 6.5f, -8});
+    lens->transform().LookAt(runner->transform().TransformPoint({0, 1, 2}));
+  }
   batch.Close();
   for (int k = copies - 1; k >= 1; --k) {
     (void)Instantiate(level, Vec3{0, -100.0f * static_cast<float>(k), 0}, math::kIdentity);
@@ -77,7 +88,7 @@ void BuildRun(World& world, const Template& dudeTemplate, const Template& level,
   gm->SetState(GameState::Play);
 }
 
-void BM_LevelRun(benchmark::State& state) {
+void LevelRun(benchmark::State& state, bool camera) {
   static GameBenchSetup setup;
   const Template level = LoadTemplate("levels/level_01.json");
   const Template dude = LoadTemplate("templates/dude.json");
@@ -89,7 +100,7 @@ void BM_LevelRun(benchmark::State& state) {
     Input::SetSource(&autopilot);
     auto run = std::make_unique<GameWorld>();
     World* world = &run->world;
-    BuildRun(*world, dude, level, static_cast<int>(state.range(0)));
+    BuildRun(*world, dude, level, static_cast<int>(state.range(0)), camera);
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
     state.PauseTiming();
@@ -107,7 +118,10 @@ void BM_LevelRun(benchmark::State& state) {
   state.counters["us_per_frame"] = PerFrame(state, kFrames);
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
+void BM_LevelRun(benchmark::State& state) { LevelRun(state, false); }
+void BM_LevelRunWithCamera(benchmark::State& state) { LevelRun(state, true); }
 // 1: the level as it is; 10: ten copies of it in the scene.
 BENCHMARK(BM_LevelRun)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelRunWithCamera)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
