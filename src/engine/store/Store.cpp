@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
@@ -768,11 +769,46 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, const Options& options)
   return store;
 }
 
+namespace {
+
+// Opens a copy of `file` and its -wal made in a fresh temporary folder, which is gone again
+// when this returns; what the copy holds is in the result's values.
+OpenResult OpenPrivateCopy(const fs::path& file) {
+  static std::atomic<int> serial{0};
+  std::error_code ec;
+  const fs::path folder = fs::temp_directory_path(ec) /
+                          ("dudeforge-look-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+  OpenResult result;
+  result.failure = OpenFailure::Unwritable;
+  if (ec || !fs::create_directory(folder, ec) || ec) return result;
+  const fs::path copy = folder / file.filename();
+  const fs::path wal = file.string() + "-wal";
+  fs::copy_file(file, copy, ec);
+  if (!ec && Exists(wal.string())) fs::copy_file(wal, copy.string() + "-wal", ec);
+  if (!ec) {
+    result = OpenFile(copy, Access::ReadWrite);
+    result.connection = {};  // closed before its folder goes
+  }
+  fs::remove_all(folder, ec);
+  return result;
+}
+
+}  // namespace
+
 std::optional<std::map<std::string, std::int32_t>> Store::ReadFile(const fs::path& file,
                                                                    std::string& error) {
   std::map<std::string, std::int32_t> all;
   if (!Exists(file)) return all;
   OpenResult opened = OpenFile(file, Access::Inspect);
+  if (opened.failure != OpenFailure::None && opened.failure != OpenFailure::Broken && HasWalContent(file)) {
+    // The -shm of a game killed at the wrong moment can need a rebuild that a reader who may
+    // not write it cannot make ("locking protocol"). A private copy of the file and its -wal,
+    // outside the data folder, lets SQLite rebuild the index from the log itself; the folder
+    // is still left as it was found.
+    if (OpenResult copied = OpenPrivateCopy(file); copied.failure == OpenFailure::None) {
+      opened = std::move(copied);
+    }
+  }
   if (opened.failure != OpenFailure::None) {
     error = "cannot read store file " + Quoted(file) + " (" + opened.reason + ")";
     return std::nullopt;

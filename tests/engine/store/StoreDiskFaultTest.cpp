@@ -498,5 +498,30 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const testing::TestParamInfo<FolderState>& info) { return std::string(info.param.name); });
 
+// A store that cannot be read where it lies (here another connection holds it exclusively,
+// standing in for a -shm that a game killed at the wrong moment left needing a rebuild) is
+// read from a private copy of the file and its -wal, with the commits in the -wal, and the
+// folder is left as it was.
+TEST(StoreLookElsewhere, ReadsAPrivateCopyWhenTheFileCannotBeReadInPlace) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.db";
+  Store::Open(file)->SetInt("Level", 4);
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder,
+                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                         "PRAGMA locking_mode=EXCLUSIVE; "
+                         "INSERT OR REPLACE INTO prefs VALUES ('Level', 7)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  const auto before = Snapshot(dir.path());
+  std::string error;
+  const auto read = Store::ReadFile(file, error);
+  ASSERT_TRUE(read.has_value()) << error;
+  EXPECT_EQ(*read, (Values{{"Level", 7}}));
+  EXPECT_TRUE(Snapshot(dir.path()) == before) << "the folder changed";
+  sqlite3_close(holder);
+}
+
 }  // namespace
 }  // namespace df
