@@ -14,7 +14,7 @@
 
 #include "app/Autopilot.h"
 #include "app/Demo.h"
-#include "engine/anim/AnimRegistration.h"
+#include "app/Session.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -24,19 +24,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/input/InputRegistration.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/ServiceRegistration.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
-#include "engine/ui/UiRegistration.h"
-#include "game/GameRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/flow/PauseControl.h"
@@ -51,14 +45,7 @@ constexpr float kFrame = 1.0f / 60;
 
 void RegisterAll() {
   static const bool done = [] {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterUiComponents();
-    RegisterInputComponents();
-    app::RegisterDemoComponents();
-    RegisterGameComponents();
+    app::RegisterComponents();  // every class the app registers
     return true;
   }();
   (void)done;

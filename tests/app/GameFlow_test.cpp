@@ -14,22 +14,18 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Demo.h"
-#include "engine/input/InputRegistration.h"
-#include "engine/anim/AnimRegistration.h"
+#include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/ServiceRegistration.h"
 #include "engine/services/SplinePath.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
@@ -38,8 +34,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
-#include "engine/ui/UiRegistration.h"
-#include "game/GameRegistration.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
@@ -54,14 +48,7 @@ constexpr float kFrame = 1.0f / 60;
 
 void RegisterOnce() {
   static const bool done = [] {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterUiComponents();
-    RegisterInputComponents();
-    app::RegisterDemoComponents();
-    RegisterGameComponents();
+    app::RegisterComponents();  // every class the app registers
     return true;
   }();
   (void)done;
