@@ -1,10 +1,12 @@
 #include "engine/scene/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 #include <unordered_map>
 
@@ -24,6 +26,9 @@ struct State {
   fs::path root = "assets";
   fs::path resolvedRoot;  // empty until first needed after SetRoot
   std::unordered_map<std::string, fs::path> accepted;
+  // Folders inside the root ("templates/level"), with links resolved: the assets of one folder
+  // share the work of resolving it. Only folders that exist are kept.
+  std::unordered_map<std::string, fs::path> folders;
 };
 
 State& state() {
@@ -79,6 +84,43 @@ bool DanglingLink(const fs::path& root, fs::path path) {
   return false;
 }
 
+// The path of `normal` (a lexically normal name) under `root` with every link resolved, as
+// weakly_canonical gives it. The folder part is resolved once and remembered; the last part
+// is resolved on its own only when it is a link.
+fs::path ResolveInside(State& s, const fs::path& root, const fs::path& normal,
+                       std::error_code& ec) {
+  const fs::path leaf = normal.filename();
+  const fs::path folder = normal.parent_path();
+  if (leaf.empty() || leaf == "." || leaf == ".." || folder.empty()) {
+    return fs::weakly_canonical(root / normal, ec);
+  }
+  fs::path resolvedFolder;
+  {
+    std::lock_guard lock(s.mutex);
+    if (const auto it = s.folders.find(folder.native()); it != s.folders.end() &&
+                                                           root == s.resolvedRoot) {
+      resolvedFolder = it->second;
+    }
+  }
+  if (resolvedFolder.empty()) {
+    const fs::path whole = root / folder;
+    resolvedFolder = fs::weakly_canonical(whole, ec);
+    if (ec) return {};
+    if (fs::is_directory(resolvedFolder, ec)) {
+      std::lock_guard lock(s.mutex);
+      if (root == s.resolvedRoot) {
+        if (s.folders.size() >= kMostRemembered) s.folders.clear();
+        s.folders.emplace(folder.native(), resolvedFolder);
+      }
+    }
+    ec.clear();
+  }
+  fs::path file = resolvedFolder / leaf;
+  if (fs::is_symlink(fs::symlink_status(file, ec))) return fs::weakly_canonical(file, ec);
+  ec.clear();
+  return file;
+}
+
 struct Resolution {
   fs::path file;
   std::string refusal;  // empty when accepted
@@ -95,7 +137,7 @@ Resolution Resolve(std::string_view name) {
   }
   if (std::string why = NameRefusal(name); !why.empty()) return {{}, std::move(why)};
   std::error_code ec;
-  fs::path file = fs::weakly_canonical(root / fs::path(key).lexically_normal(), ec);
+  fs::path file = ResolveInside(s, root, fs::path(key).lexically_normal(), ec);
   if (ec) return {{}, "cannot be resolved: " + ec.message()};
   if (!Inside(root, file)) return {{}, "leads outside the asset folder through a link"};
   if (DanglingLink(root, file)) return {{}, "goes through a link to a missing file"};
@@ -107,20 +149,43 @@ Resolution Resolve(std::string_view name) {
   return {std::move(file), {}};
 }
 
-std::string ReadWhole(const fs::path& file, const std::string& name) {
-  std::error_code ec;
-  if (fs::is_directory(file, ec)) throw LoadError(name, "", "", "cannot read: it is a folder");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    throw LoadError(name, "", "",
-                    "cannot read: " + (err ? std::generic_category().message(err)
-                                           : std::string("cannot open the file")));
+// A file descriptor closed when it goes out of scope.
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw LoadError(name, "", "", "cannot read: read error");
-  return text.str();
+};
+
+std::string ReadWhole(const fs::path& file, const std::string& name) {
+  const OpenFile in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (in.fd < 0) {
+    throw LoadError(name, "", "", "cannot read: " + std::generic_category().message(errno));
+  }
+  struct stat info {};
+  if (::fstat(in.fd, &info) != 0) {
+    throw LoadError(name, "", "", "cannot read: " + std::generic_category().message(errno));
+  }
+  if (S_ISDIR(info.st_mode)) throw LoadError(name, "", "", "cannot read: it is a folder");
+  // Sized by what the file holds now; read on to the end in case it grows meanwhile (or is
+  // not a plain file and reports no size).
+  std::string text(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0, '\0');
+  std::size_t have = 0;
+  for (;;) {
+    char more[4096];
+    const bool full = have == text.size();
+    const ssize_t got = full ? ::read(in.fd, more, sizeof more)
+                             : ::read(in.fd, text.data() + have, text.size() - have);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw LoadError(name, "", "", "cannot read: read error");
+    }
+    if (got == 0) break;
+    if (full) text.append(more, static_cast<std::size_t>(got));
+    have += static_cast<std::size_t>(got);
+  }
+  text.resize(have);
+  return text;
 }
 
 }  // namespace
@@ -137,6 +202,7 @@ void Assets::SetRoot(fs::path dir) {
   s.root = std::move(dir);
   s.resolvedRoot.clear();
   s.accepted.clear();
+  s.folders.clear();
 }
 
 std::string Assets::Refusal(std::string_view name) { return Resolve(name).refusal; }
