@@ -1,6 +1,8 @@
 // The program started as a process, from exec to exit: what the dynamic loader maps before
 // main() counts here, which no in-process benchmark sees. `--help` is the loader and the
-// command line alone; `--headless --frames 1` adds the store, the assets and the first frame.
+// command line alone; `--headless --frames 1` adds the store, the assets and the first frame
+// (the game scene up, its home panel showing); `--frames 2` adds the next frame, the first
+// with the level in place (parsed, built and run for a frame).
 // A headless run maps no window or GL library (the desktop module is loaded only for a window
 // or a screenshot), so both stay clear of their start-up cost.
 
@@ -56,5 +58,12 @@ void BM_ProcessHeadlessFirstFrame(benchmark::State& state) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_ProcessHeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessHeadlessFirstLevelFrame(benchmark::State& state) {
+  const std::string data = (std::filesystem::temp_directory_path() / "df_bench_process_level").string();
+  Run(state, {"--headless", "--frames", "2", "--data-dir", data});
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ProcessHeadlessFirstLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
