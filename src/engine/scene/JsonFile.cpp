@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <iterator>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/scene/LoadError.h"
 
@@ -127,27 +130,10 @@ std::string JsonErrorText(const json::exception& e) {
   return m;
 }
 
-json ParseJsonFile(std::string_view text, const std::string& fileName) {
-#if DF_HAVE_SIMDJSON
-  // The fast parser reads the text; nlohmann's builds the same tree more slowly, and reads
-  // again whatever the fast one refuses, so every fault keeps nlohmann's verdict and words.
-  // The parser's buffers grow to about 14 bytes per byte of the largest text it has read; they
-  // are kept for the small files read one after another, and given back after a large one
-  // (the game scene), which would otherwise hold more than a megabyte for the whole run.
-  constexpr std::size_t kKeptCapacity = 16 * 1024;
-  thread_local simdjson::dom::parser parser;
-  struct Shrink {
-    ~Shrink() {
-      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
-    }
-  } shrink;
-  simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
-    json out;
-    FromDom(root, out);
-    return out;
-  }
-#endif
+namespace {
+
+// nlohmann's parser: slower, but the one whose verdict and words every fault gets.
+json SlowParse(std::string_view text, const std::string& fileName) {
   try {
     // Plain JSON: allowing comments makes the parser a third slower.
     return json::parse(text.begin(), text.end());
@@ -160,6 +146,244 @@ json ParseJsonFile(std::string_view text, const std::string& fileName) {
     if (finder.found) where = " at " + LineAndColumn(text, finder.byte);
     throw LoadError(fileName, "", "", "malformed JSON: " + JsonErrorText(e) + where);
   }
+}
+
+#if DF_HAVE_SIMDJSON
+using Parser = simdjson::dom::parser;
+
+// The fast parser's buffers grow to about 14 bytes per byte of the largest text it has read
+// (mostly reserved, not touched). A thread keeps one that has read only small files, for the
+// small files read one after another; a file read while another is open (a template naming
+// others) takes a parser of its own, and one that has read a large file (the game scene) is
+// given back. Keeping more saves no time and holds more memory.
+constexpr std::size_t kKeptCapacity = 16 * 1024;
+constexpr std::size_t kKeptParsers = 1;
+
+std::vector<std::unique_ptr<Parser>>& SpareParsers() {
+  thread_local std::vector<std::unique_ptr<Parser>> spare;
+  return spare;
+}
+
+std::unique_ptr<Parser> TakeParser() {
+  auto& spare = SpareParsers();
+  if (spare.empty()) return std::make_unique<Parser>();
+  std::unique_ptr<Parser> p = std::move(spare.back());
+  spare.pop_back();
+  return p;
+}
+
+void GiveBack(std::unique_ptr<Parser> p) {
+  auto& spare = SpareParsers();
+  if (p && p->capacity() <= kKeptCapacity && spare.size() < kKeptParsers) {
+    spare.push_back(std::move(p));
+  }
+}
+
+using Element = simdjson::dom::element;
+static_assert(sizeof(Element) <= 16 && alignof(Element) <= 8 &&
+              std::is_trivially_copyable_v<Element>);
+#endif
+
+}  // namespace
+
+// Reaches the fast parser's element kept in a JsonValue.
+struct JsonValueAccess {
+#if DF_HAVE_SIMDJSON
+  static JsonValue Make(Element e) {
+    JsonValue v;
+    std::memcpy(v.element_, &e, sizeof e);
+    return v;
+  }
+  static Element Get(const JsonValue& v) {
+    Element e;
+    std::memcpy(&e, v.element_, sizeof e);
+    return e;
+  }
+#endif
+};
+
+json ParseJsonFile(std::string_view text, const std::string& fileName) {
+#if DF_HAVE_SIMDJSON
+  // The fast parser reads the text; nlohmann's builds the same tree more slowly, and reads
+  // again whatever the fast one refuses, so every fault keeps nlohmann's verdict and words.
+  std::unique_ptr<Parser> parser = TakeParser();
+  Element root;
+  if (parser->parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+    json out;
+    FromDom(root, out);
+    GiveBack(std::move(parser));
+    return out;
+  }
+  GiveBack(std::move(parser));
+#endif
+  return SlowParse(text, fileName);
+}
+
+// --- JsonDocument and JsonValue -------------------------------------------------------------
+
+struct JsonDocument::Parsed {
+  json tree;  // where the fast parser is missing or refused the text
+#if DF_HAVE_SIMDJSON
+  std::unique_ptr<Parser> parser;  // holds the document `root` lies in
+  Element root;
+  ~Parsed() { GiveBack(std::move(parser)); }
+#endif
+};
+
+JsonDocument::JsonDocument(std::string_view text, const std::string& fileName)
+    : parsed_(std::make_unique<Parsed>()) {
+#if DF_HAVE_SIMDJSON
+  parsed_->parser = TakeParser();
+  if (parsed_->parser->parse(text.data(), text.size()).get(parsed_->root) == simdjson::SUCCESS) {
+    return;
+  }
+  GiveBack(std::move(parsed_->parser));
+#endif
+  parsed_->tree = SlowParse(text, fileName);
+}
+
+JsonDocument::~JsonDocument() = default;
+JsonDocument::JsonDocument(JsonDocument&&) noexcept = default;
+JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
+
+JsonValue JsonDocument::root() const noexcept {
+#if DF_HAVE_SIMDJSON
+  if (parsed_->parser) return JsonValueAccess::Make(parsed_->root);
+#endif
+  return JsonValue(parsed_->tree);
+}
+
+#if DF_HAVE_SIMDJSON
+namespace {
+using Type = simdjson::dom::element_type;
+Type TypeOf(const JsonValue& v) { return JsonValueAccess::Get(v).type(); }
+}  // namespace
+#endif
+
+bool JsonValue::IsObject() const noexcept {
+  if (tree_) return tree_->is_object();
+#if DF_HAVE_SIMDJSON
+  return TypeOf(*this) == Type::OBJECT;
+#else
+  return false;
+#endif
+}
+
+bool JsonValue::IsArray() const noexcept {
+  if (tree_) return tree_->is_array();
+#if DF_HAVE_SIMDJSON
+  return TypeOf(*this) == Type::ARRAY;
+#else
+  return false;
+#endif
+}
+
+bool JsonValue::IsString() const noexcept {
+  if (tree_) return tree_->is_string();
+#if DF_HAVE_SIMDJSON
+  return TypeOf(*this) == Type::STRING;
+#else
+  return false;
+#endif
+}
+
+std::string_view JsonValue::String() const noexcept {
+  if (tree_) return tree_->is_string() ? std::string_view(tree_->get_ref<const std::string&>()) : "";
+#if DF_HAVE_SIMDJSON
+  const Element e = JsonValueAccess::Get(*this);
+  return e.type() == Type::STRING ? e.get_string().value_unsafe() : std::string_view();
+#else
+  return {};
+#endif
+}
+
+std::size_t JsonValue::Size() const noexcept {
+  if (tree_) return tree_->is_array() ? tree_->size() : 0;
+#if DF_HAVE_SIMDJSON
+  const Element e = JsonValueAccess::Get(*this);
+  if (e.type() != Type::ARRAY) return 0;
+  std::size_t n = 0;  // the document's own count stops at 2^24 - 1: counted here
+  const simdjson::dom::array items = e.get_array().value_unsafe();
+  for ([[maybe_unused]] Element item : items) ++n;
+  return n;
+#else
+  return 0;
+#endif
+}
+
+std::vector<JsonValue> JsonValue::Elements() const {
+  std::vector<JsonValue> items;
+  if (tree_) {
+    if (!tree_->is_array()) return items;
+    items.reserve(tree_->size());
+    for (const json& item : *tree_) items.emplace_back(item);
+    return items;
+  }
+#if DF_HAVE_SIMDJSON
+  const Element e = JsonValueAccess::Get(*this);
+  if (e.type() != Type::ARRAY) return items;
+  const simdjson::dom::array array = e.get_array().value_unsafe();
+  for (Element item : array) items.push_back(JsonValueAccess::Make(item));
+#endif
+  return items;
+}
+
+std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
+  if (tree_) {
+    if (!tree_->is_object()) return std::nullopt;
+    const auto it = tree_->find(key);
+    if (it == tree_->end()) return std::nullopt;
+    return JsonValue(*it);
+  }
+  std::optional<JsonValue> found;
+#if DF_HAVE_SIMDJSON
+  const Element e = JsonValueAccess::Get(*this);
+  if (e.type() != Type::OBJECT) return found;
+  // The last of a key given twice, as in nlohmann's tree.
+  const simdjson::dom::object object = e.get_object().value_unsafe();
+  for (simdjson::dom::key_value_pair kv : object) {
+    if (kv.key == key) found = JsonValueAccess::Make(kv.value);
+  }
+#endif
+  return found;
+}
+
+std::vector<std::pair<std::string_view, JsonValue>> JsonValue::Fields() const {
+  std::vector<std::pair<std::string_view, JsonValue>> fields;
+  if (tree_) {
+    if (!tree_->is_object()) return fields;
+    fields.reserve(tree_->size());
+    for (const auto& [key, value] : tree_->items()) fields.emplace_back(key, JsonValue(value));
+    return fields;
+  }
+#if DF_HAVE_SIMDJSON
+  const Element e = JsonValueAccess::Get(*this);
+  if (e.type() != Type::OBJECT) return fields;
+  const simdjson::dom::object object = e.get_object().value_unsafe();
+  for (simdjson::dom::key_value_pair kv : object) {
+    fields.emplace_back(kv.key, JsonValueAccess::Make(kv.value));
+  }
+  // Sorted as nlohmann's tree holds them; of a key given twice, the last value stays.
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto keep = fields.begin();
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    const auto next = std::next(it);
+    if (next != fields.end() && next->first == it->first) continue;
+    *keep++ = *it;
+  }
+  fields.erase(keep, fields.end());
+#endif
+  return fields;
+}
+
+const json& JsonValue::Tree(json& scratch) const {
+  if (tree_) return *tree_;
+#if DF_HAVE_SIMDJSON
+  scratch = json();
+  FromDom(JsonValueAccess::Get(*this), scratch);
+#endif
+  return scratch;
 }
 
 }  // namespace df

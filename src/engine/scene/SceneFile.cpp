@@ -70,19 +70,16 @@ struct Inclusion {
   std::vector<std::string> names;
 };
 
-Template ParseTemplateDocument(const json& doc, const std::string& fileName,
+Template ParseTemplateDocument(JsonValue doc, const std::string& fileName,
                                const Inclusion& inclusion);
-
-json ParseJson(std::string_view text, const std::string& fileName) {
-  return ParseJsonFile(text, fileName);
-}
 
 Template ParseAndKeepTemplate(std::string_view text, const std::string& assetPath,
                               Inclusion inclusion) {
   const std::string key = CacheKey(assetPath);
   inclusion.keys.push_back(key);
   inclusion.names.push_back(assetPath);
-  Template t = ParseTemplateDocument(ParseJson(text, assetPath), assetPath, inclusion);
+  const JsonDocument doc(text, assetPath);
+  Template t = ParseTemplateDocument(doc.root(), assetPath, inclusion);
   FileCache& c = cache();
   std::lock_guard lock(c.mutex);
   // Another thread may have parsed it meanwhile; both copies are the same.
@@ -128,17 +125,19 @@ class FileParser final : public ParseContext {
   FileParser(std::string file, Inclusion inclusion)
       : file_(std::move(file)), inclusion_(std::move(inclusion)) {}
 
-  std::vector<ObjectDef> ParseRoots(const json& doc, const ParseProgress& progress) {
-    if (!doc.is_object()) {
-      Fail("", "", "expected a scene {\"objects\": [...]}, got " + codec::Describe(doc));
+  std::vector<ObjectDef> ParseRoots(JsonValue doc, const ParseProgress& progress) {
+    if (!doc.IsObject()) {
+      Fail("", "", "expected a scene {\"objects\": [...]}, got " + Describe(doc));
     }
-    for (const auto& [key, value] : doc.items()) {
-      if (key != "objects") Fail("", key, "unknown key (a scene file has only \"objects\")");
+    for (const auto& [key, value] : doc.Fields()) {
+      if (key != "objects") {
+        Fail("", std::string(key), "unknown key (a scene file has only \"objects\")");
+      }
     }
-    if (!doc.contains("objects")) Fail("", "objects", "missing");
-    const json& objects = doc["objects"];
-    if (!objects.is_array())
-      Fail("", "objects", "expected an array, got " + codec::Describe(objects));
+    const std::optional<JsonValue> found = doc.Find("objects");
+    if (!found) Fail("", "objects", "missing");
+    if (!found->IsArray()) Fail("", "objects", "expected an array, got " + Describe(*found));
+    const std::vector<JsonValue> objects = found->Elements();
     std::vector<ObjectDef> roots;
     roots.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -150,15 +149,18 @@ class FileParser final : public ParseContext {
     return roots;
   }
 
-  ObjectDef ParseTemplateRoot(const json& doc) {
-    if (!doc.is_object()) {
-      Fail("", "", "expected a template {\"object\": {...}}, got " + codec::Describe(doc));
+  ObjectDef ParseTemplateRoot(JsonValue doc) {
+    if (!doc.IsObject()) {
+      Fail("", "", "expected a template {\"object\": {...}}, got " + Describe(doc));
     }
-    for (const auto& [key, value] : doc.items()) {
-      if (key != "object") Fail("", key, "unknown key (a template file has only \"object\")");
+    for (const auto& [key, value] : doc.Fields()) {
+      if (key != "object") {
+        Fail("", std::string(key), "unknown key (a template file has only \"object\")");
+      }
     }
-    if (!doc.contains("object")) Fail("", "object", "missing");
-    ObjectDef root = ParseObject(doc["object"], "", "object", 1);
+    const std::optional<JsonValue> object = doc.Find("object");
+    if (!object) Fail("", "object", "missing");
+    ObjectDef root = ParseObject(*object, "", "object", 1);
     CheckReferences();
     return root;
   }
@@ -194,63 +196,83 @@ class FileParser final : public ParseContext {
     return parent.empty() ? own : parent + "/" + own;
   }
 
+  // How a value reads in an error ("got a number 5").
+  static std::string Describe(JsonValue v) {
+    json scratch;
+    return codec::Describe(v.Tree(scratch));
+  }
+
+  using Keys = std::vector<std::pair<std::string_view, JsonValue>>;
+
+  // The value of `key` among an object's keys (sorted), or nullptr.
+  static const JsonValue* Lookup(const Keys& keys, std::string_view key) {
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                                     [](const auto& kv, std::string_view k) { return kv.first < k; });
+    return it != keys.end() && it->first == key ? &it->second : nullptr;
+  }
+
   // The object's path: its name when it has one, else its place ("objects[2]").
-  static std::string PathOf(const json& j, const std::string& parent, const std::string& place) {
-    if (j.is_object()) {
-      if (auto it = j.find("name");
-          it != j.end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
-        return ChildPath(parent, it->get<std::string>());
-      }
+  static std::string PathOf(JsonValue j, const std::string& parent, const std::string& place) {
+    if (const std::optional<JsonValue> name = j.Find("name");
+        name && name->IsString() && !name->String().empty()) {
+      return ChildPath(parent, std::string(name->String()));
     }
     return ChildPath(parent, place);
   }
 
-  ObjectDef ParseObject(const json& j, const std::string& parent, const std::string& place,
+  ObjectDef ParseObject(JsonValue j, const std::string& parent, const std::string& place,
                         int depth) {
     std::string path = PathOf(j, parent, place);
-    if (!j.is_object()) Fail(path, "", "expected an object, got " + codec::Describe(j));
+    if (!j.IsObject()) Fail(path, "", "expected an object, got " + Describe(j));
     if (depth > kMaxDepth) {
       Fail(path, "", "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
     }
-    if (j.contains("template")) return ParseInstance(j, parent, std::move(path));
+    const Keys keys = j.Fields();
+    if (Lookup(keys, "template")) return ParseInstance(keys, parent, std::move(path));
 
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : keys) {
       if (!Allowed(key, kObjectKeys)) {
-        Fail(path, key, "unknown key (an object has " + Join(kObjectKeys) + ")");
+        Fail(path, std::string(key), "unknown key (an object has " + Join(kObjectKeys) + ")");
       }
     }
     ObjectDef def;
-    ParseIdentity(j, path, def);
-    if (auto it = j.find("components"); it != j.end()) {
-      if (!it->is_array())
-        Fail(path, "components", "expected an array, got " + codec::Describe(*it));
-      for (std::size_t i = 0; i < it->size(); ++i)
-        def.components.push_back(ParseComponent((*it)[i], path, i));
+    ParseIdentity(keys, path, def);
+    if (const JsonValue* components = Lookup(keys, "components")) {
+      if (!components->IsArray())
+        Fail(path, "components", "expected an array, got " + Describe(*components));
+      const std::vector<JsonValue> items = components->Elements();
+      def.components.reserve(items.size());
+      for (std::size_t i = 0; i < items.size(); ++i)
+        def.components.push_back(ParseComponent(items[i], path, i));
     }
     if (def.id) AddId(*def.id, path, "id", {path, true, RootClasses(def)});
-    if (auto it = j.find("children"); it != j.end()) {
-      if (!it->is_array()) Fail(path, "children", "expected an array, got " + codec::Describe(*it));
-      def.children.reserve(it->size());
-      for (std::size_t i = 0; i < it->size(); ++i) {
+    if (const JsonValue* children = Lookup(keys, "children")) {
+      if (!children->IsArray())
+        Fail(path, "children", "expected an array, got " + Describe(*children));
+      const std::vector<JsonValue> items = children->Elements();
+      def.children.reserve(items.size());
+      for (std::size_t i = 0; i < items.size(); ++i) {
         def.children.push_back(
-            ParseObject((*it)[i], path, "children[" + std::to_string(i) + "]", depth + 1));
+            ParseObject(items[i], path, "children[" + std::to_string(i) + "]", depth + 1));
       }
     }
     return def;
   }
 
-  ObjectDef ParseInstance(const json& j, const std::string& parent, std::string path) {
-    for (const auto& [key, value] : j.items()) {
+  ObjectDef ParseInstance(const Keys& keys, const std::string& parent, std::string path) {
+    for (const auto& [key, value] : keys) {
       if (!Allowed(key, kInstanceKeys)) {
-        Fail(path, key, "unknown key (a template instance has " + Join(kInstanceKeys) + ")");
+        Fail(path, std::string(key),
+             "unknown key (a template instance has " + Join(kInstanceKeys) + ")");
       }
     }
-    const json& source = j["template"];
-    if (!source.is_string()) {
-      Fail(path, "template", "expected an asset path, got " + codec::Describe(source));
+    const JsonValue& source = *Lookup(keys, "template");
+    if (!source.IsString()) {
+      Fail(path, "template", "expected an asset path, got " + Describe(source));
     }
     ObjectDef def;
-    def.source = Guarded(path, "template", [&] { return LoadTemplate(source.get<std::string>()); });
+    def.source =
+        Guarded(path, "template", [&] { return LoadTemplate(std::string(source.String())); });
     const ObjectDef& root = *def.source.root();
     def.name = root.name;
     def.tag = root.tag;
@@ -259,13 +281,14 @@ class FileParser final : public ParseContext {
     def.rotation = root.rotation;
     def.scale = root.scale;
     // Unnamed in the file: the copy carries the template root's name, so does the path.
-    if (!j.contains("name") && !root.name.empty()) path = ChildPath(parent, root.name);
-    ParseIdentity(j, path, def);
+    if (!Lookup(keys, "name") && !root.name.empty()) path = ChildPath(parent, root.name);
+    ParseIdentity(keys, path, def);
     const std::vector<const ClassInfo*> rootClasses = RootClasses(def);
-    if (auto it = j.find("fields"); it != j.end()) {
-      if (!it->is_object())
-        Fail(path, "fields", "expected an object of classes, got " + codec::Describe(*it));
-      for (const auto& [className, values] : it->items()) {
+    if (const JsonValue* fields = Lookup(keys, "fields")) {
+      if (!fields->IsObject())
+        Fail(path, "fields", "expected an object of classes, got " + Describe(*fields));
+      for (const auto& [classKey, values] : fields->Fields()) {
+        const std::string className(classKey);
         const std::string label = "component " + className;
         const ClassInfo* cls = Registry::Find(className);
         if (!cls) Fail(path, label, "unknown class");
@@ -285,57 +308,60 @@ class FileParser final : public ParseContext {
   }
 
   // name, tag, active flag, pose and id: what objects and template instances share.
-  void ParseIdentity(const json& j, const std::string& path, ObjectDef& def) {
-    if (auto it = j.find("id"); it != j.end()) def.id = Value<int>(*it, path, "id");
-    if (auto it = j.find("name"); it != j.end()) def.name = Value<std::string>(*it, path, "name");
-    if (auto it = j.find("tag"); it != j.end()) def.tag = Value<std::string>(*it, path, "tag");
-    if (auto it = j.find("active"); it != j.end()) def.active = Value<bool>(*it, path, "active");
-    if (auto it = j.find("position"); it != j.end())
-      def.position = Value<Vec3>(*it, path, "position");
-    if (auto it = j.find("rotation"); it != j.end())
-      def.rotation = Value<Quat>(*it, path, "rotation");
-    if (auto it = j.find("scale"); it != j.end()) def.scale = Value<Vec3>(*it, path, "scale");
+  void ParseIdentity(const Keys& keys, const std::string& path, ObjectDef& def) {
+    if (const JsonValue* v = Lookup(keys, "id")) def.id = Value<int>(*v, path, "id");
+    if (const JsonValue* v = Lookup(keys, "name")) def.name = Value<std::string>(*v, path, "name");
+    if (const JsonValue* v = Lookup(keys, "tag")) def.tag = Value<std::string>(*v, path, "tag");
+    if (const JsonValue* v = Lookup(keys, "active")) def.active = Value<bool>(*v, path, "active");
+    if (const JsonValue* v = Lookup(keys, "position"))
+      def.position = Value<Vec3>(*v, path, "position");
+    if (const JsonValue* v = Lookup(keys, "rotation"))
+      def.rotation = Value<Quat>(*v, path, "rotation");
+    if (const JsonValue* v = Lookup(keys, "scale")) def.scale = Value<Vec3>(*v, path, "scale");
   }
 
-  ComponentDef ParseComponent(const json& j, const std::string& path, std::size_t index) {
+  ComponentDef ParseComponent(JsonValue j, const std::string& path, std::size_t index) {
     const std::string place = "components[" + std::to_string(index) + "]";
-    if (!j.is_object()) Fail(path, place, "expected a component object, got " + codec::Describe(j));
-    const auto classIt = j.find("class");
-    if (classIt == j.end()) Fail(path, place, "missing \"class\"");
-    if (!classIt->is_string())
-      Fail(path, place, "expected a class name, got " + codec::Describe(*classIt));
-    const std::string& className = classIt->get_ref<const std::string&>();
+    if (!j.IsObject()) Fail(path, place, "expected a component object, got " + Describe(j));
+    const Keys keys = j.Fields();
+    const JsonValue* classValue = Lookup(keys, "class");
+    if (!classValue) Fail(path, place, "missing \"class\"");
+    if (!classValue->IsString())
+      Fail(path, place, "expected a class name, got " + Describe(*classValue));
+    const std::string className(classValue->String());
     const std::string label = "component " + className;
     ComponentDef def;
     def.cls = Registry::Find(className);
     if (!def.cls) Fail(path, label, "unknown class");
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& [key, value] : keys) {
       if (!Allowed(key, kComponentKeys)) {
         Fail(
             path, label,
             "unknown key " + codec::Quote(key) + " (a component has " + Join(kComponentKeys) + ")");
       }
     }
-    if (auto it = j.find("id"); it != j.end()) {
-      def.id = Value<int>(*it, path, label + " id");
+    if (const JsonValue* v = Lookup(keys, "id")) {
+      def.id = Value<int>(*v, path, label + " id");
       AddId(*def.id, path, label + " id", {path, false, {def.cls}});
     }
-    if (auto it = j.find("enabled"); it != j.end())
-      def.enabled = Value<bool>(*it, path, label + " enabled");
-    if (auto it = j.find("fields"); it != j.end())
-      def.fields = ParseFields(*it, *def.cls, path, label);
+    if (const JsonValue* v = Lookup(keys, "enabled"))
+      def.enabled = Value<bool>(*v, path, label + " enabled");
+    if (const JsonValue* v = Lookup(keys, "fields"))
+      def.fields = ParseFields(*v, *def.cls, path, label);
     return def;
   }
 
-  std::vector<FieldSetter> ParseFields(const json& fields, const ClassInfo& cls,
+  std::vector<FieldSetter> ParseFields(JsonValue fields, const ClassInfo& cls,
                                        const std::string& path, const std::string& label) {
-    if (!fields.is_object()) {
+    if (!fields.IsObject()) {
       Fail(path, label + " fields",
-           "expected an object of field values, got " + codec::Describe(fields));
+           "expected an object of field values, got " + Describe(fields));
     }
+    const Keys values = fields.Fields();
     std::vector<FieldSetter> setters;
-    setters.reserve(fields.size());
-    for (const auto& [name, value] : fields.items()) {
+    setters.reserve(values.size());
+    for (const auto& [key, value] : values) {
+      const std::string name(key);
       const std::string field = label + " field " + name;
       const FieldInfo* info = Registry::FindField(cls, name);
       if (!info) {
@@ -346,7 +372,8 @@ class FileParser final : public ParseContext {
       }
       path_ = path;
       field_ = field;
-      const json& raw = value;  // a structured binding cannot be captured (clang 14)
+      json scratch;
+      const json& raw = value.Tree(scratch);  // a field's codec reads a tree
       setters.push_back(Guarded(path, field, [&] { return info->parse(raw, *this); }));
     }
     return setters;
@@ -371,10 +398,12 @@ class FileParser final : public ParseContext {
 
   // A value of the object's own keys, read with the same codecs as fields.
   template <class V>
-  V Value(const json& j, const std::string& path, const std::string& field) {
+  V Value(JsonValue j, const std::string& path, const std::string& field) {
+    json scratch;
+    const json& tree = j.Tree(scratch);
     return Guarded(path, field, [&] {
       V v{};
-      FieldCodec<V>::Parse(j, *this)(v, kNoResolve);
+      FieldCodec<V>::Parse(tree, *this)(v, kNoResolve);
       return v;
     });
   }
@@ -429,19 +458,21 @@ std::map<std::string, TemplateExpander>& expanders() {
 }
 
 // The expander for a document written in another registered format, or nullptr.
-const TemplateExpander* ExpanderFor(const json& doc) {
-  if (!doc.is_object() || doc.contains("object")) return nullptr;
+const TemplateExpander* ExpanderFor(JsonValue doc) {
+  if (!doc.IsObject() || doc.Find("object")) return nullptr;
   for (const auto& [key, expand] : expanders()) {
-    if (doc.contains(key)) return &expand;
+    if (doc.Find(key)) return &expand;
   }
   return nullptr;
 }
 
-Template ParseTemplateDocument(const json& doc, const std::string& fileName,
+Template ParseTemplateDocument(JsonValue doc, const std::string& fileName,
                                const Inclusion& inclusion) {
   FileParser parser(fileName, inclusion);
   if (const TemplateExpander* expand = ExpanderFor(doc)) {
-    auto root = std::make_shared<ObjectDef>(parser.ParseTemplateRoot((*expand)(doc, fileName)));
+    json scratch;
+    const json expanded = (*expand)(doc.Tree(scratch), fileName);
+    auto root = std::make_shared<ObjectDef>(parser.ParseTemplateRoot(JsonValue(expanded)));
     return Template(std::move(root), fileName);
   }
   auto root = std::make_shared<ObjectDef>(parser.ParseTemplateRoot(doc));
@@ -454,21 +485,22 @@ Inclusion Start(const std::string& fileName) { return {{CacheKey(fileName)}, {fi
 
 std::shared_ptr<const SceneDef> ParseSceneFile(std::string_view text, const std::string& fileName,
                                                const ParseProgress& progress) {
-  const json doc = ParseJson(text, fileName);
+  const JsonDocument doc(text, fileName);
   FileParser parser(fileName, Start(fileName));
   auto scene = std::make_shared<SceneDef>();
   scene->file = fileName;
-  scene->objects = parser.ParseRoots(doc, progress);
+  scene->objects = parser.ParseRoots(doc.root(), progress);
   if (progress) progress(1.0f);
   return scene;
 }
 
 Template ParseTemplateFile(std::string_view text, const std::string& fileName) {
-  return ParseTemplateDocument(ParseJson(text, fileName), fileName, Start(fileName));
+  const JsonDocument doc(text, fileName);
+  return ParseTemplateDocument(doc.root(), fileName, Start(fileName));
 }
 
 Template ParseTemplateJson(const nlohmann::json& document, const std::string& fileName) {
-  return ParseTemplateDocument(document, fileName, Start(fileName));
+  return ParseTemplateDocument(JsonValue(document), fileName, Start(fileName));
 }
 
 std::shared_ptr<const SceneDef> LoadSceneFile(const std::string& assetPath,

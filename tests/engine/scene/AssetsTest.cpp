@@ -275,5 +275,102 @@ TEST(JsonFile, ReadsEveryValueAsThePlainParserDoes) {
   }
 }
 
+// Compares what a JsonValue shows with nlohmann's tree of the same text, all the way down.
+void ExpectSameAsTree(const JsonValue& v, const nlohmann::json& tree, const std::string& where) {
+  SCOPED_TRACE(where);
+  nlohmann::json scratch;
+  EXPECT_EQ(v.Tree(scratch).dump(), tree.dump());
+  ASSERT_EQ(v.IsObject(), tree.is_object());
+  ASSERT_EQ(v.IsArray(), tree.is_array());
+  ASSERT_EQ(v.IsString(), tree.is_string());
+  if (tree.is_string()) {
+    EXPECT_EQ(v.String(), tree.get<std::string>());
+  }
+  if (tree.is_array()) {
+    const std::vector<JsonValue> items = v.Elements();
+    ASSERT_EQ(v.Size(), tree.size());
+    ASSERT_EQ(items.size(), tree.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      ExpectSameAsTree(items[i], tree[i], where + "[" + std::to_string(i) + "]");
+    }
+  }
+  if (tree.is_object()) {
+    const auto fields = v.Fields();
+    std::vector<std::string> keys, treeKeys;
+    for (const auto& [key, value] : fields) keys.emplace_back(key);
+    for (const auto& [key, value] : tree.items()) treeKeys.push_back(key);
+    ASSERT_EQ(keys, treeKeys);
+    for (const auto& [key, value] : fields) {
+      const std::string name(key);
+      ExpectSameAsTree(value, tree[name], where + "." + name);
+      const std::optional<JsonValue> found = v.Find(key);
+      ASSERT_TRUE(found.has_value()) << name;
+      EXPECT_EQ(found->Tree(scratch).dump(), tree[name].dump());
+    }
+    EXPECT_FALSE(v.Find("no such key").has_value());
+  }
+}
+
+TEST(JsonFile, ADocumentShowsWhatTheTreeOfTheSameTextHolds) {
+  // Keys out of order and given twice, nesting, every kind of value: the parser's own document
+  // (where the system has the fast parser) and a tree read the same.
+  const char* texts[] = {
+      R"({"zeta": 1, "alpha": [1, "two", {"b": null, "a": true}], "mid": {"y": 2, "x": 1}})",
+      R"({"twice": 1, "other": 0, "twice": {"now": "the last"}})",
+      R"({"s": "tab\t quote\" snow\u2603", "n": -2, "u": 18446744073709551615, "d": 1.5})",
+      R"([[], {}, [1, [2, [3]]], "x"])",
+      R"({})",
+  };
+  for (const char* text : texts) {
+    const nlohmann::json tree = nlohmann::json::parse(text);
+    const JsonDocument document(text, "f.json");
+    ExpectSameAsTree(document.root(), tree, text);
+    ExpectSameAsTree(JsonValue(tree), tree, std::string("tree ") + text);
+  }
+  // A fault is the slow parser's, as for ParseJsonFile.
+  try {
+    const JsonDocument broken("{\"a\": [1,\n 2", "broken.json");
+    ADD_FAILURE() << "parsed";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("broken.json: malformed JSON: ", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("line 2"), std::string::npos) << e.what();
+  }
+}
+
+TEST(JsonFile, ATemplateReadsTheSameFromItsTextAsFromItsTree) {
+  // The file's own text is read through the parser's document, a generated document through
+  // its tree: keys out of order, a key given twice and the first unknown key of several give
+  // the same template and the same fault either way.
+  const std::string good =
+      R"({"object": {"name": "Root", "tag": "T", "name": "Last", "position": [1, 2, 3],
+          "children": [{"scale": [2, 2, 2], "name": "B"}, {"name": "A", "active": false}]}})";
+  const Template fromText = ParseTemplateFile(good, "good.json");
+  const Template fromTree = ParseTemplateJson(nlohmann::json::parse(good), "good.json");
+  for (const Template* t : {&fromText, &fromTree}) {
+    const ObjectDef& root = *t->root();
+    EXPECT_EQ(root.name, "Last");
+    EXPECT_EQ(root.tag, "T");
+    EXPECT_EQ(root.position, Vec3(1, 2, 3));
+    ASSERT_EQ(root.children.size(), 2u);
+    EXPECT_EQ(root.children[0].name, "B");
+    EXPECT_EQ(root.children[0].scale, Vec3(2, 2, 2));
+    EXPECT_FALSE(root.children[1].active);
+  }
+  const std::string bad = R"({"object": {"name": "R", "zebra": 1, "apple": 2}})";
+  std::string fromTextError, fromTreeError;
+  try {
+    (void)ParseTemplateFile(bad, "bad.json");
+  } catch (const LoadError& e) {
+    fromTextError = e.what();
+  }
+  try {
+    (void)ParseTemplateJson(nlohmann::json::parse(bad), "bad.json");
+  } catch (const LoadError& e) {
+    fromTreeError = e.what();
+  }
+  EXPECT_NE(fromTextError.find("apple"), std::string::npos) << fromTextError;
+  EXPECT_EQ(fromTextError, fromTreeError);
+}
+
 }  // namespace
 }  // namespace df::test
