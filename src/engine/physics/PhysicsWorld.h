@@ -41,9 +41,12 @@ class Rigidbody;
 class PhysicsWorld {
  public:
   // Contacts (pairs of shapes whose bounds overlap) and collision algorithms kept ready in
-  // pools; a step that needs more takes them from the heap.
-  static constexpr int kManifoldPool = 256;
-  static constexpr int kAlgorithmPool = 512;
+  // pools; a step that needs more takes them from the heap. A level has a handful at a time
+  // (at most 6 of each over all 16 levels): the pools leave room for several times that, and
+  // each element of a pool is written when the world is made, so a larger pool is memory the
+  // process holds for nothing.
+  static constexpr int kManifoldPool = 32;
+  static constexpr int kAlgorithmPool = 64;
 
   PhysicsWorld();
   ~PhysicsWorld();
