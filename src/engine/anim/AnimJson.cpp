@@ -11,11 +11,6 @@
 namespace df {
 namespace {
 
-const nlohmann::json& EmptyArray() {
-  static const nlohmann::json empty = nlohmann::json::array();
-  return empty;
-}
-
 std::string Join(const std::string& path, std::string_view key) {
   if (path.empty()) return std::string(key);
   return path + "." + std::string(key);
@@ -23,55 +18,56 @@ std::string Join(const std::string& path, std::string_view key) {
 
 }  // namespace
 
-AnimJson::AnimJson(const nlohmann::json& value, const std::string& file, std::string path)
+AnimJson::AnimJson(JsonValue value, const std::string& file, std::string path)
     : value_(value), file_(file), path_(std::move(path)) {}
 
-nlohmann::json AnimJson::ParseDocument(std::string_view text, const std::string& file) {
-  const nlohmann::json doc = ParseJsonFile(text, file);
-  if (!doc.is_object()) {
-    throw LoadError(file, "", "", "the file must hold a JSON object, not " + Describe(doc));
+JsonDocument AnimJson::ParseDocument(std::string_view text, const std::string& file) {
+  JsonDocument doc(text, file);
+  if (!doc.root().IsObject()) {
+    throw LoadError(file, "", "", "the file must hold a JSON object, not " + Describe(doc.root()));
   }
   return doc;
 }
 
 void AnimJson::ExpectObject(std::initializer_list<std::string_view> allowed) const {
-  if (!value_.is_object()) Fail("", "expected an object, got " + Describe(value_));
-  for (const auto& [key, v] : value_.items()) {
+  if (!value_.IsObject()) Fail("", "expected an object, got " + Describe(value_));
+  for (const auto& [key, v] : value_.Fields()) {
     bool known = false;
     for (std::string_view a : allowed) known = known || a == key;
     if (!known) Fail(key, "unknown key");
   }
 }
 
-const nlohmann::json* AnimJson::Find(std::string_view key) const {
-  if (!value_.is_object()) return nullptr;
-  auto it = value_.find(key);
-  return it == value_.end() ? nullptr : &*it;
+std::optional<JsonValue> AnimJson::Find(std::string_view key) const { return value_.Find(key); }
+
+std::optional<JsonValue> AnimJson::Given(std::string_view key) const {
+  std::optional<JsonValue> v = Find(key);
+  if (v && v->IsNull()) v.reset();
+  return v;
 }
 
-bool AnimJson::Has(std::string_view key) const {
-  const nlohmann::json* v = Find(key);
-  return v && !v->is_null();
-}
+bool AnimJson::Has(std::string_view key) const { return Given(key).has_value(); }
 
 std::string AnimJson::String(std::string_view key) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) Fail(key, "missing");
-  if (!v->is_string()) Fail(key, "expected a string, got " + Describe(*v));
-  std::string s = v->get<std::string>();
+  const std::optional<JsonValue> v = Given(key);
+  if (!v) Fail(key, "missing");
+  if (!v->IsString()) Fail(key, "expected a string, got " + Describe(*v));
+  std::string s(v->String());
   if (s.empty()) Fail(key, "must not be empty");
   return s;
 }
 
 std::string AnimJson::String(std::string_view key, std::string fallback) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) return fallback;
-  if (!v->is_string()) Fail(key, "expected a string, got " + Describe(*v));
-  return v->get<std::string>();
+  const std::optional<JsonValue> v = Given(key);
+  if (!v) return fallback;
+  if (!v->IsString()) Fail(key, "expected a string, got " + Describe(*v));
+  return std::string(v->String());
 }
 
-float AnimJson::ToNumber(const nlohmann::json& v, std::string_view field) const {
-  if (!v.is_number()) Fail(field, "expected a number, got " + Describe(v));
+float AnimJson::ToNumber(JsonValue value, std::string_view field) const {
+  nlohmann::json scratch;
+  const nlohmann::json& v = value.Tree(scratch);
+  if (!v.is_number()) Fail(field, "expected a number, got " + codec::Describe(v));
   const double d = v.get<double>();
   if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
     Fail(field, "number out of range");
@@ -80,20 +76,22 @@ float AnimJson::ToNumber(const nlohmann::json& v, std::string_view field) const 
 }
 
 float AnimJson::Number(std::string_view key) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) Fail(key, "missing");
+  const std::optional<JsonValue> v = Given(key);
+  if (!v) Fail(key, "missing");
   return ToNumber(*v, key);
 }
 
 float AnimJson::Number(std::string_view key, float fallback) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) return fallback;
+  const std::optional<JsonValue> v = Given(key);
+  if (!v) return fallback;
   return ToNumber(*v, key);
 }
 
 int AnimJson::Int(std::string_view key, int fallback) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) return fallback;
+  const std::optional<JsonValue> given = Given(key);
+  if (!given) return fallback;
+  nlohmann::json scratch;
+  const nlohmann::json* v = &given->Tree(scratch);
   if (v->is_number_integer()) {
     // Signed and unsigned both arrive here; anything outside int's range is refused.
     if (v->is_number_unsigned()) {
@@ -113,37 +111,50 @@ int AnimJson::Int(std::string_view key, int fallback) const {
       return static_cast<int>(d);
     }
   }
-  Fail(key, "expected an integer, got " + Describe(*v));
+  Fail(key, "expected an integer, got " + codec::Describe(*v));
 }
 
 bool AnimJson::Bool(std::string_view key, bool fallback) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) return fallback;
-  if (!v->is_boolean()) Fail(key, "expected true or false, got " + Describe(*v));
-  return v->get<bool>();
+  const std::optional<JsonValue> given = Given(key);
+  if (!given) return fallback;
+  nlohmann::json scratch;
+  const nlohmann::json& v = given->Tree(scratch);
+  if (!v.is_boolean()) Fail(key, "expected true or false, got " + codec::Describe(v));
+  return v.get<bool>();
 }
 
 Vec3 AnimJson::Vector3(std::string_view key) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) Fail(key, "missing");
-  if (!v->is_array() || v->size() != 3) Fail(key, "expected [x, y, z], got " + Describe(*v));
-  return Vec3{ToNumber((*v)[0], key), ToNumber((*v)[1], key), ToNumber((*v)[2], key)};
+  const std::optional<JsonValue> v = Given(key);
+  if (!v) Fail(key, "missing");
+  const std::vector<JsonValue> items = v->Elements();
+  if (!v->IsArray() || items.size() != 3) Fail(key, "expected [x, y, z], got " + Describe(*v));
+  return Vec3{ToNumber(items[0], key), ToNumber(items[1], key), ToNumber(items[2], key)};
 }
 
-const nlohmann::json& AnimJson::Array(std::string_view key) const {
-  const nlohmann::json* v = Find(key);
-  if (!v || v->is_null()) return EmptyArray();
-  if (!v->is_array()) Fail(key, "expected an array, got " + Describe(*v));
-  return *v;
+std::vector<AnimJson> AnimJson::Elements(std::string_view key) const {
+  std::vector<AnimJson> readers;
+  const std::optional<JsonValue> v = Given(key);
+  if (!v) return readers;
+  if (!v->IsArray()) Fail(key, "expected an array, got " + Describe(*v));
+  const std::vector<JsonValue> items = v->Elements();
+  readers.reserve(items.size());
+  const std::string prefix = Join(path_, key) + "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    readers.emplace_back(items[i], file_, prefix + std::to_string(i) + "]");
+  }
+  return readers;
 }
 
 AnimJson AnimJson::Element(std::string_view key, std::size_t index) const {
-  const nlohmann::json& array = Array(key);
-  return AnimJson(array.at(index), file_, Join(path_, key) + "[" + std::to_string(index) + "]");
+  std::vector<AnimJson> readers = Elements(key);
+  if (index >= readers.size()) {
+    Fail(Join(path_, key), "has no element " + std::to_string(index));
+  }
+  return std::move(readers[index]);
 }
 
 AnimJson AnimJson::Member(std::string_view key) const {
-  const nlohmann::json* v = Find(key);
+  const std::optional<JsonValue> v = Find(key);
   if (!v) Fail(key, "missing");
   return AnimJson(*v, file_, Join(path_, key));
 }
@@ -152,6 +163,9 @@ void AnimJson::Fail(std::string_view field, const std::string& message) const {
   throw LoadError(file_, path_, std::string(field), message);
 }
 
-std::string AnimJson::Describe(const nlohmann::json& v) { return codec::Describe(v); }
+std::string AnimJson::Describe(JsonValue v) {
+  nlohmann::json scratch;
+  return codec::Describe(v.Tree(scratch));
+}
 
 }  // namespace df

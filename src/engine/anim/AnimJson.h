@@ -5,25 +5,27 @@
 // thread; it touches nothing but its arguments.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Math.h"
+#include "engine/scene/JsonFile.h"
 
 namespace df {
 
 class AnimJson {
  public:
   // `path` is where `value` sits inside `file` ("" for the top level).
-  AnimJson(const nlohmann::json& value, const std::string& file, std::string path);
+  AnimJson(JsonValue value, const std::string& file, std::string path);
 
   // Parses a whole file; malformed text is a LoadError with the parser's position, and the
-  // top level must be an object.
-  [[nodiscard]] static nlohmann::json ParseDocument(std::string_view text, const std::string& file);
+  // top level must be an object. Readers of it are valid while the document lives.
+  [[nodiscard]] static JsonDocument ParseDocument(std::string_view text, const std::string& file);
 
-  [[nodiscard]] const nlohmann::json& value() const noexcept { return value_; }
+  [[nodiscard]] JsonValue value() const noexcept { return value_; }
   [[nodiscard]] const std::string& file() const noexcept { return file_; }
   [[nodiscard]] const std::string& path() const noexcept { return path_; }
 
@@ -39,8 +41,9 @@ class AnimJson {
   [[nodiscard]] int Int(std::string_view key, int fallback) const;  // an integral number
   [[nodiscard]] bool Bool(std::string_view key, bool fallback) const;
   [[nodiscard]] Vec3 Vector3(std::string_view key) const;  // required [x, y, z]
-  // The array at `key`; an empty array when the key is missing.
-  [[nodiscard]] const nlohmann::json& Array(std::string_view key) const;
+  // The elements of the array at `key`, as readers with the paths "key[0]", "key[1]", ...;
+  // none when the key is missing.
+  [[nodiscard]] std::vector<AnimJson> Elements(std::string_view key) const;
 
   // The element `index` of the array at `key`, as a reader with the path "key[index]".
   [[nodiscard]] AnimJson Element(std::string_view key, std::size_t index) const;
@@ -50,13 +53,15 @@ class AnimJson {
   [[noreturn]] void Fail(std::string_view field, const std::string& message) const;
 
   // "string \"fast\"", "number 3.5", "array", ...: what a wrong value was, for messages.
-  [[nodiscard]] static std::string Describe(const nlohmann::json& v);
+  [[nodiscard]] static std::string Describe(JsonValue v);
 
  private:
-  [[nodiscard]] const nlohmann::json* Find(std::string_view key) const;
-  [[nodiscard]] float ToNumber(const nlohmann::json& v, std::string_view field) const;
+  [[nodiscard]] std::optional<JsonValue> Find(std::string_view key) const;
+  // The value at `key` unless it is missing or null.
+  [[nodiscard]] std::optional<JsonValue> Given(std::string_view key) const;
+  [[nodiscard]] float ToNumber(JsonValue v, std::string_view field) const;
 
-  const nlohmann::json& value_;
+  JsonValue value_;
   const std::string& file_;
   std::string path_;
 };

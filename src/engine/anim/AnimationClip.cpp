@@ -42,10 +42,9 @@ AnimationTrack ParseTrack(const AnimJson& r) {
     r.Fail("property", "unknown property \"" + property +
                            "\" (localPosition, localRotation, localScale or active)");
   }
-  const nlohmann::json& keys = r.Array("keys");
+  const std::vector<AnimJson> keys = r.Elements("keys");
   if (keys.empty()) r.Fail("keys", "a track needs at least one key");
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const AnimJson k = r.Element("keys", i);
+  for (const AnimJson& k : keys) {
     k.ExpectObject({"time", "value"});
     const float time = k.Number("time");
     if (time < 0) k.Fail("time", "must not be negative");
@@ -170,10 +169,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const AnimJson& r) {
   r.ExpectObject({"length", "tracks", "events"});
   auto clip = std::make_shared<AnimationClip>();
 
-  const nlohmann::json& tracks = r.Array("tracks");
-  for (std::size_t i = 0; i < tracks.size(); ++i) clip->tracks.push_back(ParseTrack(r.Element("tracks", i)));
-  const nlohmann::json& events = r.Array("events");
-  for (std::size_t i = 0; i < events.size(); ++i) clip->events.push_back(ParseEvent(r.Element("events", i)));
+  for (const AnimJson& track : r.Elements("tracks")) clip->tracks.push_back(ParseTrack(track));
+  for (const AnimJson& event : r.Elements("events")) clip->events.push_back(ParseEvent(event));
 
   float latest = 0;
   for (const AnimationTrack& t : clip->tracks) latest = std::max(latest, t.times.back());
@@ -203,8 +200,8 @@ std::shared_ptr<const AnimationClip> AnimationClip::Parse(const AnimJson& r) {
 
 std::shared_ptr<const AnimationClip> AnimationClip::ParseText(std::string_view text,
                                                               const std::string& fileName) {
-  const nlohmann::json doc = AnimJson::ParseDocument(text, fileName);
-  return Parse(AnimJson(doc, fileName, ""));
+  const JsonDocument doc = AnimJson::ParseDocument(text, fileName);
+  return Parse(AnimJson(doc.root(), fileName, ""));
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& assetPath) {

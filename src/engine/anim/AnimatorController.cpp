@@ -30,9 +30,7 @@ AnimParamType ParseType(const AnimJson& r) {
 }
 
 void ParseParameters(const AnimJson& top, AnimatorController& c) {
-  const nlohmann::json& list = top.Array("parameters");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const AnimJson r = top.Element("parameters", i);
+  for (const AnimJson& r : top.Elements("parameters")) {
     r.ExpectObject({"name", "type", "default"});
     AnimParameter p;
     p.name = r.String("name");
@@ -50,9 +48,9 @@ void ParseParameters(const AnimJson& top, AnimatorController& c) {
 
 std::shared_ptr<const AnimationClip> ParseStateClip(const AnimJson& r) {
   if (!r.Has("clip")) return EmptyClip();
-  const nlohmann::json& clip = r.value().at("clip");
-  if (clip.is_string()) {
-    const std::string path = clip.get<std::string>();
+  const JsonValue clip = r.Member("clip").value();
+  if (clip.IsString()) {
+    const std::string path(clip.String());
     if (path.empty()) r.Fail("clip", "must not be empty");
     try {
       return AnimationClip::Load(path);
@@ -65,16 +63,15 @@ std::shared_ptr<const AnimationClip> ParseStateClip(const AnimJson& r) {
       r.Fail("clip", e.what());
     }
   }
-  if (clip.is_object()) return AnimationClip::Parse(r.Member("clip"));
+  if (clip.IsObject()) return AnimationClip::Parse(r.Member("clip"));
   r.Fail("clip", "expected a clip asset path or a clip object, got " + AnimJson::Describe(clip));
 }
 
 void ParseStates(const AnimJson& top, AnimatorController& c) {
-  const nlohmann::json& list = top.Array("states");
+  const std::vector<AnimJson> list = top.Elements("states");
   if (list.empty()) top.Fail("states", "a controller needs at least one state");
   // Names first, so that transitions may name states further down.
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const AnimJson r = top.Element("states", i);
+  for (const AnimJson& r : list) {
     r.ExpectObject({"name", "clip", "speed", "loop", "behaviours"});
     AnimState s;
     s.name = r.String("name");
@@ -82,17 +79,17 @@ void ParseStates(const AnimJson& top, AnimatorController& c) {
     c.states.push_back(std::move(s));
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const AnimJson r = top.Element("states", i);
+    const AnimJson& r = list[i];
     AnimState& s = c.states[i];
     s.speed = r.Number("speed", 1.0f);
     if (s.speed < 0) r.Fail("speed", "must not be negative");
     s.loop = r.Bool("loop", false);
-    const nlohmann::json& behaviours = r.Array("behaviours");
+    const std::vector<AnimJson> behaviours = r.Elements("behaviours");
     for (std::size_t b = 0; b < behaviours.size(); ++b) {
       const std::string field = "behaviours[" + std::to_string(b) + "]";
-      const nlohmann::json& v = behaviours[b];
-      if (!v.is_string()) r.Fail(field, "expected a class name, got " + AnimJson::Describe(v));
-      std::string name = v.get<std::string>();
+      const JsonValue v = behaviours[b].value();
+      if (!v.IsString()) r.Fail(field, "expected a class name, got " + AnimJson::Describe(v));
+      std::string name(v.String());
       if (!StateBehaviours::Has(name)) r.Fail(field, "unknown state behaviour \"" + name + "\"");
       s.behaviours.push_back(std::move(name));
     }
@@ -172,9 +169,8 @@ AnimTransition ParseTransition(const AnimJson& r, const AnimatorController& c, b
   }
   AnimTransition t;
   t.to = StateByName(r, "to", c);
-  const nlohmann::json& conditions = r.Array("conditions");
-  for (std::size_t i = 0; i < conditions.size(); ++i) {
-    t.conditions.push_back(ParseCondition(r.Element("conditions", i), c));
+  for (const AnimJson& condition : r.Elements("conditions")) {
+    t.conditions.push_back(ParseCondition(condition, c));
   }
   t.hasExitTime = r.Bool("hasExitTime", false);
   t.exitTime = r.Number("exitTime", 1.0f);
@@ -191,17 +187,14 @@ AnimTransition ParseTransition(const AnimJson& r, const AnimatorController& c, b
 }
 
 void ParseTransitions(const AnimJson& top, AnimatorController& c) {
-  const nlohmann::json& list = top.Array("transitions");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const AnimJson r = top.Element("transitions", i);
-    if (!r.value().is_object()) r.Fail("", "expected an object, got " + AnimJson::Describe(r.value()));
+  for (const AnimJson& r : top.Elements("transitions")) {
+    if (!r.value().IsObject()) r.Fail("", "expected an object, got " + AnimJson::Describe(r.value()));
     const int from = StateByName(r, "from", c);
     AnimTransition t = ParseTransition(r, c, /*anyState=*/false);
     c.states[from].transitions.push_back(std::move(t));
   }
-  const nlohmann::json& any = top.Array("anyStateTransitions");
-  for (std::size_t i = 0; i < any.size(); ++i) {
-    c.anyStateTransitions.push_back(ParseTransition(top.Element("anyStateTransitions", i), c, true));
+  for (const AnimJson& r : top.Elements("anyStateTransitions")) {
+    c.anyStateTransitions.push_back(ParseTransition(r, c, /*anyState=*/true));
   }
 }
 
@@ -235,8 +228,8 @@ int AnimatorController::StateIndex(std::string_view name) const noexcept {
 }
 
 AnimatorControllerPtr AnimatorController::Parse(std::string_view text, const std::string& fileName) {
-  const nlohmann::json doc = AnimJson::ParseDocument(text, fileName);
-  const AnimJson top(doc, fileName, "");
+  const JsonDocument doc = AnimJson::ParseDocument(text, fileName);
+  const AnimJson top(doc.root(), fileName, "");
   top.ExpectObject({"parameters", "states", "defaultState", "transitions", "anyStateTransitions"});
 
   auto c = std::make_shared<AnimatorController>();

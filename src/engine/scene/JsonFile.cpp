@@ -287,6 +287,15 @@ bool JsonValue::IsString() const noexcept {
 #endif
 }
 
+bool JsonValue::IsNull() const noexcept {
+  if (tree_) return tree_->is_null();
+#if DF_HAVE_SIMDJSON
+  return TypeOf(*this) == Type::NULL_VALUE;
+#else
+  return false;
+#endif
+}
+
 std::string_view JsonValue::String() const noexcept {
   if (tree_) return tree_->is_string() ? std::string_view(tree_->get_ref<const std::string&>()) : "";
 #if DF_HAVE_SIMDJSON

@@ -39,6 +39,7 @@ class JsonValue {
   [[nodiscard]] bool IsObject() const noexcept;
   [[nodiscard]] bool IsArray() const noexcept;
   [[nodiscard]] bool IsString() const noexcept;
+  [[nodiscard]] bool IsNull() const noexcept;
   // The text of a string value ("" for any other kind).
   [[nodiscard]] std::string_view String() const noexcept;
   // How many elements an array has, and the elements in order (none for any other kind).
