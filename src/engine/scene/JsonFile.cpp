@@ -372,9 +372,16 @@ std::vector<std::pair<std::string_view, JsonValue>> JsonValue::Fields() const {
   for (simdjson::dom::key_value_pair kv : object) {
     fields.emplace_back(kv.key, JsonValueAccess::Make(kv.value));
   }
-  // Sorted as nlohmann's tree holds them; of a key given twice, the last value stays.
-  std::stable_sort(fields.begin(), fields.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Sorted as nlohmann's tree holds them; of a key given twice, the last value stays. Most
+  // objects have a few keys: those are sorted in place, without stable_sort's buffer.
+  const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (fields.size() <= 16) {
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+      std::rotate(std::upper_bound(fields.begin(), it, *it, byKey), it, std::next(it));
+    }
+  } else {
+    std::stable_sort(fields.begin(), fields.end(), byKey);
+  }
   auto keep = fields.begin();
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     const auto next = std::next(it);
