@@ -8,11 +8,13 @@
 #include <string_view>
 
 #include <map>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/FieldCodecs.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/services/PathFile.h"
@@ -285,26 +287,29 @@ void ExpandStrip(const Entry& e, const SplineCurve& curve, Vec3 up, json& childr
 // cannot tell about (unreadable, malformed, itself an instance) answers yes: the template
 // parser then reports it, naming the template's own fault.
 bool RootHasClass(const std::string& tmpl, const std::string& cls) {
-  json doc;
+  std::optional<JsonDocument> doc;
   try {
-    doc = json::parse(Assets::ReadText(tmpl));
+    doc.emplace(Assets::ReadText(tmpl), tmpl);
   } catch (const std::exception&) {
     return true;
   }
-  json components = json::array();
-  if (doc.is_object() && doc.contains("object") && doc["object"].is_object()) {
-    const json& root = doc["object"];
-    if (root.contains("template")) return true;
-    components = root.value("components", json::array());
-  } else if (doc.is_object() && doc.contains(PathLayout::kKey)) {
+  const JsonValue top = doc->root();
+  std::optional<JsonValue> components;
+  if (const std::optional<JsonValue> root = top.Find("object"); root && root->IsObject()) {
+    if (root->Find("template")) return true;
+    components = root->Find("components");
+  } else if (top.Find(PathLayout::kKey)) {
     if (cls == "SplinePath") return true;
-    components = doc.value("components", json::array());
+    components = top.Find("components");
   } else {
     return true;
   }
-  if (!components.is_array()) return true;
-  return std::any_of(components.begin(), components.end(), [&](const json& c) {
-    return c.is_object() && c.contains("class") && c["class"] == cls;
+  if (!components) return false;
+  if (!components->IsArray()) return true;
+  const std::vector<JsonValue> list = components->Elements();
+  return std::any_of(list.begin(), list.end(), [&](const JsonValue& c) {
+    const std::optional<JsonValue> name = c.Find("class");
+    return name && name->IsString() && name->String() == cls;
   });
 }
 

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Assets.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/services/SplineCurve.h"
 
 namespace df::game {
@@ -104,9 +105,14 @@ void Visit(const json& object, Vec3 origin, Vec3 scale, bool root, int depth, Te
 
 TemplateInfo Read(const std::string& assetPath) {
   TemplateInfo info;
-  json doc = json::parse(Assets::ReadText(assetPath), nullptr, false);
   // A file the check cannot read is left for the template parser, which names its fault.
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("object")) return info;
+  json doc;
+  try {
+    doc = ParseJsonFile(Assets::ReadText(assetPath), assetPath);
+  } catch (const std::exception&) {
+    return info;
+  }
+  if (!doc.is_object() || !doc.contains("object")) return info;
   Visit(doc["object"], {0, 0, 0}, {1, 1, 1}, true, 0, info);
   return info;
 }
