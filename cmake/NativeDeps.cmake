@@ -1,0 +1,35 @@
+# Bullet and SQLite built into the desktop program from the sources tools/native-deps readied
+# in DF_DEPS_DIR (Debian's own versions of both). Every function in its own section, so that
+# linking keeps only what the game uses; the shared libraries are mapped whole. Defines what
+# the system's libraries would: BULLET_INCLUDE_DIRS, BULLET_LIBRARIES and SQLite::SQLite3.
+file(GLOB df_bullet_src LIST_DIRECTORIES true "${DF_DEPS_DIR}/src/bullet-*/src")
+list(LENGTH df_bullet_src df_bullet_count)
+if(NOT df_bullet_count EQUAL 1 OR NOT EXISTS "${DF_DEPS_DIR}/sqlite/sqlite3.c")
+  message(FATAL_ERROR "DF_DEPS_DIR (${DF_DEPS_DIR}) must be the folder tools/native-deps readied "
+    "(src/bullet-*/src and sqlite/sqlite3.c)")
+endif()
+
+# Not our code: its warnings are not ours to mend, and a sanitized build checks our code only.
+# (These targets are made before the project's own compile options are set.)
+set(df_dep_options -w -fno-sanitize=all -ffunction-sections -fdata-sections)
+
+set(BULLET_LIBRARIES)
+foreach(lib BulletDynamics BulletCollision LinearMath)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${df_bullet_src}/${lib}/*.cpp")
+  add_library(df_${lib} STATIC ${srcs})
+  target_include_directories(df_${lib} SYSTEM PUBLIC "${df_bullet_src}")
+  target_compile_options(df_${lib} PRIVATE ${df_dep_options})
+  list(APPEND BULLET_LIBRARIES df_${lib})
+endforeach()
+target_link_libraries(df_BulletDynamics PUBLIC df_BulletCollision)
+target_link_libraries(df_BulletCollision PUBLIC df_LinearMath)
+set(BULLET_INCLUDE_DIRS "${df_bullet_src}")
+
+# The store's few statements on a few rows run seldom: SQLite is built for size.
+enable_language(C)
+add_library(df_sqlite3 STATIC "${DF_DEPS_DIR}/sqlite/sqlite3.c")
+target_include_directories(df_sqlite3 SYSTEM PUBLIC "${DF_DEPS_DIR}/sqlite")
+target_compile_definitions(df_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION)
+target_compile_options(df_sqlite3 PRIVATE ${df_dep_options} -Os -g0)
+target_link_libraries(df_sqlite3 PUBLIC Threads::Threads m)
+add_library(SQLite::SQLite3 ALIAS df_sqlite3)
