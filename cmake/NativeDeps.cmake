@@ -16,6 +16,9 @@ set(df_dep_options -w -fno-sanitize=all -ffunction-sections -fdata-sections)
 set(BULLET_LIBRARIES)
 foreach(lib BulletDynamics BulletCollision LinearMath)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${df_bullet_src}/${lib}/*.cpp")
+  # Parts of Bullet the game never uses (concave meshes, articulated bodies, vehicles and
+  # characters, other solvers) are not compiled at all: they would only be dropped at link time.
+  list(FILTER srcs EXCLUDE REGEX "/(Gimpact|Featherstone|MLCPSolvers|Vehicle|Character)/")
   add_library(df_${lib} STATIC ${srcs})
   target_include_directories(df_${lib} SYSTEM PUBLIC "${df_bullet_src}")
   target_compile_options(df_${lib} PRIVATE ${df_dep_options})
