@@ -186,8 +186,9 @@ static_assert(sizeof(Element) <= 16 && alignof(Element) <= 8 &&
 
 }  // namespace
 
-// Reaches the fast parser's element kept in a JsonValue.
+// Reaches what a JsonValue keeps: its tree, or the fast parser's element.
 struct JsonValueAccess {
+  static const json* TreeOf(const JsonValue& v) noexcept { return v.tree_; }
 #if DF_HAVE_SIMDJSON
   static JsonValue Make(Element e) {
     JsonValue v;
@@ -253,48 +254,35 @@ JsonValue JsonDocument::root() const noexcept {
   return JsonValue(parsed_->tree);
 }
 
-#if DF_HAVE_SIMDJSON
 namespace {
+
+#if DF_HAVE_SIMDJSON
 using Type = simdjson::dom::element_type;
-Type TypeOf(const JsonValue& v) { return JsonValueAccess::Get(v).type(); }
+#endif
+
+// Whether `v` is a value of `kind` (object, array, string or null), in whichever form it is kept.
+bool Holds(const JsonValue& v, json::value_t kind) noexcept {
+  if (const json* tree = JsonValueAccess::TreeOf(v)) return tree->type() == kind;
+#if DF_HAVE_SIMDJSON
+  const Type type = JsonValueAccess::Get(v).type();
+  switch (kind) {
+    case json::value_t::object: return type == Type::OBJECT;
+    case json::value_t::array: return type == Type::ARRAY;
+    case json::value_t::string: return type == Type::STRING;
+    case json::value_t::null: return type == Type::NULL_VALUE;
+    default: return false;
+  }
+#else
+  return false;
+#endif
+}
+
 }  // namespace
-#endif
 
-bool JsonValue::IsObject() const noexcept {
-  if (tree_) return tree_->is_object();
-#if DF_HAVE_SIMDJSON
-  return TypeOf(*this) == Type::OBJECT;
-#else
-  return false;
-#endif
-}
-
-bool JsonValue::IsArray() const noexcept {
-  if (tree_) return tree_->is_array();
-#if DF_HAVE_SIMDJSON
-  return TypeOf(*this) == Type::ARRAY;
-#else
-  return false;
-#endif
-}
-
-bool JsonValue::IsString() const noexcept {
-  if (tree_) return tree_->is_string();
-#if DF_HAVE_SIMDJSON
-  return TypeOf(*this) == Type::STRING;
-#else
-  return false;
-#endif
-}
-
-bool JsonValue::IsNull() const noexcept {
-  if (tree_) return tree_->is_null();
-#if DF_HAVE_SIMDJSON
-  return TypeOf(*this) == Type::NULL_VALUE;
-#else
-  return false;
-#endif
-}
+bool JsonValue::IsObject() const noexcept { return Holds(*this, json::value_t::object); }
+bool JsonValue::IsArray() const noexcept { return Holds(*this, json::value_t::array); }
+bool JsonValue::IsString() const noexcept { return Holds(*this, json::value_t::string); }
+bool JsonValue::IsNull() const noexcept { return Holds(*this, json::value_t::null); }
 
 std::string_view JsonValue::String() const noexcept {
   if (tree_) return tree_->is_string() ? std::string_view(tree_->get_ref<const std::string&>()) : "";

@@ -126,18 +126,9 @@ class FileParser final : public ParseContext {
       : file_(std::move(file)), inclusion_(std::move(inclusion)) {}
 
   std::vector<ObjectDef> ParseRoots(JsonValue doc, const ParseProgress& progress) {
-    if (!doc.IsObject()) {
-      Fail("", "", "expected a scene {\"objects\": [...]}, got " + Describe(doc));
-    }
-    for (const auto& [key, value] : doc.Fields()) {
-      if (key != "objects") {
-        Fail("", std::string(key), "unknown key (a scene file has only \"objects\")");
-      }
-    }
-    const std::optional<JsonValue> found = doc.Find("objects");
-    if (!found) Fail("", "objects", "missing");
-    if (!found->IsArray()) Fail("", "objects", "expected an array, got " + Describe(*found));
-    const std::vector<JsonValue> objects = found->Elements();
+    const JsonValue found = OnlyKey(doc, "objects", "a scene {\"objects\": [...]}", "a scene file");
+    if (!found.IsArray()) Fail("", "objects", "expected an array, got " + Describe(found));
+    const std::vector<JsonValue> objects = found.Elements();
     std::vector<ObjectDef> roots;
     roots.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -150,17 +141,9 @@ class FileParser final : public ParseContext {
   }
 
   ObjectDef ParseTemplateRoot(JsonValue doc) {
-    if (!doc.IsObject()) {
-      Fail("", "", "expected a template {\"object\": {...}}, got " + Describe(doc));
-    }
-    for (const auto& [key, value] : doc.Fields()) {
-      if (key != "object") {
-        Fail("", std::string(key), "unknown key (a template file has only \"object\")");
-      }
-    }
-    const std::optional<JsonValue> object = doc.Find("object");
-    if (!object) Fail("", "object", "missing");
-    ObjectDef root = ParseObject(*object, "", "object", 1);
+    const JsonValue object =
+        OnlyKey(doc, "object", "a template {\"object\": {...}}", "a template file");
+    ObjectDef root = ParseObject(object, "", "object", 1);
     CheckReferences();
     return root;
   }
@@ -209,6 +192,22 @@ class FileParser final : public ParseContext {
     const auto it = std::lower_bound(keys.begin(), keys.end(), key,
                                      [](const auto& kv, std::string_view k) { return kv.first < k; });
     return it != keys.end() && it->first == key ? &it->second : nullptr;
+  }
+
+  // The value of a file's one top-level key: the file must be `shape`, an object with that key
+  // and no other (`file` names the kind of file in the message).
+  JsonValue OnlyKey(JsonValue doc, std::string_view key, std::string_view shape,
+                    std::string_view file) const {
+    if (!doc.IsObject()) Fail("", "", "expected " + std::string(shape) + ", got " + Describe(doc));
+    for (const auto& [name, value] : doc.Fields()) {
+      if (name != key) {
+        Fail("", std::string(name),
+             "unknown key (" + std::string(file) + " has only " + codec::Quote(key) + ")");
+      }
+    }
+    const std::optional<JsonValue> found = doc.Find(key);
+    if (!found) Fail("", std::string(key), "missing");
+    return *found;
   }
 
   // The object's path: its name when it has one, else its place ("objects[2]").
