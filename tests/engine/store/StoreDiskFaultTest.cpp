@@ -27,8 +27,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
-#include "engine/store/StoreTestKit.h"
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/StoreTestKit.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {
