@@ -23,32 +23,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/StoreTestKit.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {
 
-using Values = std::map<std::string, std::int32_t>;
+using Values = test::StoreValues;
+using test::ReadFileDirectly;
+using test::RunInChild;
 using test::TempDir;
-
-// What another process would find in the file right now, read with a connection of its own.
-Values ReadFileDirectly(const std::filesystem::path& file) {
-  Values values;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 1000);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        values[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
-            sqlite3_column_int(stmt, 1);
-      }
-    }
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return values;
-}
 
 TEST(Store, KeepsValuesAcrossReopen) {
   TempDir dir;
@@ -288,24 +272,6 @@ TEST(Store, TracesEveryWrite) {
     }
   }
   EXPECT_EQ(prefs, (std::vector<std::string>{"Coin=5", "Coin=5", "Level=-2"}));
-}
-
-// Runs `body` in a child process and returns its exit code (or 128 + signal). For limits that
-// hold for a whole process.
-template <class Body>
-int RunInChild(Body body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int code = 99;
-    try {
-      code = body();
-    } catch (...) {
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // A disk that fills up: the file may not grow past a limit. The writer's failure is logged once

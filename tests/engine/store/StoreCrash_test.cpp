@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {

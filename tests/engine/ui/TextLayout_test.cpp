@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
-#include "engine/scene/AssetFolderKit.h"
+#include "tests/engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/ui/TextLayout.h"

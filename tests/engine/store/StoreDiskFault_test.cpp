@@ -27,55 +27,22 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/StoreTestKit.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {
 
 namespace fs = std::filesystem;
-using Values = std::map<std::string, std::int32_t>;
+using Values = test::StoreValues;
 using test::FilesContaining;
 using test::ReadBytes;
+using test::ReadFileDirectly;
+using test::RunInChild;
 using test::TempDir;
 
 constexpr const char* kDiskFull = "progress cannot be saved: the disk is full";
 constexpr const char* kReadOnly = "progress will not be kept: the store is read-only";
-
-// What another process would find in the file right now.
-Values ReadFileDirectly(const fs::path& file) {
-  Values values;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 1000);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(stmt) == SQLITE_ROW) {
-        values[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] =
-            sqlite3_column_int(stmt, 1);
-      }
-    }
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close(db);
-  return values;
-}
-
-// Runs `body` in a child process and returns its exit code (or 128 + signal). For limits and
-// identities that hold for a whole process.
-int RunInChild(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int code = 99;
-    try {
-      code = body();
-    } catch (...) {
-    }
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 // Every message on the notice board, taken off it.
 std::vector<std::string> TakeNotices() {

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/AssetFolderKit.h"
+#include "tests/engine/scene/AssetFolderKit.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneTestKit.h"
+#include "tests/engine/scene/SceneTestKit.h"
 
 namespace df::test {
 namespace {

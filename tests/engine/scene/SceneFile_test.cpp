@@ -14,7 +14,7 @@
 
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
-#include "engine/scene/SceneTestKit.h"
+#include "tests/engine/scene/SceneTestKit.h"
 
 namespace df::test {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {

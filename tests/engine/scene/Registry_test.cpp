@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/SceneBuilder.h"
-#include "engine/scene/SceneTestKit.h"
+#include "tests/engine/scene/SceneTestKit.h"
 
 namespace df::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/SceneTestKit.h"
+#include "tests/engine/scene/SceneTestKit.h"
 
 namespace df::test {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "engine/core/Trace.h"
 #include "engine/scene/LoadError.h"
-#include "engine/scene/SceneTestKit.h"
+#include "tests/engine/scene/SceneTestKit.h"
 
 namespace df::test {
 namespace {
