@@ -51,7 +51,7 @@ constexpr int kWalSizeLimitBytes = 96 * 1024;
 // the log into the file, and stay behind as the file's free pages and the log's length. A
 // commit (two pages) and the checkpoint that follows sixteen pages of them then fit in what
 // the store already holds, so a disk that fills up later cannot wedge it half-way.
-constexpr int kReserveBytes = 80 * 1024;
+constexpr int kReserveBytes = 60 * 1024;
 
 constexpr const char* kDiskFullNotice = "progress cannot be saved: the disk is full";
 constexpr const char* kWriteFailedNotice = "progress cannot be saved: the store cannot be written";
