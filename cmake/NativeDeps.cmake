@@ -32,7 +32,15 @@ set(BULLET_INCLUDE_DIRS "${df_bullet_src}")
 enable_language(C)
 add_library(df_sqlite3 STATIC "${DF_DEPS_DIR}/sqlite/sqlite3.c")
 target_include_directories(df_sqlite3 SYSTEM PUBLIC "${DF_DEPS_DIR}/sqlite")
-target_compile_definitions(df_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION)
+# The system facts SQLite's configure finds on Debian, and the options of Debian's own build
+# that change how the store behaves. Without HAVE_USLEEP every wait for a lock (the busy
+# timeout, a reader waiting on another's log) sleeps whole seconds.
+target_compile_definitions(df_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION
+  HAVE_USLEEP=1 HAVE_FDATASYNC=1 HAVE_GMTIME_R=1 HAVE_LOCALTIME_R=1 HAVE_ISNAN=1
+  HAVE_MALLOC_H=1 HAVE_MALLOC_USABLE_SIZE=1 HAVE_STRCHRNUL=1 HAVE_UTIME=1
+  HAVE_PREAD=1 HAVE_PREAD64=1 HAVE_PWRITE=1 HAVE_PWRITE64=1
+  HAVE_STDINT_H=1 HAVE_INTTYPES_H=1 HAVE_UNISTD_H=1
+  SQLITE_THREADSAFE=1 SQLITE_SECURE_DELETE SQLITE_USE_URI=1 SQLITE_MAX_SCHEMA_RETRY=25)
 target_compile_options(df_sqlite3 PRIVATE ${df_dep_options} -Os -g0)
 target_link_libraries(df_sqlite3 PUBLIC Threads::Threads m)
 add_library(SQLite::SQLite3 ALIAS df_sqlite3)

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <signal.h>
 
 #include "app/App.h"
 #include "app/BuiltInAssets.h"
@@ -46,7 +48,27 @@
 namespace df::app {
 namespace {
 
-extern "C" void OnTerminate(int) { Application::Quit(); }
+// SIGINT and SIGTERM end the run at the next frame, which flushes the store on the way out. A
+// second one ends the program at once. Installed without SA_RESTART, so that a system call
+// the main thread is waiting in returns instead of being started again.
+std::atomic_flag gTerminating = ATOMIC_FLAG_INIT;  // lock-free, so safe in a handler
+
+extern "C" void OnTerminate(int signal) {
+  if (gTerminating.test_and_set()) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
+  Application::Quit();
+}
+
+void CatchTerminate() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
 
 // Opens the store in the data folder; on any failure the game runs on an in-memory store.
 // A headless run commits each frame's writes as the frame ends, on the main thread: it runs
@@ -143,8 +165,7 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   Time::Reset();
   RegisterComponents();
 
-  std::signal(SIGINT, OnTerminate);
-  std::signal(SIGTERM, OnTerminate);
+  CatchTerminate();
 
   s->world_ = std::make_unique<World>();
   s->engine_ = std::make_unique<Engine>(*s->world_);

@@ -1,13 +1,40 @@
 // dudeforge: a portrait 3D runner. See README.md for the command line.
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "engine/core/Version.h"
 
+namespace {
+
+constexpr const char kOutOfMemory[] = "dudeforge: out of memory; stopped\n";
+
+// Running out of memory anywhere, on any thread, ends the program with a message and exit
+// code 1 rather than an abort. Other faults keep the default (an abort, for crash reports).
+[[noreturn]] void OnTerminate() {
+  if (const std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc&) {
+      (void)!::write(2, kOutOfMemory, sizeof kOutOfMemory - 1);
+      ::_exit(1);
+    } catch (...) {
+    }
+  }
+  std::abort();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  std::set_terminate(OnTerminate);
   using namespace df::app;
   const std::vector<std::string> args(argv + 1, argv + argc);
   auto parsed = ParseCommandLine(args);
@@ -24,5 +51,10 @@ int main(int argc, char** argv) {
     std::printf("dudeforge %s\n", df::GameVersion());
     return kExitOk;
   }
-  return Run(options);
+  try {
+    return Run(options);
+  } catch (const std::bad_alloc&) {
+    std::fputs(kOutOfMemory, stderr);
+    return 1;
+  }
 }

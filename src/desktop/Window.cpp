@@ -5,11 +5,13 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Input.h"
 #include "engine/scene/Assets.h"
 #include "desktop/HeapTuning.h"
@@ -122,7 +124,11 @@ void Window::SetIconOnce() {
   iconSet_ = true;
   const std::string file = Assets::Path("icons/icon-192.png").string();
   int width = 0, height = 0, channels = 0;
-  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  const FileReadResult read = ReadRegularFile(file, kMaxMediaFileBytes);
+  if (!read.ok() || read.bytes.size() > static_cast<std::size_t>(INT_MAX)) return;
+  unsigned char* pixels =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(read.bytes.data()),
+                            static_cast<int>(read.bytes.size()), &width, &height, &channels, 4);
   if (!pixels) return;  // a custom asset folder without the icon: the window keeps none
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4,
                                                          SDL_PIXELFORMAT_RGBA32);

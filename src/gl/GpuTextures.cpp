@@ -3,9 +3,11 @@
 #include "gl/GlApi.h"
 #include <stb_image.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace df::gl {
@@ -89,9 +91,14 @@ unsigned GpuTextures::Upload(const Texture& texture, Entry& entry) {
   }
   const std::string& file = texture.file();
   int width = 0, height = 0, channels = 0;
-  unsigned char* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+  const FileReadResult read = ReadRegularFile(file, kMaxMediaFileBytes);
+  unsigned char* pixels =
+      read.ok() && read.bytes.size() <= static_cast<std::size_t>(INT_MAX)
+          ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(read.bytes.data()),
+                                  static_cast<int>(read.bytes.size()), &width, &height, &channels, 4)
+          : nullptr;
   if (!pixels) {
-    const char* reason = stbi_failure_reason();
+    const char* reason = read.ok() ? stbi_failure_reason() : read.error.c_str();
     Log::Error("texture " + texture.assetPath() + " (" + file + "): cannot decode the image" +
                (reason && *reason ? std::string(": ") + reason : std::string()) + "; drawn magenta");
     fallback = true;

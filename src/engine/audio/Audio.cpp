@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/Assets.h"
@@ -62,9 +63,9 @@ bool Ready(const std::string& cue) {
   for (const char* ext : {".ogg", ".wav"}) {
     path = "sounds/" + cue + ext;
     if (!Assets::Refusal(path).empty()) break;  // a cue outside the asset folder: never opened
-    std::ifstream in(Assets::Path(path), std::ios::binary);
-    if (!in) continue;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const FileReadResult read = ReadRegularFile(Assets::Path(path), kMaxMediaFileBytes);
+    if (!read.ok()) continue;
+    bytes.assign(read.bytes.begin(), read.bytes.end());
     break;
   }
   std::string error;

@@ -7,10 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/scene/LoadError.h"
 
 namespace df {
 namespace {
+
+// The longest line of a script taken, and how far outside any screen a point may lie.
+constexpr std::size_t kMaxLineBytes = 4096;
+constexpr double kMaxPointPixels = 100000.0;
 
 Vec2 ReadPoint(const nlohmann::json& v, const std::string& file, const std::string& where,
                const std::string& key) {
@@ -19,17 +24,18 @@ Vec2 ReadPoint(const nlohmann::json& v, const std::string& file, const std::stri
   }
   const double x = v[0].get<double>(), y = v[1].get<double>();
   if (!std::isfinite(x) || !std::isfinite(y)) throw LoadError(file, where, key, "not a finite point");
+  if (std::abs(x) > kMaxPointPixels || std::abs(y) > kMaxPointPixels) {
+    throw LoadError(file, where, key, "a coordinate is past the limit: from -100000 to 100000 pixels");
+  }
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
 }  // namespace
 
 ScriptedInput ScriptedInput::FromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LoadError(path, "", "", "cannot open the input file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return FromText(ss.str(), path);
+  FileReadResult read = ReadRegularFile(path, kMaxInputScriptBytes);
+  if (!read.ok()) throw LoadError(path, "", "", "cannot read the input file: " + read.error);
+  return FromText(read.bytes, path);
 }
 
 ScriptedInput ScriptedInput::FromText(const std::string& text, const std::string& file) {
@@ -42,6 +48,10 @@ ScriptedInput ScriptedInput::FromText(const std::string& text, const std::string
     ++number;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     const std::string where = "line " + std::to_string(number);
+    if (line.size() > kMaxLineBytes) {
+      throw LoadError(file, where, "", "the line is too long (more than " +
+                                           std::to_string(kMaxLineBytes) + " bytes)");
+    }
     nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw LoadError(file, where, "", "not a JSON object");
     if (j.contains("dt")) {

@@ -34,17 +34,19 @@ void RegisterPhysicsComponents() {
       .Field("freezePositionZ", &Rigidbody::freezePositionZ);
 
   auto box = Registry::Class<BoxCollider>("BoxCollider");
-  box.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+  // A collider's size and radii: never negative, and within the world's reach.
+  constexpr float kMostExtent = 10000.0f;
+  box.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size, 0.0f, kMostExtent);
   TriggerField(box);
 
   auto sphere = Registry::Class<SphereCollider>("SphereCollider");
-  sphere.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+  sphere.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius, 0.0f, kMostExtent);
   TriggerField(sphere);
 
   auto capsule = Registry::Class<CapsuleCollider>("CapsuleCollider");
   capsule.Field("center", &CapsuleCollider::center)
-      .Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
+      .Field("radius", &CapsuleCollider::radius, 0.0f, kMostExtent)
+      .Field("height", &CapsuleCollider::height, 0.0f, kMostExtent)
       .Field("direction", &CapsuleCollider::direction);
   TriggerField(capsule);
 }

@@ -11,8 +11,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
+#include "engine/core/FileRead.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 
@@ -227,16 +229,11 @@ std::shared_ptr<const Texture> Texture::Load(const std::string& assetPath) {
     const std::lock_guard lock(mutex);
     if (auto it = cache.find(file); it != cache.end()) return it->second;
   }
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) {
-    throw LoadError(assetPath, "", "", "cannot read: it is a folder");
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    throw LoadError(assetPath, "", "", "cannot read: " + (err ? std::generic_category().message(err)
-                                                                : std::string("cannot open the file")));
-  }
+  // Read whole (a regular file within the size limit), so that a FIFO or a huge file is
+  // refused here, before the renderer decodes it.
+  const FileReadResult read = ReadRegularFile(file, kMaxMediaFileBytes);
+  if (!read.ok()) throw LoadError(assetPath, "", "", "cannot read: " + read.error);
+  std::istringstream in(read.bytes);
   const auto size = ReadPngSize(in);
   if (!size) throw LoadError(assetPath, "", "", "not a PNG image");
   if (size->width > kMostSide || size->height > kMostSide) {

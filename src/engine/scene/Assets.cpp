@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/core/FileRead.h"
 #include "engine/scene/FieldCodecs.h"
 
 namespace df {
@@ -149,43 +150,10 @@ Resolution Resolve(std::string_view name) {
   return {std::move(file), {}};
 }
 
-// A file descriptor closed when it goes out of scope.
-struct OpenFile {
-  int fd;
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
 std::string ReadWhole(const fs::path& file, const std::string& name) {
-  const OpenFile in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) {
-    throw LoadError(name, "", "", "cannot read: " + std::generic_category().message(errno));
-  }
-  struct stat info {};
-  if (::fstat(in.fd, &info) != 0) {
-    throw LoadError(name, "", "", "cannot read: " + std::generic_category().message(errno));
-  }
-  if (S_ISDIR(info.st_mode)) throw LoadError(name, "", "", "cannot read: it is a folder");
-  // Sized by what the file holds now; read on to the end in case it grows meanwhile (or is
-  // not a plain file and reports no size).
-  std::string text(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0, '\0');
-  std::size_t have = 0;
-  for (;;) {
-    char more[4096];
-    const bool full = have == text.size();
-    const ssize_t got = full ? ::read(in.fd, more, sizeof more)
-                             : ::read(in.fd, text.data() + have, text.size() - have);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw LoadError(name, "", "", "cannot read: read error");
-    }
-    if (got == 0) break;
-    if (full) text.append(more, static_cast<std::size_t>(got));
-    have += static_cast<std::size_t>(got);
-  }
-  text.resize(have);
-  return text;
+  FileReadResult read = ReadRegularFile(file, kMaxDataFileBytes);
+  if (!read.ok()) throw LoadError(name, "", "", "cannot read: " + read.error);
+  return std::move(read.bytes);
 }
 
 }  // namespace

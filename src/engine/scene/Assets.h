@@ -49,8 +49,8 @@ class Assets {
   [[nodiscard]] static std::filesystem::path Path(std::string_view name);
 
   // The whole file as text. Throws AssetPathError for a refused name, and
-  // LoadError(name, "", "", "cannot read: <reason>") when the file is missing, is a folder or
-  // cannot be opened.
+  // LoadError(name, "", "", "cannot read: <reason>") when the file is missing, is not a regular
+  // file (a folder, a FIFO...), is larger than kMaxDataFileBytes or cannot be opened.
   [[nodiscard]] static std::string ReadText(std::string_view name);
 
   // The whole text of a file a person named (a command-line argument), wherever it is; errors

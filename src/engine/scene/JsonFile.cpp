@@ -51,6 +51,80 @@ class FaultPosition final : public json::json_sax_t {
   }
 };
 
+// What one file may hold, checked while it is read (before any tree is built from it), so that
+// a small hostile file cannot demand gigabytes or minutes. The shipped files stay far below:
+// at most 90 entries in an array, 57 keys in an object, strings of 34 bytes, 11,108 values.
+constexpr std::size_t kMaxArrayEntries = 10000;
+constexpr std::size_t kMaxObjectKeys = 1000;
+constexpr std::size_t kMaxStringBytes = 4096;
+constexpr std::size_t kMaxValues = 200000;
+constexpr std::size_t kMaxNesting = 512;
+
+[[noreturn]] void PastLimit(const std::string& fileName, const std::string& where,
+                            const std::string& what, std::size_t limit) {
+  throw LoadError(fileName, where, "", what + " past the limit of " + std::to_string(limit));
+}
+
+// Counts what a text holds as nlohmann's parser reads it, and stops it at the first limit
+// passed; keeps nothing but the counts of the open containers.
+class LimitCounter final : public json::json_sax_t {
+ public:
+  explicit LimitCounter(const std::string& fileName) : fileName_(fileName) {}
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t& s) override { return Text(s) && Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(true); }
+  bool key(string_t& k) override { return Text(k); }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(false); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const json::exception&) override {
+    return false;  // the parse proper reports it
+  }
+
+ private:
+  struct Open_ {
+    bool object;
+    std::size_t count;
+  };
+  bool Value() {
+    if (++values_ > kMaxValues) PastLimit(fileName_, "", "more values than that in the file", kMaxValues);
+    if (!open_.empty()) {
+      Open_& in = open_.back();
+      const std::size_t limit = in.object ? kMaxObjectKeys : kMaxArrayEntries;
+      if (++in.count > limit) {
+        PastLimit(fileName_, Where(), in.object ? "an object with more keys" : "an array with more entries", limit);
+      }
+    }
+    return true;
+  }
+  bool Text(const std::string& s) {
+    if (s.size() > kMaxStringBytes) PastLimit(fileName_, Where(), "a string longer, in bytes,", kMaxStringBytes);
+    return true;
+  }
+  bool Open(bool object) {
+    Value();
+    if (open_.size() >= kMaxNesting) PastLimit(fileName_, Where(), "values nested deeper", kMaxNesting);
+    open_.push_back({object, 0});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+  // Where the reader is: the depth only (the keys are not kept).
+  std::string Where() const { return "at depth " + std::to_string(open_.size()); }
+
+  const std::string& fileName_;
+  std::vector<Open_> open_;
+  std::size_t values_ = 0;
+};
+
 // "line 3, column 12" of the byte the parser stopped at (counted as the parser counts).
 std::string LineAndColumn(std::string_view text, std::size_t byte) {
   const std::string_view before = text.substr(0, std::min(byte, text.size()));
@@ -134,6 +208,10 @@ namespace {
 
 // nlohmann's parser: slower, but the one whose verdict and words every fault gets.
 json SlowParse(std::string_view text, const std::string& fileName) {
+  {
+    LimitCounter counter(fileName);
+    (void)json::sax_parse(text.begin(), text.end(), &counter);
+  }
   try {
     // Plain JSON: allowing comments makes the parser a third slower.
     return json::parse(text.begin(), text.end());
@@ -180,6 +258,56 @@ void GiveBack(std::unique_ptr<Parser> p) {
 }
 
 using Element = simdjson::dom::element;
+
+// The limits of LimitCounter, over the fast parser's document; `where` names the place as
+// "objects[3].children[0]".
+void CheckLimits(Element e, const std::string& fileName, std::string& where, std::size_t depth,
+                 std::size_t& values) {
+  using Type = simdjson::dom::element_type;
+  if (++values > kMaxValues) PastLimit(fileName, "", "more values than that in the file", kMaxValues);
+  if (depth > kMaxNesting) PastLimit(fileName, where, "values nested deeper", kMaxNesting);
+  const std::size_t mark = where.size();
+  switch (e.type()) {
+    case Type::ARRAY: {
+      std::size_t i = 0;
+      const simdjson::dom::array items = e.get_array().value_unsafe();
+      for (Element item : items) {
+        if (i == kMaxArrayEntries) PastLimit(fileName, where, "an array with more entries", kMaxArrayEntries);
+        where += "[" + std::to_string(i++) + "]";
+        CheckLimits(item, fileName, where, depth + 1, values);
+        where.resize(mark);
+      }
+      return;
+    }
+    case Type::OBJECT: {
+      std::size_t n = 0;
+      const simdjson::dom::object fields = e.get_object().value_unsafe();
+      for (simdjson::dom::key_value_pair kv : fields) {
+        if (n++ == kMaxObjectKeys) PastLimit(fileName, where, "an object with more keys", kMaxObjectKeys);
+        if (kv.key.size() > kMaxStringBytes) {
+          PastLimit(fileName, where, "a key longer, in bytes,", kMaxStringBytes);
+        }
+        where += (where.empty() ? "" : ".") + std::string(kv.key);
+        CheckLimits(kv.value, fileName, where, depth + 1, values);
+        where.resize(mark);
+      }
+      return;
+    }
+    case Type::STRING:
+      if (e.get_string().value_unsafe().size() > kMaxStringBytes) {
+        PastLimit(fileName, where, "a string longer, in bytes,", kMaxStringBytes);
+      }
+      return;
+    default: return;
+  }
+}
+
+void CheckLimits(Element root, const std::string& fileName) {
+  std::string where;
+  std::size_t values = 0;
+  CheckLimits(root, fileName, where, 0, values);
+}
+
 static_assert(sizeof(Element) <= 16 && alignof(Element) <= 8 &&
               std::is_trivially_copyable_v<Element>);
 #endif
@@ -210,6 +338,7 @@ json ParseJsonFile(std::string_view text, const std::string& fileName) {
   std::unique_ptr<Parser> parser = TakeParser();
   Element root;
   if (parser->parse(text.data(), text.size()).get(root) == simdjson::SUCCESS) {
+    CheckLimits(root, fileName);
     json out;
     FromDom(root, out);
     GiveBack(std::move(parser));
@@ -236,6 +365,7 @@ JsonDocument::JsonDocument(std::string_view text, const std::string& fileName)
 #if DF_HAVE_SIMDJSON
   parsed_->parser = TakeParser();
   if (parsed_->parser->parse(text.data(), text.size()).get(parsed_->root) == simdjson::SUCCESS) {
+    CheckLimits(parsed_->root, fileName);
     return;
   }
   GiveBack(std::move(parsed_->parser));

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/FileRead.h"
+
 namespace df {
 namespace {
 
@@ -13,12 +15,9 @@ std::string Compose(const std::string& file, const std::string& objectPath,
     if (!line.empty()) line += ": ";
     line += *part;
   }
-  // The message must stay one line even when a part carries a newline (a field name or a
-  // string value quoted from a broken file).
-  for (char& ch : line) {
-    if (ch == '\n' || ch == '\r') ch = ' ';
-  }
-  return line;
+  // The message must stay one line, and whole, even when a part carries a newline or a NUL (a
+  // field name or a string value quoted from a hostile file): control characters are escaped.
+  return EscapeControls(line);
 }
 
 }  // namespace

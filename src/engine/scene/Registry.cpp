@@ -194,6 +194,26 @@ std::string CheckedStringValue(const nlohmann::json& value,
   return text;
 }
 
+void CheckCoordinates(const nlohmann::json& value, float low, float high) {
+  if (!value.is_array()) return;
+  static constexpr const char* kAxes[] = {"x", "y", "z", "w"};
+  for (std::size_t i = 0; i < value.size() && i < 4; ++i) {
+    const nlohmann::json& v = value[i];
+    if (!v.is_number()) continue;
+    const double d = v.get<double>();
+    if (!(d >= low && d <= high)) {
+      throw FieldError(std::string(kAxes[i]) + " is " + v.dump() + ", past the limit: from " +
+                       nlohmann::json(low).dump() + " to " + nlohmann::json(high).dump());
+    }
+  }
+}
+
+std::string SecretStringValue(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  const std::string kind = value.is_number() ? "number" : value.type_name();
+  throw FieldError("expected a string, got " + std::string(kind == "array" || kind == "object" ? "an " : "a ") + kind);
+}
+
 std::string AssetNameRefusal(const std::string& name, std::string_view kind) {
   if (name.empty()) return {};
   const std::string why = Assets::Refusal(name);

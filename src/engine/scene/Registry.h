@@ -91,6 +91,12 @@ class ParseContext {
     const nlohmann::json& value, const std::function<std::string(const std::string&)>& refuse);
 // What is wrong with `name` as the value of an asset-name field (AssetField): "" for "" or a
 // name inside the asset folder, else `<kind> "<name>" climbs out of the asset folder`.
+// Throws FieldError when a number of the array `value` lies outside [low, high], naming it
+// ("y is -1, past the limit: from 0 to 10000"). Anything else is left to the field's codec.
+void CheckCoordinates(const nlohmann::json& value, float low, float high);
+// The text of a string field that holds a secret (a key). A value of another kind is refused
+// naming its kind only ("expected a string, got a number"): the value itself is never shown.
+[[nodiscard]] std::string SecretStringValue(const nlohmann::json& value);
 [[nodiscard]] std::string AssetNameRefusal(const std::string& name, std::string_view kind);
 
 // What a setter may ask while the object is being created.
@@ -229,6 +235,20 @@ class Registry {
       };
       return *this;
     }
+    // A vector field whose every coordinate must lie in [low, high] (a size, a scale): one
+    // outside is a load error that names the coordinate and the limit.
+    template <class C>
+      requires std::is_base_of_v<C, T>
+    Builder& Field(const std::string& name, Vec3 C::*baseMember, float low, float high) {
+      Field(name, baseMember);
+      FieldInfo& info = info_.fields[name];
+      info.parse = [parse = std::move(info.parse), low, high](const nlohmann::json& j,
+                                                               ParseContext& ctx) {
+        CheckCoordinates(j, low, high);
+        return parse(j, ctx);
+      };
+      return *this;
+    }
     // A string field whose value `refuse` may turn down: it returns what is wrong with the
     // value ("" when it is fine), and a value turned down is a load error of the field.
     template <class C>
@@ -240,6 +260,22 @@ class Registry {
           "string",
           [member, refuse](const nlohmann::json& j, ParseContext&) -> FieldSetter {
             std::string value = CheckedStringValue(j, refuse);
+            return [member, value](Component& c, const ResolveContext&) {
+              static_cast<T&>(c).*member = value;
+            };
+          },
+          {}};
+      return *this;
+    }
+    // A string field that holds a secret: see SecretStringValue.
+    template <class C>
+      requires std::is_base_of_v<C, T>
+    Builder& SecretField(const std::string& name, std::string C::*baseMember) {
+      std::string T::*member = baseMember;
+      info_.fields[name] = {
+          "string",
+          [member](const nlohmann::json& j, ParseContext&) -> FieldSetter {
+            std::string value = SecretStringValue(j);
             return [member, value](Component& c, const ResolveContext&) {
               static_cast<T&>(c).*member = value;
             };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <random>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -15,12 +16,15 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Trace.h"
+#include "engine/store/WalFile.h"
 
 namespace df {
 namespace fs = std::filesystem;
@@ -42,7 +46,12 @@ constexpr int kBusyTimeoutMs = 2000;
 // cut back to kWalSizeLimitBytes when it is reused: a handful of level ends, so the WAL stays
 // near 70 KB instead of the 4 MB SQLite would let it grow to.
 constexpr int kWalCheckpointPages = 16;
-constexpr int kWalSizeLimitBytes = 64 * 1024;
+constexpr int kWalSizeLimitBytes = 96 * 1024;
+// A new store claims its room on the disk when it is made: this many bytes pass once through
+// the log into the file, and stay behind as the file's free pages and the log's length. A
+// commit (two pages) and the checkpoint that follows sixteen pages of them then fit in what
+// the store already holds, so a disk that fills up later cannot wedge it half-way.
+constexpr int kReserveBytes = 60 * 1024;
 
 constexpr const char* kDiskFullNotice = "progress cannot be saved: the disk is full";
 constexpr const char* kWriteFailedNotice = "progress cannot be saved: the store cannot be written";
@@ -65,6 +74,7 @@ struct Connection {
   StmtPtr upsert;
   StmtPtr deleteOne;
   StmtPtr deleteAll;
+  StmtPtr stampId;  // writes the store's id into page 1, in every commit (see WalFile.h)
 };
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
@@ -81,6 +91,10 @@ StmtPtr Prepare(sqlite3* db, const char* sql, int& rc) {
   sqlite3_stmt* stmt = nullptr;
   rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   return StmtPtr(stmt);
+}
+
+bool IsDiskFull(int rc, int systemErrno) {
+  return Primary(rc) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT;
 }
 
 // Runs a statement that returns nothing, or rows that are ignored.
@@ -137,7 +151,24 @@ std::string FileUri(const fs::path& file, const char* parameters) {
 
 bool Exists(const fs::path& file) {
   std::error_code ec;
-  return fs::exists(file, ec);
+  return fs::exists(fs::symlink_status(file, ec));
+}
+
+// What is at `path` when it is there and is not a regular file ("a symbolic link", "a FIFO"),
+// else "". Looked at without following a link or opening anything.
+std::string NotAFile(const fs::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  return NonFileKind(info.st_mode);
+}
+
+// The -wal and -shm beside a store file.
+fs::path Companion(const fs::path& file, const char* suffix) { return file.string() + suffix; }
+
+// True when the -wal beside `file` holds commits of another database (`reason` says how).
+bool HasForeignWal(const fs::path& file, std::string& reason) {
+  const std::uint32_t id = StoreIdInFile(file);
+  return id != 0 && CheckWal(Companion(file, "-wal"), id, reason) == WalOwner::Foreign;
 }
 
 // A -wal holds commits not yet in the database only when it is not empty.
@@ -170,6 +201,48 @@ struct OpenResult {
   int systemErrno = 0;
   std::string reason;
 };
+
+// A random id for a new store, never 0 (no id) and positive, as SQLite's pragma gives it back.
+std::int32_t NewStoreId() {
+  std::random_device device;
+  return static_cast<std::int32_t>(1 + device() % 0x7ffffffe);
+}
+
+// Reads the store's id, giving it one first when it has none; in one transaction, so that two
+// copies setting up one store at once end up with the same id.
+int TakeStoreId(sqlite3* db, std::int32_t& id) {
+  int rc = Exec(db, "BEGIN IMMEDIATE");
+  std::vector<std::string> rows;
+  if (rc == SQLITE_OK) rc = Rows(db, "PRAGMA user_version", rows);
+  if (rc == SQLITE_OK) {
+    id = rows.empty() ? 0 : static_cast<std::int32_t>(std::stol(rows.front()));
+    if (id == 0) {
+      id = NewStoreId();
+      rc = Exec(db, ("PRAGMA user_version=" + std::to_string(id)).c_str());
+    }
+  }
+  if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
+  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+  return rc;
+}
+
+// Claims the room a new store needs (kReserveBytes): a table of that size is made and dropped
+// in one commit, and checkpointed, which leaves the log that long and the file with that many
+// free pages. Fails with SQLITE_FULL when the disk has no such room.
+int Reserve(sqlite3* db, std::int32_t id) {
+  const std::string sql = "BEGIN IMMEDIATE; CREATE TABLE reserve (b BLOB); "
+                          "INSERT INTO reserve VALUES (zeroblob(" + std::to_string(kReserveBytes) +
+                          ")); DROP TABLE reserve; PRAGMA user_version=" + std::to_string(id) +
+                          "; COMMIT";
+  int rc = Exec(db, sql.c_str());
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
+    return rc;
+  }
+  int logFrames = 0, checkpointed = 0;
+  rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
+  return IsLockConflict(rc) ? SQLITE_OK : rc;  // another copy's reader: its checkpoint will do
+}
 
 // Checks that `prefs`, when there, has exactly our two columns.
 int CheckTable(sqlite3* db, bool& hasTable, std::string& reason) {
@@ -221,16 +294,18 @@ int LoadRows(sqlite3* db, const fs::path& file,
 // Opens the connection for `access`. A read-only look at a WAL file needs its -shm: where that
 // cannot be had without creating it (Inspect) or at all (a read-only mount), the database file
 // is read as it stands, which is all of it unless a -wal holds commits not yet checkpointed.
-int OpenConnection(const fs::path& file, Access access, DbPtr& db) {
+int OpenConnection(const fs::path& file, Access access, bool ignoreWal, DbPtr& db) {
   auto open = [&](const std::string& name, int flags) {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    // NOFOLLOW: a link put where the store is would lead writes outside the data folder.
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
     db.reset(raw);
     if (rc == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     return rc;
   };
   const int uriRead = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-  const bool hasWal = HasWalContent(file);
+  const bool hasWal = !ignoreWal && HasWalContent(file);
+  if (ignoreWal) return open(FileUri(file, "mode=ro&immutable=1"), uriRead);
   switch (access) {
     case Access::ReadWrite: return open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     case Access::ReadOnly: {
@@ -278,18 +353,31 @@ OpenResult OpenFile(const fs::path& file, Access access) {
       result.failure = OpenFailure::InUse;
     } else {
       result.failure = OpenFailure::Unwritable;
-      // Do not leave behind an empty file of our own making.
+      // Do not leave behind an empty file of our own making, nor a new store that could not
+      // claim its room (the next attempt makes it afresh, room and all).
       std::error_code ec;
+      const bool full = IsDiskFull(rc, result.systemErrno);
       if (!existed && access == Access::ReadWrite && fs::is_regular_file(file, ec) &&
-          fs::file_size(file, ec) == 0) {
+          (full || fs::file_size(file, ec) == 0)) {
         fs::remove(file, ec);
+        if (full) {
+          for (const char* suffix : {"-wal", "-shm"}) fs::remove(Companion(file, suffix), ec);
+        }
       }
     }
     return std::move(result);
   };
 
   if (access != Access::ReadWrite && !existed) return fail(SQLITE_CANTOPEN, "no such file");
-  int rc = OpenConnection(file, access, result.connection.db);
+  // The game moves a foreign log aside before it opens the store; a look that may not move
+  // anything reads the file as it was last checkpointed.
+  std::string foreign;
+  const bool ignoreWal = access != Access::ReadWrite && HasForeignWal(file, foreign);
+  if (ignoreWal) {
+    Log::Error("store file " + Quoted(file) + ": its -wal " + foreign +
+               "; reading the file without it");
+  }
+  int rc = OpenConnection(file, access, ignoreWal, result.connection.db);
   sqlite3* raw = result.connection.db.get();
   if (rc != SQLITE_OK) return fail(rc, {});
   if (access == Access::ReadWrite && sqlite3_db_readonly(raw, "main") == 1) {
@@ -328,17 +416,28 @@ OpenResult OpenFile(const fs::path& file, Access access) {
                                std::to_string(kWalCheckpointPages) +
                                "; PRAGMA journal_size_limit=" + std::to_string(kWalSizeLimitBytes);
     if ((rc = Exec(raw, limits.c_str())) != SQLITE_OK) return fail(rc, {});
-    if (!hasTable) {
+    const bool made = !hasTable;
+    if (made) {
       if ((rc = RetryWhileBusy([&] { return Exec(raw, kCreateTable); })) != SQLITE_OK) {
         return fail(rc, {});
       }
       // Another copy may have made it first; it must still be ours.
       if ((rc = CheckTable(raw, hasTable, reason)) != SQLITE_OK) return fail(rc, reason);
     }
+    std::int32_t id = 0;
+    if ((rc = RetryWhileBusy([&] { return TakeStoreId(raw, id); })) != SQLITE_OK) return fail(rc, {});
+    if (made) {
+      if ((rc = RetryWhileBusy([&] { return Reserve(raw, id); })) != SQLITE_OK) return fail(rc, {});
+    } else if (StoreIdInFile(file) != static_cast<std::uint32_t>(id)) {
+      // The id is checked against the file itself: it must reach the file, not just the log.
+      (void)sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     Connection& c = result.connection;
+    const std::string stamp = "PRAGMA user_version=" + std::to_string(id);
     if (!(c.upsert = Prepare(raw, kUpsert, rc)) ||
         !(c.deleteOne = Prepare(raw, kDeleteOne, rc)) ||
-        !(c.deleteAll = Prepare(raw, kDeleteAll, rc))) {
+        !(c.deleteAll = Prepare(raw, kDeleteAll, rc)) ||
+        !(c.stampId = Prepare(raw, stamp.c_str(), rc))) {
       return fail(rc, {});
     }
   }
@@ -347,37 +446,52 @@ OpenResult OpenFile(const fs::path& file, Access access) {
   return result;
 }
 
-bool IsDiskFull(int rc, int systemErrno) {
-  return Primary(rc) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT;
-}
-
 // What the player is told about a write that failed with `rc`.
 const char* NoticeFor(int rc, int systemErrno) {
   if (IsDiskFull(rc, systemErrno)) return kDiskFullNotice;
   return Primary(rc) == SQLITE_READONLY ? kReadOnlyNotice : kWriteFailedNotice;
 }
 
-// Renames a broken store file, and its -wal and -shm files, to "<name>.corrupt-<unix seconds>"
-// (plus "-2", "-3"... when that name is taken). The -wal must not stay behind: SQLite would
-// replay it into the fresh file. Returns the new name, or nothing with `error` set.
-std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
+// The name a store file (or one of its companions) is moved aside to:
+// "<name>.<why>-<unix seconds>", plus "-2", "-3"... when that is taken.
+fs::path AsideName(const fs::path& file, const char* why) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
-  const std::string stem = file.string() + ".corrupt-" + std::to_string(seconds);
-  std::error_code ec;
+  const std::string stem = file.string() + "." + why + "-" + std::to_string(seconds);
   fs::path aside = stem;
-  for (int n = 2; fs::exists(aside, ec) || fs::exists(aside.string() + "-wal", ec); ++n) {
+  for (int n = 2; Exists(aside) || Exists(aside.string() + "-wal"); ++n) {
     aside = stem + "-" + std::to_string(n);
   }
+  return aside;
+}
+
+// Renames one name (a file, a link as the link itself, a FIFO...) to AsideName(`why`).
+std::optional<fs::path> MoveNameAside(const fs::path& from, const char* why, std::string& error) {
+  const fs::path aside = AsideName(from, why);
+  std::error_code ec;
+  fs::rename(from, aside, ec);
+  if (ec) {
+    error = "cannot move " + Quoted(from) + " aside: " + ec.message();
+    return std::nullopt;
+  }
+  return aside;
+}
+
+// Renames a store file, and its -wal and -shm files, to "<name>.<why>-<unix seconds>" (and
+// "...-wal", "...-shm"). The -wal must not stay behind: SQLite would replay it into the fresh
+// file. Returns the new name, or nothing with `error` set.
+std::optional<fs::path> MoveAside(const fs::path& file, const char* why, std::string& error) {
+  const fs::path aside = AsideName(file, why);
+  std::error_code ec;
   fs::rename(file, aside, ec);
   if (ec) {
     error = ec.message();
     return std::nullopt;
   }
   for (const char* suffix : {"-wal", "-shm"}) {
-    const fs::path from = file.string() + suffix;
-    if (!fs::exists(from, ec)) continue;
+    const fs::path from = Companion(file, suffix);
+    if (!Exists(from)) continue;
     fs::rename(from, aside.string() + suffix, ec);
     if (ec && !fs::remove(from, ec)) {
       error = "cannot move or remove " + Quoted(from) + ": " + ec.message();
@@ -385,6 +499,52 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     }
   }
   return aside;
+}
+
+// Before the game opens its store: a store name that is not a regular file (a link, a FIFO, a
+// folder) is moved aside as a name and a fresh store is made in its place; a -wal or -shm that
+// is not a regular file, or a -wal of another database, is moved aside on its own, leaving the
+// store as it was last checkpointed. Each is said on the log. False when something that must
+// go cannot be moved (`error` says what).
+bool ClearTheWay(const fs::path& file, std::string& error) {
+  if (const std::string kind = NotAFile(file); !kind.empty()) {
+    const auto aside = MoveAside(file, "refused", error);
+    if (!aside) {
+      error = "store file " + Quoted(file) + " is " + kind + ", not a file, and cannot be moved aside (" + error + ")";
+      return false;
+    }
+    Log::Error("store file " + Quoted(file) + " is " + kind + ", not a file; moved it aside to " +
+               Quoted(*aside) + " and started a fresh store");
+    return true;
+  }
+  std::string foreign;
+  const bool foreignWal = Exists(file) && HasForeignWal(file, foreign);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = Companion(file, suffix);
+    std::string why;
+    if (const std::string kind = NotAFile(companion); !kind.empty()) {
+      why = "is " + kind + ", not a file";
+    } else if (foreignWal && Exists(companion)) {
+      why = suffix == std::string_view("-wal") ? foreign : "belongs to that -wal";
+    }
+    if (why.empty()) continue;
+    const auto aside = MoveNameAside(companion, why.starts_with("is ") ? "refused" : "foreign", error);
+    if (!aside) return false;
+    Log::Error("store file " + Quoted(file) + ": its " + suffix + " " + why + "; moved it aside to " +
+               Quoted(*aside) + " and kept the store as it was last saved in the file");
+  }
+  return true;
+}
+
+// Why a tool may not look at a store: a name that is not a regular file. "" when it may.
+std::string LookRefusal(const fs::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path name = Companion(file, suffix);
+    if (const std::string kind = NotAFile(name); !kind.empty()) {
+      return Quoted(name) + " is " + kind + ", not a file";
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -633,6 +793,7 @@ class Store::Writer {
   // One transaction for the held writes and the frames taken: all of it lands, or none.
   int Commit(sqlite3* db) {
     int rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = Step(connection_.stampId.get(), {}, {});
     if (rc == SQLITE_OK && held_.eraseAll) rc = Step(connection_.deleteAll.get(), {}, {});
     for (auto it = held_.writes.begin(); rc == SQLITE_OK && it != held_.writes.end(); ++it) {
       rc = it->second ? Step(connection_.upsert.get(), it->first, *it->second)
@@ -716,6 +877,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, const Options& options)
     return std::move(store);
   };
 
+  if (std::string error; !ClearTheWay(file, error)) return inMemory(error);
   const bool existed = Exists(file);
   OpenResult opened = OpenFile(file, Access::ReadWrite);
   if (opened.failure == OpenFailure::Unwritable) {
@@ -753,7 +915,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, const Options& options)
   }
 
   std::string moveError;
-  const std::optional<fs::path> aside = MoveAside(file, moveError);
+  const std::optional<fs::path> aside = MoveAside(file, "corrupt", moveError);
   if (!aside) {
     return inMemory("store file " + Quoted(file) + " is unusable (" + opened.reason +
                     ") and cannot be moved aside (" + moveError + ")");
@@ -798,6 +960,10 @@ OpenResult OpenPrivateCopy(const fs::path& file) {
 std::optional<std::map<std::string, std::int32_t>> Store::ReadFile(const fs::path& file,
                                                                    std::string& error) {
   std::map<std::string, std::int32_t> all;
+  if (const std::string refusal = LookRefusal(file); !refusal.empty()) {
+    error = "cannot read store file " + Quoted(file) + " (" + refusal + ")";
+    return std::nullopt;
+  }
   if (!Exists(file)) return all;
   OpenResult opened = OpenFile(file, Access::Inspect);
   if (opened.failure != OpenFailure::None && opened.failure != OpenFailure::Broken && HasWalContent(file)) {

@@ -9,6 +9,7 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/FieldCodecs.h"
@@ -48,10 +49,10 @@ std::vector<int> BakedCodepoints(bool large) {
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return in.good() || in.eof();
+  const FileReadResult read = ReadRegularFile(path, kMaxMediaFileBytes);
+  if (!read.ok()) return false;
+  out.assign(read.bytes.begin(), read.bytes.end());
+  return true;
 }
 
 std::uint32_t Be32(const std::vector<unsigned char>& d, std::size_t at) {

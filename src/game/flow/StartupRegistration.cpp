@@ -16,7 +16,7 @@ void RegisterStartupComponents() {
       .Field("loadingProgressText", &SceneLoader::loadingProgressText)
       .Field("loadingSlider", &SceneLoader::loadingSlider);
   Registry::Class<AnalyticsStart>("AnalyticsStart")
-      .Field("ANALYTICS_API_KEY", &AnalyticsStart::ANALYTICS_API_KEY);
+      .SecretField("ANALYTICS_API_KEY", &AnalyticsStart::ANALYTICS_API_KEY);
   Registry::Class<SkinManager>("SkinManager")
       .Field("skins", &SkinManager::skins)
       .Op("ChangeSkin", &SkinManager::ChangeSkin);

@@ -3,6 +3,7 @@
 // look at the file that must change nothing. Intact progress is never lost or moved aside.
 
 #include "engine/store/Store.h"
+#include "engine/store/WalFile.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -353,14 +354,17 @@ TEST_F(StoreOnASmallDisk, HundredsOfLevelEndsFitInIt) {
 
 TEST_F(StoreOnASmallDisk, FillingUpHoldsWritesSaysSoOnceAndCatchesUpWhenThereIsRoom) {
   const fs::path file = disk_ / "prefs.db";
+  // The table must grow past the room the store claimed when it was made, and still fit
+  // once the filler is gone.
+  ASSERT_EQ(::mount("tmpfs", disk_.c_str(), "tmpfs", MS_REMOUNT, "size=1m"), 0);
   auto store = Store::Open(file, Store::Options{.retrySeconds = 0.001});
   store->SetInt("Level", 2);
   store->Flush();
   Fill();
   const int errorsBefore = Log::ErrorCount();
-  for (int level = 3; level < 40; ++level) {
+  for (int level = 3; level < 120; ++level) {
     store->SetInt("Level", level);
-    store->SetInt(std::string(300, 'p') + std::to_string(level), level);  // the table must grow
+    store->SetInt(std::string(1000, 'p') + std::to_string(level), level);
     store->EndFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -466,7 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FolderState>& info) { return std::string(info.param.name); });
 
 // A store that cannot be read where it lies (here another connection holds it exclusively,
-// standing in for a -shm that a game killed at the wrong moment left needing a rebuild) is
+// standing in for a -shm that a game killed at the wrong moment left needing a rebuild; it
+// stamps the store's id into its commit as the game does) is
 // read from a private copy of the file and its -wal, with the commits in the -wal, and the
 // folder is left as it was.
 TEST(StoreLookElsewhere, ReadsAPrivateCopyWhenTheFileCannotBeReadInPlace) {
@@ -476,9 +481,11 @@ TEST(StoreLookElsewhere, ReadsAPrivateCopyWhenTheFileCannotBeReadInPlace) {
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder,
-                         "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
-                         "PRAGMA locking_mode=EXCLUSIVE; "
-                         "INSERT OR REPLACE INTO prefs VALUES ('Level', 7)",
+                         ("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                          "PRAGMA locking_mode=EXCLUSIVE; BEGIN; "
+                          "INSERT OR REPLACE INTO prefs VALUES ('Level', 7); PRAGMA user_version=" +
+                          std::to_string(StoreIdInFile(file)) + "; COMMIT")
+                             .c_str(),
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   const auto before = Snapshot(dir.path());
