@@ -19,7 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/TempDir.h"
 #include "engine/store/WalFile.h"
 
 namespace df {
