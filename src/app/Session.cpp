@@ -31,10 +31,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
-#include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/AnalyticsClient.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Prefs.h"
@@ -191,14 +189,8 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
     SceneManager::LoadScene(0);
     SceneManager::ApplyPending();
     s->ServeLevelOverride();
-  } catch (const LoadError& e) {
-    if (!e.logged) Log::Error(e.what());
-    code = s->Close(kExitBadInput);
-    return nullptr;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("the game stopped: ") + e.what());
-    AnalyticsClient::ReportCrash(e.what());
-    code = s->Close(kExitFailure);
+  } catch (...) {
+    code = s->Close(ExitCodeOfCaught());
     return nullptr;
   }
   return s;
@@ -228,13 +220,8 @@ int Session::Close(int code) {
     if (quitGame_) {
       try {
         engine_->Quit();
-      } catch (const LoadError& e) {
-        if (!e.logged) Log::Error(e.what());
-        code = kExitBadInput;
-      } catch (const std::exception& e) {
-        Log::Error(std::string("the game stopped: ") + e.what());
-        AnalyticsClient::ReportCrash(e.what());
-        code = kExitFailure;
+      } catch (...) {
+        code = ExitCodeOfCaught();
       }
     }
     world_->Clear();

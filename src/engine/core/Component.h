@@ -9,6 +9,7 @@
 //   OnDestroy   when destroyed (if it was ever awake)  OnApplicationQuit  on quit
 // Contact hooks are called by the physics world after its step, carrying the other collider.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class Component : public Object {
   // Switching enabled calls OnEnable/OnDisable when the object is active in the hierarchy.
   void SetEnabled(bool enabled);
   [[nodiscard]] bool isActiveAndEnabled() const noexcept;
+  // When it was added, in its World's one count of objects and components: of two components
+  // of one object, the one added first has the smaller number.
+  [[nodiscard]] std::uint64_t creationOrder() const noexcept { return sequence_; }
 
   template <class T>
   [[nodiscard]] T* GetComponent() const;

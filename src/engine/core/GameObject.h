@@ -3,6 +3,7 @@
 // of components; nothing else. The World owns every GameObject; create them with
 // World::CreateObject or Instantiate, remove them with Destroy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ class GameObject final : public Object {
 
   [[nodiscard]] Transform& transform() const noexcept { return *transform_; }
   [[nodiscard]] World& world() const noexcept { return *world_; }
+  // When it was made, in its World's one count of objects and components: the World keeps its
+  // objects in this order.
+  [[nodiscard]] std::uint64_t creationOrder() const noexcept { return sequence_; }
 
   [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
   // Own flag and every ancestor's.
