@@ -84,10 +84,12 @@ class Install : public AppRun {
 TEST_F(Install, InstalledProgramRunsFromAnyFolderOnItsOwnAssets) {
   const fs::path prefix = dir / "prefix";
   ASSERT_TRUE(InstallInto(prefix)) << Log("install");
-  const fs::path program = prefix / "bin" / "dudeforge";
+  // In the layout this build was configured for (bin/ or games/).
+  const fs::path program = prefix / DF_INSTALL_BIN_DIR / "dudeforge";
+  const fs::path data = prefix / DF_INSTALL_DATA_DIR;
   ASSERT_TRUE(fs::is_regular_file(program));
-  EXPECT_TRUE(fs::is_regular_file(prefix / "lib" / "dudeforge" / "dudeforge-gl.so"));
-  EXPECT_TRUE(fs::is_regular_file(prefix / "share" / "dudeforge" / "scenes" / "game.json"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / DF_INSTALL_MODULE_DIR / "dudeforge-gl.so"));
+  EXPECT_TRUE(fs::is_regular_file(data / "scenes" / "game.json"));
 
   // From another folder (the shell starts in `dir`/elsewhere), headless.
   fs::create_directories(dir / "elsewhere");
@@ -96,7 +98,7 @@ TEST_F(Install, InstalledProgramRunsFromAnyFolderOnItsOwnAssets) {
   EXPECT_EQ(r.code, 0) << r.err;
 
   // The assets it reads are the installed ones: a broken installed scene is the error named.
-  const fs::path scene = prefix / "share" / "dudeforge" / "scenes" / "game.json";
+  const fs::path scene = data / "scenes" / "game.json";
   std::ofstream(scene, std::ios::trunc) << "{";
   r = RunBinary(program, "--headless --frames 30 " + DataDir(), in);
   EXPECT_EQ(r.code, 2) << r.err;

@@ -6,7 +6,8 @@ plays; and every option --help lists is in its command-line table.
 
     tests/docs/readme_test.py SOURCE_DIR BUILD_DIR
 
-Exit code 0 when everything works, 1 with the first failure on stderr.
+Exit code 0 when everything works, 1 with the first failure on stderr, 77 (skipped) for a build
+configured in Debian's games layout, which the README's install commands do not describe.
 """
 
 import os
@@ -91,6 +92,10 @@ def check_option_table():
 
 
 def main():
+    cache = os.path.join(BUILD, "CMakeCache.txt")
+    if os.path.isfile(cache) and "DF_GAMES_LAYOUT:BOOL=ON" in open(cache, encoding="utf-8").read():
+        print("readme_test: skipped: the build installs in the games layout")
+        return 77
     with tempfile.TemporaryDirectory(prefix="df_readme_") as folder:
         env = sandbox(folder)
         run_shell_blocks(folder, env)
