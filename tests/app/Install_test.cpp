@@ -57,12 +57,6 @@ class Install : public AppRun {
   }
   std::string Log(const std::string& log) const { return Slurp(dir / (log + ".txt")); }
 
-  // Installs this build into `prefix`; true when cmake says it did.
-  bool InstallInto(const fs::path& prefix) const {
-    return Shell(Quote(DF_CMAKE_COMMAND) + " --install " + Quote(DF_BUILD_DIR) + " --prefix " + Quote(prefix),
-                 "install");
-  }
-
   // A build tree of this test's own, configured from the same sources with `options` and
   // holding this build's program and module: its installs and uninstalls keep to their own
   // manifest, so tests running at once never share one. Empty when configuring failed.
@@ -82,8 +76,13 @@ class Install : public AppRun {
 };
 
 TEST_F(Install, InstalledProgramRunsFromAnyFolderOnItsOwnAssets) {
+  // Configured as this build is (its layout), from a tree of the test's own.
+  const bool games = std::string(DF_INSTALL_BIN_DIR) == "games";
+  const fs::path tree = OwnTree(std::string("-DDF_GAMES_LAYOUT=") + (games ? "ON" : "OFF"));
+  ASSERT_FALSE(tree.empty());
   const fs::path prefix = dir / "prefix";
-  ASSERT_TRUE(InstallInto(prefix)) << Log("install");
+  ASSERT_TRUE(Shell(Quote(DF_CMAKE_COMMAND) + " --install " + Quote(tree) + " --prefix " + Quote(prefix), "install"))
+      << Log("install");
   // In the layout this build was configured for (bin/ or games/).
   const fs::path program = prefix / DF_INSTALL_BIN_DIR / "dudeforge";
   const fs::path data = prefix / DF_INSTALL_DATA_DIR;
@@ -133,8 +132,9 @@ TEST_F(Install, WhatDesktopsReadIsInPlaceAndValid) {
   ASSERT_TRUE(Shell("desktop-file-validate " + Quote(entry), "desktop")) << Log("desktop");
   EXPECT_EQ(Log("desktop"), "") << "no hints either";
   const std::string desktop = Slurp(entry);
-  for (const std::string& line : std::initializer_list<std::string>{"Exec=dudeforge", "TryExec=dudeforge", "Icon=" + id, "StartupWMClass=" + id,
-                                 "Categories=Game;ArcadeGame;"}) {
+  const std::initializer_list<std::string> lines = {"Exec=dudeforge", "TryExec=dudeforge", "Icon=" + id,
+                                                     "StartupWMClass=" + id, "Categories=Game;ArcadeGame;"};
+  for (const std::string& line : lines) {
     EXPECT_NE(desktop.find("\n" + line + "\n"), std::string::npos) << line << " in\n" << desktop;
   }
   for (const char* key : {"GenericName=", "Keywords="}) {
@@ -146,7 +146,9 @@ TEST_F(Install, WhatDesktopsReadIsInPlaceAndValid) {
       << Log("appstream");
   const std::string meta = Slurp(metainfo);
   const Result version = RunApp("--version");
-  const std::string number = version.out.substr(version.out.find(' ') + 1, version.out.find('\n') - version.out.find(' ') - 1);
+  // "dudeforge 0.1.0\n"
+  const std::string number = version.out.substr(version.out.find(' ') + 1,
+                                                version.out.find('\n') - version.out.find(' ') - 1);
   EXPECT_NE(meta.find("<release version=\"" + number + "\""), std::string::npos) << number;
   EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + id + ".desktop</launchable>"), std::string::npos);
   EXPECT_NE(meta.find("<project_license>MIT</project_license>"), std::string::npos);
@@ -192,7 +194,9 @@ TEST_F(Install, TheManualPageDescribesEveryOptionOfHelp) {
     return out;
   };
   const std::set<std::string> listed = options(help.out, "  ");
-  const std::set<std::string> described = options(page.substr(page.find("\nOPTIONS\n"), page.find("\nFILES\n") - page.find("\nOPTIONS\n")), "       ");
+  const auto from = page.find("\nOPTIONS\n"), to = page.find("\nFILES\n");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << page;
+  const std::set<std::string> described = options(page.substr(from, to - from), "       ");
   ASSERT_GE(listed.size(), 20u) << help.out;
   EXPECT_EQ(listed, described) << "--help and the OPTIONS of dudeforge.6 differ";
   for (const char* section : {"\nFILES\n", "\nENVIRONMENT\n", "\nEXIT STATUS\n"}) {

@@ -12,6 +12,7 @@ configured in Debian's games layout, which the README's install commands do not 
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -29,11 +30,27 @@ def blocks(text):
     return re.findall(r"^```(\w*)\n(.*?)^```$", text, flags=re.S | re.M)
 
 
+def cache_value(name):
+    for line in open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8"):
+        if line.startswith(name + ":"):
+            return line.split("=", 1)[1].strip()
+    return ""
+
+
 def sandbox(folder):
-    """A folder with the source tree's assets, tools and build (as ./build), a home and no display."""
-    for name, target in (("assets", os.path.join(SOURCE, "assets")), ("tools", os.path.join(SOURCE, "tools")),
-                         ("build", BUILD)):
-        os.symlink(target, os.path.join(folder, name))
+    """A folder laid out like the source tree, with a home and no display. Its ./build is a tree
+    of its own, configured from the same sources and holding this build's program and module,
+    so the README's install writes its own install manifest, never the real build's."""
+    for name in ("assets", "tools"):
+        os.symlink(os.path.join(SOURCE, name), os.path.join(folder, name))
+    tree = os.path.join(folder, "build")
+    result = subprocess.run(["cmake", "-S", SOURCE, "-B", tree, "-G", cache_value("CMAKE_GENERATOR"),
+                             "-DDF_BUILD_TESTS=OFF", "-DDF_BUILD_BENCH=OFF"],
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0:
+        fail(f"configuring a build tree failed:\n{result.stdout[-3000:]}")
+    for name in ("dudeforge", "dudeforge-gl.so"):
+        shutil.copy2(os.path.join(BUILD, name), os.path.join(tree, name))
     home = os.path.join(folder, "home")
     os.makedirs(home)
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_DATA_HOME")}
