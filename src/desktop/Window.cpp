@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@
 
 namespace df::desktop {
 namespace {
+
+#ifndef DF_APP_ID
+#define DF_APP_ID "org.dudeforge.dudeforge"
+#endif
+constexpr const char* kAppId = DF_APP_ID;
 
 // The keys the game reads: Esc, P, Space or Enter, the arrows and W, A, S, D.
 std::optional<Key> GameKey(SDL_Keycode sym) {
@@ -49,6 +55,10 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   // press, and the pointer would see every tap twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The window's class (X11) and app id (Wayland) are the installed menu entry's name, so the
+  // desktop shows the window under the game's entry and icon. A value set outside is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;

@@ -76,8 +76,13 @@ class ParseContext {
   };
   // "[2]" or "[2][0]" while inside list elements, else "".
   [[nodiscard]] std::string Subscript() const {
+    // Appended piece by piece: "[" + a temporary trips GCC 12's bounds check in Release builds.
     std::string s;
-    for (std::size_t i : indices_) s += "[" + std::to_string(i) + "]";
+    for (std::size_t i : indices_) {
+      s += '[';
+      s += std::to_string(i);
+      s += ']';
+    }
     return s;
   }
 
