@@ -270,8 +270,16 @@ class FileParser final : public ParseContext {
       Fail(path, "template", "expected an asset path, got " + Describe(source));
     }
     ObjectDef def;
-    def.source =
-        Guarded(path, "template", [&] { return LoadTemplate(std::string(source.String())); });
+    def.source = Guarded(path, "template", [&] {
+      try {
+        return LoadTemplate(std::string(source.String()));
+      } catch (const LoadError& e) {
+        // A template file that cannot be read at all (not JSON, too large...) is told from
+        // the place that names it, so the message leads to the file the user gave.
+        if (!e.objectPath.empty() || !e.field.empty() || e.file == file_) throw;
+        Fail(path, "template", e.what());
+      }
+    });
     const ObjectDef& root = *def.source.root();
     def.name = root.name;
     def.tag = root.tag;
