@@ -20,6 +20,9 @@ using json = nlohmann::json;
 
 // Deeper trees are refused rather than walked: the parser and the builder recurse per level.
 constexpr int kMaxDepth = 100;
+// The most objects one file may describe (its own, not those of the templates it names): the
+// game scene has a few hundred, and each object costs its parse and its build.
+constexpr std::size_t kMaxObjects = 20000;
 
 constexpr std::string_view kObjectKeys[] = {
     "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"};
@@ -225,6 +228,9 @@ class FileParser final : public ParseContext {
     if (!j.IsObject()) Fail(path, "", "expected an object, got " + Describe(j));
     if (depth > kMaxDepth) {
       Fail(path, "", "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
+    }
+    if (++objects_ > kMaxObjects) {
+      Fail(path, "", "the file describes more than " + std::to_string(kMaxObjects) + " objects");
     }
     const Keys keys = j.Fields();
     if (Lookup(keys, "template")) return ParseInstance(keys, parent, std::move(path));
@@ -453,6 +459,7 @@ class FileParser final : public ParseContext {
 
   std::string file_;
   Inclusion inclusion_;
+  std::size_t objects_ = 0;
   std::map<int, IdEntry> ids_;
   std::vector<Requirement> requirements_;
   std::string path_;  // where RequireRef is being called from

@@ -255,6 +255,13 @@ const BadFile kBadFiles[] = {
        return Holder(fields + "}");
      }(),
      {"objects[0].components[0].fields: too many keys in an object (at most 1000)"}},
+    {"TooManyObjects",
+     [] {
+       std::string kids = "{}";
+       for (int i = 1; i < 10000; ++i) kids += ",{}";
+       return R"({"objects": [{"children": [)" + kids + R"(]}, {"children": [)" + kids + "]}]}";
+     }(),
+     {"bad.json: objects[1]/children[", "the file describes more than 20000 objects"}},
     // Control characters of a hostile key are escaped: the message is whole and one line.
     {"ControlCharactersInAKey", Holder(R"({"ti\u0000t\u001ble\n": 1})"),
      {"field ti\\0t\\x1ble\\n: unknown field"}},
