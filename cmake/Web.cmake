@@ -44,20 +44,15 @@ function(df_web_targets)
   add_library(df_gl STATIC ${gl_srcs})
   target_link_libraries(df_gl PUBLIC df_engine PkgConfig::STB)
 
-  # The app without its desktop parts: no loadable module (the browser's drawing is linked in),
-  # and the session twice, for the asset folder each program reads (packed into the site's
-  # .data at /assets; the source tree's for node, which reads the real file system).
+  # The app without its desktop parts: no loadable module (the browser's drawing is linked in).
+  # Each program compiles the name of the asset folder it reads (packed into the site's .data
+  # at /assets; the source tree's for node, which reads the real file system) itself.
+  set(assets_dir_src "${CMAKE_SOURCE_DIR}/src/app/BuiltInAssets.cpp")
   file(GLOB_RECURSE app_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/app/*.cpp")
   list(REMOVE_ITEM app_srcs "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${CMAKE_SOURCE_DIR}/src/app/BackendModule.cpp"
-    "${CMAKE_SOURCE_DIR}/src/app/Session.cpp")
+    "${assets_dir_src}")
   add_library(df_app STATIC ${app_srcs} "${CMAKE_SOURCE_DIR}/src/web/NoModule.cpp")
   target_link_libraries(df_app PUBLIC df_game df_engine)
-  add_library(df_session_site STATIC "${CMAKE_SOURCE_DIR}/src/app/Session.cpp")
-  target_link_libraries(df_session_site PUBLIC df_app)
-  target_compile_definitions(df_session_site PRIVATE DF_ASSETS_DIR="/assets")
-  add_library(df_session_node STATIC "${CMAKE_SOURCE_DIR}/src/app/Session.cpp")
-  target_link_libraries(df_session_node PUBLIC df_app)
-  target_compile_definitions(df_session_node PRIVATE DF_ASSETS_DIR="${DF_ASSETS_DIR}")
 
   set(common_link -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 
@@ -65,9 +60,9 @@ function(df_web_targets)
   set(site "${CMAKE_BINARY_DIR}/site")
   file(GLOB web_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/*.cpp")
   list(REMOVE_ITEM web_srcs "${CMAKE_SOURCE_DIR}/src/web/NoModule.cpp")
-  add_executable(dudeforge ${web_srcs})
-  target_link_libraries(dudeforge PRIVATE df_session_site df_gl df_app df_game df_engine)
-  target_compile_definitions(dudeforge PRIVATE DF_VERSION="${PROJECT_VERSION}")
+  add_executable(dudeforge ${web_srcs} "${assets_dir_src}")
+  target_link_libraries(dudeforge PRIVATE df_gl df_app df_game df_engine)
+  target_compile_definitions(dudeforge PRIVATE DF_VERSION="${PROJECT_VERSION}" DF_ASSETS_DIR="/assets")
   set_target_properties(dudeforge PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(dudeforge PRIVATE ${common_link}
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js -lhtml5.js
@@ -87,9 +82,9 @@ function(df_web_targets)
   add_custom_target(df_site_page ALL DEPENDS ${page_copies})
 
   # The node program: the native command line and trace, run by CI against the native one.
-  add_executable(dudeforge_node "${CMAKE_SOURCE_DIR}/src/app/main.cpp")
-  target_link_libraries(dudeforge_node PRIVATE df_session_node df_app df_game df_engine)
-  target_compile_definitions(dudeforge_node PRIVATE DF_VERSION="${PROJECT_VERSION}")
+  add_executable(dudeforge_node "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${assets_dir_src}")
+  target_link_libraries(dudeforge_node PRIVATE df_app df_game df_engine)
+  target_compile_definitions(dudeforge_node PRIVATE DF_VERSION="${PROJECT_VERSION}" DF_ASSETS_DIR="${DF_ASSETS_DIR}")
   set_target_properties(dudeforge_node PROPERTIES OUTPUT_NAME "dudeforge" SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
   target_link_options(dudeforge_node PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)

@@ -10,10 +10,9 @@ logs="$out/logs"
 stamps="$out/stamps"
 mkdir -p "$stamps" "$logs"
 
-say() { echo "$tool: $*"; }
-die() { echo "$tool: error: $*" >&3; exit 1; }
-
+source "$(dirname "${BASH_SOURCE[0]}")/install-common.sh"
 exec 3>&2  # the terminal's stderr, for messages from inside a stage (whose output goes to a log)
+die() { echo "$tool: error: $*" >&3; exit 1; }
 stage_name=""
 stage_log=""
 on_error() {
@@ -44,24 +43,6 @@ stage() {
   printf '%s' "$key" >"$stamps/$name"
   say "$name done ($((SECONDS - start)) s)"
   stage_name=""
-}
-
-# install_missing PACKAGE...: installs those of the Debian packages that are not installed.
-install_missing() {
-  local packages=("$@") installed missing=() p sudo=() apt_opts=(-o DPkg::Lock::Timeout=300)
-  installed="$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)"
-  for p in "${packages[@]}"; do
-    grep -q "^$p install ok installed$" <<<"$installed" || missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    say "installing ${missing[*]}"
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update -qq ||
-      die "apt-get update failed"
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" install -y -qq \
-      --no-install-recommends "${missing[@]}" >/dev/null ||
-      die "could not install ${missing[*]}"
-  fi
 }
 
 # The private deb-src list, lists and cache.

@@ -65,6 +65,7 @@ bool DisplayAvailable() {
 
 int Run(const Options& options) {
   Options o = options;
+  if (o.verbose) Log::SetStderrLevel(LogLevel::Detail);
   if (!o.traceFile.empty() && !Trace::Open(o.traceFile)) {
     std::fprintf(stderr, "dudeforge: --trace: cannot create %s\n", o.traceFile.c_str());
     return kExitBadInput;

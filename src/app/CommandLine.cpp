@@ -51,6 +51,7 @@ replays and benchmarks.
   --screenshot T:FILE   save a PNG of the frame at game time T (repeatable)
   --dump-prefs          print every stored key and value as JSON and exit
   --dev-aids            add the developer aids (swipe logger, test jump buttons)
+  -v, --verbose         also print the log's detail lines (the services' versions)
   -h, --help            print this text and exit
   -V, --version         print the version and exit
 
@@ -83,6 +84,8 @@ std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string
       {"--version", flag(o.version)},
       {"-V", flag(o.version)},
       {"--dev-aids", flag(o.devAids)},
+      {"--verbose", flag(o.verbose)},
+      {"-v", flag(o.verbose)},
       {"--input", text(o.inputFile)},
       {"--record", text(o.recordFile)},
       {"--trace", text(o.traceFile)},

@@ -3,7 +3,7 @@
 //   dudeforge [--headless] [--autoplay [--steer-error U]] [--levels N] [--seed S] [--fps F]
 //             [--frames N | --seconds T] [--input FILE] [--record FILE] [--trace FILE|-]
 //             [--data-dir DIR] [--assets DIR] [--level FILE] [--screenshot T:FILE]...
-//             [--dump-prefs] [--dev-aids] [-h|--help] [-V|--version]
+//             [--dump-prefs] [--dev-aids] [-v|--verbose] [-h|--help] [-V|--version]
 // Parsing never exits: it returns the options or the reason they are wrong.
 
 #include <cstdint>
@@ -45,6 +45,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool devAids = false;  // the swipe logger and the test jump are added to the game scene
+  bool verbose = false;  // the log's detail lines go to stderr too
 };
 
 struct ParseError {

@@ -15,6 +15,7 @@
 #include <signal.h>
 
 #include "app/App.h"
+#include "app/BuiltInAssets.h"
 #include "app/Demo.h"
 #include "app/InstallLayout.h"
 #include "engine/anim/AnimRegistration.h"
@@ -150,7 +151,7 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   s->store_ = OpenStore(o);
   Prefs::Use(s->store_.get());
 
-  const std::filesystem::path builtIn = BuiltInAssetFolder(DF_ASSETS_DIR);
+  const std::filesystem::path builtIn = BuiltInAssetFolder(BuiltInAssetsDir());
   const std::filesystem::path assets = o.assetsDir.empty() ? builtIn : std::filesystem::path(o.assetsDir);
   std::error_code ec;
   if (!std::filesystem::is_directory(assets, ec)) {

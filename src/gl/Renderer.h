@@ -15,7 +15,8 @@
 // order, so leaving it out changes no pixel.
 //
 // The renderer only reads the World; it never changes game state, so drawing or not drawing a
-// frame does not change a run. Needs a current OpenGL 3.3 core context for its whole life.
+// frame does not change a run. Needs a current GL context (OpenGL 3.3 core, or WebGL2 in a
+// browser: gl/GlApi.h) for its whole life.
 
 #include <array>
 #include <memory>

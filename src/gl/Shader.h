@@ -1,7 +1,8 @@
 #pragma once
 // A linked GLSL program and its uniform locations, looked up once by name. Names are string
 // literals: the lookup is keyed by their address, so a hot draw loop costs no string work.
-// Needs a current OpenGL 3.3 context for its whole life.
+// Needs a current GL context (OpenGL 3.3 core, or WebGL2 in a browser: gl/GlApi.h) for its
+// whole life.
 
 #include <string>
 #include <string_view>

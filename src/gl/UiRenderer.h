@@ -5,8 +5,8 @@
 // in the fragment shader; texts are the layout's glyph quads over the font's coverage atlas,
 // uploaded once per font. Consecutive quads that share a texture go in one draw call.
 //
-// Needs a current OpenGL 3.3 context for its whole life; uploads through the renderer's
-// texture cache, which must outlive it.
+// Needs a current GL context (OpenGL 3.3 core, or WebGL2 in a browser: gl/GlApi.h) for its
+// whole life; uploads through the renderer's texture cache, which must outlive it.
 
 #include <memory>
 #include <string>

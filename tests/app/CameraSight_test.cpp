@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/Autopilot.h"
-#include "engine/anim/AnimRegistration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
@@ -24,11 +23,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/render/SeeThrough.h"
 #include "engine/render/SightLine.h"
 #include "engine/render/SightTarget.h"
@@ -36,14 +33,13 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Template.h"
-#include "engine/services/ServiceRegistration.h"
 #include "engine/store/Prefs.h"
-#include "engine/ui/UiRegistration.h"
-#include "game/GameRegistration.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
+
+#include "GameSceneFixture.h"
 
 namespace df::app {
 namespace {
@@ -59,19 +55,6 @@ constexpr float kBelowEye = 1.0f;
 // How long the end panel is watched (the lose figure stands behind it).
 constexpr double kAfterPanel = 1.3;
 constexpr double kLevelLimit = 150.0;
-
-void RegisterOnce() {
-  static const bool done = [] {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterUiComponents();
-    RegisterGameComponents();
-    return true;
-  }();
-  (void)done;
-}
 
 // The level files the game scene lists, regular ones first, as asset paths.
 std::vector<std::string> ListedLevels() {
@@ -106,30 +89,8 @@ std::string PathOf(const GameObject& go) {
   return path;
 }
 
-class CameraSight : public ::testing::Test {
+class CameraSight : public test::GameSceneFixture {
  protected:
-  CameraSight() {
-    RegisterOnce();
-    Log::SetStderrLevel(LogLevel::Silent);
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Random::Seed(1);
-    Time::Reset();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
-    physics.Attach(engine);
-    SceneManager::Install(engine);
-    SceneManager::SetBackgroundLoads(false);
-  }
-  ~CameraSight() override {
-    Input::SetSource(nullptr);
-    world.Clear();
-    SceneManager::Reset();
-    Input::Reset();
-    Prefs::DeleteAll();
-  }
-
   // What stands in the way in this frame, as lines of text (none when the view is clear).
   std::vector<std::string> Obstructions() const {
     std::vector<std::string> out;
@@ -231,10 +192,6 @@ class CameraSight : public ::testing::Test {
     }
     return shown.str();
   }
-
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
 };
 
 class ListedLevel : public CameraSight, public ::testing::WithParamInterface<std::string> {};

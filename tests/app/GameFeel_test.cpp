@@ -30,6 +30,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiLayout.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
@@ -37,6 +38,7 @@
 #include "game/flow/GameFeel.h"
 #include "game/flow/Settings.h"
 #include "game/steering/ControllerFollowFinger.h"
+#include "game/ui/CreditsPanel.h"
 
 namespace df::game {
 namespace {
@@ -307,6 +309,56 @@ TEST(Keyboard, SubmitPlaysFromTheHomePanelAndEscapeQuitsThere) {
   ASSERT_TRUE(run.FramesUntil([] { return GameRun::Shown("PlayButton"); }));
   run.Key(Key::Escape);
   EXPECT_TRUE(Application::quitRequested());
+}
+
+// The credits open from the settings panel and show the credits file a window of lines at a
+// time: the arrows, a drag on the list and the Up/Down keys scroll it within the list; Esc
+// closes the credits first, then the settings.
+TEST(Credits, OpenFromSettingsScrollAndStepOut) {
+  GameRun run({});
+  ASSERT_TRUE(run.FramesUntil([] { return GameRun::Shown("PlayButton"); }));
+  run.Tap(run.CentreOf("SettingsButton"));
+  ASSERT_TRUE(GameRun::Shown("SettingsPanel"));
+  run.Tap(run.CentreOf("CreditsButton"));
+  ASSERT_TRUE(GameRun::Shown("CreditsPanel"));
+  auto* credits = GameObject::Find("CreditsPanel")->GetComponent<CreditsPanel>();
+  ASSERT_NE(credits, nullptr);
+  const Text* list = GameObject::Find("CreditsList")->GetComponent<Text>();
+  const std::string file = Assets::ReadText("credits.txt");
+  ASSERT_GT(credits->lineCount(), credits->visibleLines) << "the list is longer than the view";
+  EXPECT_EQ(file.rfind(list->text, 0), 0u) << "the view starts at the top of the file";
+
+  const int last = credits->lineCount() - credits->visibleLines;
+  run.Tap(run.CentreOf("UpButton"));
+  EXPECT_EQ(credits->first(), 0) << "never above the top";
+  for (int i = 0; i < 20; ++i) run.Tap(run.CentreOf("DownButton"));
+  EXPECT_EQ(credits->first(), last) << "never past the end";
+  EXPECT_NE(file.find(list->text), std::string::npos);
+  EXPECT_NE(list->text.find("Thank you!"), std::string::npos) << list->text;
+  run.Key(Key::Up);
+  EXPECT_EQ(credits->first(), last - 1);
+
+  // A drag down on the list brings earlier lines back, following the finger.
+  const Vec2 from = run.CentreOf("CreditsList");
+  Input::Push({PointerEvent::Kind::Down, from});
+  run.Frames(1);
+  Input::Push({PointerEvent::Kind::Move, {from.x, from.y - 200}});
+  run.Frames(1);
+  Input::Push({PointerEvent::Kind::Up, {from.x, from.y - 200}});
+  run.Frames(1);
+  EXPECT_LT(credits->first(), last - 3);
+  EXPECT_GT(credits->first(), 0);
+
+  run.Key(Key::Escape);
+  EXPECT_FALSE(GameRun::Shown("CreditsPanel"));
+  EXPECT_TRUE(GameRun::Shown("SettingsPanel")) << "Esc closes the credits first";
+  run.Tap(run.CentreOf("CreditsButton"));
+  EXPECT_EQ(credits->first(), 0) << "opened again at the top";
+  run.Tap(run.CentreOf("CreditsDoneButton"));
+  EXPECT_FALSE(GameRun::Shown("CreditsPanel"));
+  run.Key(Key::Escape);
+  EXPECT_FALSE(GameRun::Shown("SettingsPanel"));
+  EXPECT_FALSE(Application::quitRequested());
 }
 
 // The joystick set-up steers the same dude: the autopilot, pressing and leaning the on-screen

@@ -40,44 +40,16 @@
 #include "game/ui/HUDPanel.h"
 
 #include "AppRun.h"
+#include "GameSceneFixture.h"
 
 namespace df::game {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-void RegisterOnce() {
-  static const bool done = [] {
-    app::RegisterComponents();  // every class the app registers
-    return true;
-  }();
-  (void)done;
-}
-
 // The game scene loaded the way the app loads it, driven frame by frame from the test.
-class GameScene : public ::testing::Test {
+class GameScene : public app::test::GameSceneFixture {
  protected:
-  GameScene() {
-    RegisterOnce();
-    Log::SetStderrLevel(LogLevel::Silent);
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Random::Seed(1);
-    Time::Reset();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
-    physics.Attach(engine);
-    SceneManager::Install(engine);
-    SceneManager::SetBackgroundLoads(false);
-  }
-  ~GameScene() override {
-    world.Clear();
-    SceneManager::Reset();
-    Input::Reset();
-    Prefs::DeleteAll();
-  }
-
   void Load() {
     SceneManager::LoadScene("game");
     SceneManager::ApplyPending();
@@ -118,9 +90,6 @@ class GameScene : public ::testing::Test {
     Frame();
   }
 
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
   double loadedAt = 0;
 };
 

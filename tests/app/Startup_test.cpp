@@ -31,8 +31,8 @@ class Startup : public AppRun {
   }
 
   // Runs one headless second with a trace; returns the exit code, stderr in `err`.
-  int Run(const std::string& env) {
-    const Result r = RunApp("--headless --seconds 1 --seed 1 --trace '" +
+  int Run(const std::string& env, const std::string& options = "") {
+    const Result r = RunApp(options + " --headless --seconds 1 --seed 1 --trace '" +
                                 (dir / "trace.jsonl").string() + "' " + DataDir(),
                             env);
     err = r.err;
@@ -44,7 +44,7 @@ class Startup : public AppRun {
 };
 
 TEST_F(Startup, LoadingSceneHandsOverInTheFirstFrameAndTheKeyNeverShows) {
-  ASSERT_EQ(Run(std::string("DUDEFORGE_ANALYTICS_API_KEY=") + kKey), 0) << err;
+  ASSERT_EQ(Run(std::string("DUDEFORGE_ANALYTICS_API_KEY=") + kKey, "--verbose"), 0) << err;
   std::vector<std::pair<std::string, int>> scenes;
   bool started = false;
   std::istringstream lines(trace);
@@ -69,9 +69,16 @@ TEST_F(Startup, LoadingSceneHandsOverInTheFirstFrameAndTheKeyNeverShows) {
   }
 }
 
+// Without a key the game plays on; the start-up's detail lines (the missing key, the versions)
+// are in the trace, and on stderr only with --verbose: a plain start prints none of them.
 TEST_F(Startup, WithoutAKeyTheGameStillPlays) {
-  ASSERT_EQ(Run("env -u DUDEFORGE_ANALYTICS_API_KEY"), 0) << err;
+  ASSERT_EQ(Run("env -u DUDEFORGE_ANALYTICS_API_KEY", "-v"), 0) << err;
   EXPECT_NE(err.find("no API key set"), std::string::npos);
+  ASSERT_EQ(Run("env -u DUDEFORGE_ANALYTICS_API_KEY"), 0) << err;
+  for (const char* line : {"no API key set", "AgentVersion: ", "ReleaseVersion: "}) {
+    EXPECT_EQ(err.find(line), std::string::npos) << line << " in\n" << err;
+    EXPECT_NE(trace.find(line), std::string::npos) << line;
+  }
   EXPECT_EQ(trace.find("\"ev\":\"analytics\""), std::string::npos);
   EXPECT_NE(trace.find("\"name\":\"game\""), std::string::npos);
 }

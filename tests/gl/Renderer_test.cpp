@@ -16,7 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Assets.h"
-#include "gl/OffscreenFixture.h"
+#include "tests/gl/OffscreenFixture.h"
 
 namespace df::gl {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "gl/OffscreenFixture.h"
+#include "tests/gl/OffscreenFixture.h"
 #include "gl/UiRenderer.h"
 
 namespace df::gl {

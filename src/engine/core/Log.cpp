@@ -30,6 +30,7 @@ void Write(LogLevel level, std::string_view message, bool traced = true) {
 }
 }  // namespace
 
+void Log::Detail(std::string_view message) { Write(LogLevel::Detail, message); }
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
 void Log::MachineInfo(std::string_view message) { Write(LogLevel::Info, message, false); }

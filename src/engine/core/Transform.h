@@ -105,6 +105,9 @@ class Transform final : public Component {
     return true;
   }
 
+  // Whether this transform's own local values and parent are unwritten since the count stood
+  // at `count` (0: never); its parents may have changed.
+  [[nodiscard]] bool LocalUnchangedSince(std::uint64_t count) const noexcept { return count != 0 && written_ <= count; }
   // Hierarchy.
   [[nodiscard]] Transform* parent() const noexcept { return parent_; }
   [[nodiscard]] const std::vector<Transform*>& children() const noexcept { return children_; }

@@ -41,6 +41,13 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   return raw;
 }
 
+GameObject* World::Find(std::string_view name) const {
+  for (const auto& go : objects_) {
+    if (!go->dying_ && go->activeInHierarchy() && go->name == name) return go.get();
+  }
+  return nullptr;
+}
+
 // --- lifecycle ----------------------------------------------------------------------------
 
 void World::OnComponentAdded(Component& c) {
@@ -452,13 +459,4 @@ void DestroyImmediate(Object* object) {
   if (World* w = World::Current()) w->DestroyImmediate(object);
 }
 
-}  // namespace df
-
-namespace df {
-GameObject* World::Find(std::string_view name) const {
-  for (const auto& go : objects_) {
-    if (!go->dying_ && go->activeInHierarchy() && go->name == name) return go.get();
-  }
-  return nullptr;
-}
 }  // namespace df

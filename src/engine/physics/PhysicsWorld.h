@@ -41,10 +41,10 @@ class Rigidbody;
 class PhysicsWorld {
  public:
   // Contacts (pairs of shapes whose bounds overlap) and collision algorithms kept ready in
-  // pools; a step that needs more takes them from the heap. A level has a handful at a time
-  // (at most 6 of each over all 16 levels): the pools leave room for several times that, and
-  // each element of a pool is written when the world is made, so a larger pool is memory the
-  // process holds for nothing.
+  // pools; a step that needs more takes them from the heap. A scene whose bodies meet a few at
+  // a time needs a handful: the pools leave room for several times that, and each element of
+  // a pool is written when the world is made, so a larger pool is memory the process holds for
+  // nothing.
   static constexpr int kManifoldPool = 32;
   static constexpr int kAlgorithmPool = 64;
 

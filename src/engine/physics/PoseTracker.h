@@ -3,7 +3,7 @@
 // enough to ask for every collider every step. It keeps one node per watched transform and per
 // ancestor of one, shared by everything below it: each node remembers its transform's local
 // pose, scale and parent, and is compared at most once per step, so 300 colliders under one
-// level root cost 300 comparisons and one more, not one walk of the hierarchy each.
+// common root cost 300 comparisons and one more, not one walk of the hierarchy each.
 //
 // A node never dereferences a transform it has not just seen alive: a watched transform is
 // alive while its watcher is, and a parent is reached only through its live child's parent

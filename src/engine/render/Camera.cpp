@@ -84,6 +84,12 @@ void Camera::ScreenPointsToRays(std::span<const Vec2> screen, float screenWidth,
   for (const Vec2 point : screen) out.push_back(Unprojected(inverse, point, screenWidth, screenHeight));
 }
 
+void Camera::ScreenPointsToViewRays(std::span<const Vec2> screen, float screenWidth, float screenHeight,
+                                    std::vector<Ray>& out) const {
+  const Mat4 inverse = glm::inverse(ProjectionMatrix(Aspect(screenWidth, screenHeight)));
+  for (const Vec2 point : screen) out.push_back(Unprojected(inverse, point, screenWidth, screenHeight));
+}
+
 Camera* Camera::main() {
   if (!World::Current() || !AnyIn(*World::Current())) return nullptr;
   const std::vector<Camera*> cameras = FindObjectsOfType<Camera>();

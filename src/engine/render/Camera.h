@@ -52,6 +52,11 @@ class Camera : public Component {
   // out once for all of them.
   void ScreenPointsToRays(std::span<const Vec2> screen, float screenWidth, float screenHeight,
                           std::vector<Ray>& out) const;
+  // The same rays in the camera's own space (the camera at the origin looking along +Z), where
+  // they depend on the projection and the screen alone: a caller may keep them while neither
+  // changes and place them with the camera's pose (rotation, then position) each frame.
+  void ScreenPointsToViewRays(std::span<const Vec2> screen, float screenWidth, float screenHeight,
+                              std::vector<Ray>& out) const;
 
   // The camera that draws the scene: the first active, enabled camera whose object is tagged
   // "MainCamera", or else the first active, enabled camera; nullptr when there is none.

@@ -54,6 +54,22 @@ struct View {
   float sightAxisReach = 0.0f;
   // The planes of the foreground grid's columns and rows (when it is one).
   std::array<Slab, kGrid> columns, rows;
+
+  // The foreground lines, their ball and planes in the camera's own space (the planes without
+  // their slack), kept while the camera, its projection and the screen stay the same: each
+  // frame only places them with the camera's pose.
+  struct Made {
+    const Camera* camera = nullptr;
+    float fieldOfView = 0, nearClip = 0, farClip = 0, width = 0, height = 0, length = 0;
+    bool operator==(const Made&) const = default;
+  } made;
+  std::vector<Segment> viewForeground;
+  Ball viewAllForeground;
+  std::array<Slab, kGrid> viewColumns, viewRows;
+
+  // Room for the targets and their points, kept from frame to frame.
+  std::vector<const SightTarget*> targets;
+  std::vector<Vec3> points;
 };
 
 // How much wider than measured a bound is made, so that a rounding in the tests never passes
@@ -134,6 +150,28 @@ const Camera* ViewCamera(const World& world) {
 // The frame's view, shared by every occluder: worked out by the first to ask in a frame.
 View frameView;
 
+// The foreground lines of `camera` in its own space, with their ball and planes, made again
+// only when the camera, its projection or the screen changed.
+void KeepViewForeground(const Camera& camera, float w, float h, float length) {
+  const View::Made made{&camera, camera.fieldOfView, camera.nearClipPlane, camera.farClipPlane, w, h, length};
+  if (made == frameView.made) return;
+  frameView.made = made;
+  frameView.viewForeground.clear();
+  ForegroundLinesInView(camera, w, h, length, frameView.viewForeground);
+  frameView.viewAllForeground = BallOf(frameView.viewForeground);
+  for (std::size_t i = 0; i < kGrid; ++i) {
+    frameView.viewColumns[i] = frameView.viewRows[i] = Slab{};
+    if (frameView.viewForeground.size() != kGrid * kGrid) continue;
+    frameView.viewColumns[i] = SlabOf(frameView.viewForeground, i * kGrid, 1, 0.0f);
+    frameView.viewRows[i] = SlabOf(frameView.viewForeground, i, kGrid, 0.0f);
+  }
+}
+
+// A plane of the camera's own space placed with its pose, `slack` thicker.
+Slab Placed(const Slab& s, const glm::mat3& rotation, Vec3 position, float slack) {
+  return {position + rotation * s.origin, rotation * s.normal, s.halfWidth + slack};
+}
+
 // Works the view out for this frame.
 [[gnu::noinline]] const View& BuildView(const World& world, float nearDistance) {
   frameView.frame = Time::frameCount();
@@ -146,13 +184,29 @@ View frameView;
   frameView.eye = camera->transform().position();
   const float w = Input::screenWidth() > 0 ? static_cast<float>(Input::screenWidth()) : 540.0f;
   const float h = Input::screenHeight() > 0 ? static_cast<float>(Input::screenHeight()) : 960.0f;
-  ForegroundLines(*camera, w, h, nearDistance, frameView.foreground);
-  std::vector<const SightTarget*> targets;
+  KeepViewForeground(*camera, w, h, nearDistance);
+  const glm::mat3 rotation = glm::mat3_cast(camera->transform().rotation());
+  const Vec3 eye = frameView.eye;
+  float slack = 0.0f;  // the most any end of a foreground line needs
+  for (const Segment& s : frameView.viewForeground) {
+    const Segment placed{eye + rotation * s.from, eye + rotation * s.to};
+    slack = std::max({slack, Slack(placed.from), Slack(placed.to)});
+    frameView.foreground.push_back(placed);
+  }
+  frameView.allForeground = {eye + rotation * frameView.viewAllForeground.centre,
+                             frameView.viewAllForeground.reach + slack};
+  for (std::size_t i = 0; i < kGrid; ++i) {
+    frameView.columns[i] = Placed(frameView.viewColumns[i], rotation, eye, slack);
+    frameView.rows[i] = Placed(frameView.viewRows[i], rotation, eye, slack);
+  }
+
+  std::vector<const SightTarget*>& targets = frameView.targets;
+  std::vector<Vec3>& points = frameView.points;
+  targets.clear();
+  points.clear();
   SightTarget::InWorld(world, targets);
-  std::vector<Vec3> points;
   for (const SightTarget* t : targets) t->WorldPoints(points);
   for (const Vec3& p : points) frameView.sight.push_back({frameView.eye, p});
-  frameView.allForeground = BallOf(frameView.foreground);
   frameView.allSight = BallOf(frameView.sight);
   if (!points.empty()) {
     Vec3 middle(0.0f);
@@ -166,15 +220,25 @@ View frameView;
     }
     frameView.sightAxisReach = reach + slack;
   }
-  float slack = 0.0f;  // the most any end of a foreground line needs
-  for (const Segment& s : frameView.foreground) slack = std::max({slack, Slack(s.from), Slack(s.to)});
-  for (std::size_t i = 0; i < kGrid; ++i) {
-    frameView.columns[i] = frameView.rows[i] = Slab{};
-    if (frameView.foreground.size() != kGrid * kGrid) continue;
-    frameView.columns[i] = SlabOf(frameView.foreground, i * kGrid, 1, slack);
-    frameView.rows[i] = SlabOf(frameView.foreground, i, kGrid, slack);
-  }
   return frameView;
+}
+
+// Whether a line of the view may come near `ball` (false: none comes near anything inside it).
+bool ViewNear(const View& view, const ShapeBall& ball, bool foreground) {
+  if (!view.sight.empty() && ball.WithinReach(view.allSight.centre, view.allSight.reach) &&
+      ball.WithinReach(view.sightAxis, view.sightAxisReach)) {
+    return true;
+  }
+  if (!foreground || view.foreground.empty() || !ball.WithinReach(view.allForeground.centre, view.allForeground.reach)) {
+    return false;
+  }
+  if (view.foreground.size() != kGrid * kGrid) return true;
+  // Near the grid only where a column and a row of it come near.
+  const auto nearAny = [&ball](const std::array<Slab, kGrid>& slabs) {
+    return std::any_of(slabs.begin(), slabs.end(),
+                       [&ball](const Slab& s) { return ball.WithinSlab(s.origin, s.normal, s.halfWidth); });
+  };
+  return nearAny(view.rows) && nearAny(view.columns);
 }
 
 // Asked by every occluder each frame, so the check that the view is this frame's stays small
@@ -186,6 +250,9 @@ inline const View& ViewOf(const World& world, float nearDistance) {
 
 }  // namespace
 
+// How often an occluder's bound is worked out again before it is taken as always moving.
+constexpr int kMostRebounds = 3;
+
 void SeeThrough::Start() {
   std::vector<MeshRenderer*> found;
   gameObject().GetComponentsInChildren<MeshRenderer>(found, true);
@@ -195,10 +262,107 @@ void SeeThrough::Start() {
     f.renderer = r;
     renderers_.push_back(f);
   }
+  Bound();
+}
+
+namespace {
+
+float LargestOf(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
+}  // namespace
+
+void SeeThrough::Bound() {
+  links_.clear();
+  boundMeshes_.clear();
+  unbounded_ = false;
+  // Each renderer's ball in the space of each object above it in turn: where an object may
+  // turn about its own origin, the ball round that origin reaching as far as the ball does.
+  Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  auto eachBall = [&](auto&& use) {
+    for (const Faded& f : renderers_) {
+      const MeshRenderer* r = f.renderer.Get();
+      const Mesh* mesh = r ? r->mesh.get() : nullptr;
+      if (!mesh) continue;
+      Vec3 centre = 0.5f * (mesh->boundsMin + mesh->boundsMax);
+      float radius = 0.5f * glm::length(mesh->boundsMax - mesh->boundsMin);
+      const Transform* t = &r->transform();
+      for (; t && t != &transform(); t = t->parent()) {
+        radius = (glm::length(centre) + radius) * LargestOf(t->localScale());
+        centre = t->localPosition();
+      }
+      if (!t) {
+        unbounded_ = true;
+        return;
+      }
+      use(r, mesh, centre, radius);
+    }
+  };
+  eachBall([&](const MeshRenderer* r, const Mesh* mesh, Vec3 centre, float radius) {
+    boundMeshes_.push_back(mesh);
+    lo = glm::min(lo, centre - Vec3(radius));
+    hi = glm::max(hi, centre + Vec3(radius));
+    for (const Transform* t = &r->transform(); t != &transform(); t = t->parent()) {
+      const bool known = std::any_of(links_.begin(), links_.end(),
+                                     [t](const Link& l) { return l.transform.Get() == t; });
+      if (!known) {
+        links_.push_back({const_cast<Transform*>(t), t->parent(), t->localPosition(), t->localScale(),
+                          Transform::writeCount()});
+      }
+    }
+  });
+  boundRadius_ = -1.0f;
+  if (unbounded_ || boundMeshes_.empty()) return;
+  boundCentre_ = 0.5f * (lo + hi);
+  float radius = 0.0f;
+  eachBall([&](const MeshRenderer*, const Mesh*, Vec3 centre, float r) {
+    radius = std::max(radius, glm::distance(centre, boundCentre_) + r);
+  });
+  boundRadius_ = radius;
+}
+
+bool SeeThrough::BoundHolds() {
+  if (unbounded_) return false;
+  std::size_t meshes = 0;
+  for (const Faded& f : renderers_) {
+    const MeshRenderer* r = f.renderer.Get();
+    const Mesh* mesh = r ? r->mesh.get() : nullptr;
+    if (!mesh) continue;
+    if (meshes == boundMeshes_.size() || boundMeshes_[meshes++] != mesh) return false;
+  }
+  if (meshes != boundMeshes_.size()) return false;
+  for (Link& l : links_) {
+    const Transform* t = l.transform.Get();
+    if (!t) return false;
+    if (t->LocalUnchangedSince(l.checkedAt)) continue;
+    // Written, but perhaps only turned (a spinning part): the bound holds while it stays put.
+    if (t->parent() != l.parent || t->localPosition() != l.position || t->localScale() != l.scale) return false;
+    l.checkedAt = Transform::writeCount();
+  }
+  return true;
+}
+
+ShapeBall SeeThrough::GroupBall() const {
+  if (boundRadius_ < 0.0f) return {};  // nothing drawn
+  const Mat4 model = transform().localToWorldMatrix();
+  const Vec3 centre(model * Vec4(boundCentre_, 1.0f));
+  const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  return {centre, boundRadius_ * scale * 1.001f + Slack(centre)};
 }
 
 bool SeeThrough::InTheWay() {
   const View& view = ViewOf(gameObject().world(), kForegroundLength);
+  // The whole group first: when no line can come near its bound, none comes near a renderer.
+  // The bound is checked only when it would spare the renderers' tests.
+  if (!restless_ && !unbounded_ && !ViewNear(view, GroupBall(), foreground)) {
+    if (BoundHolds()) return false;
+    // Parts that keep moving (a slider, a flying piece) would need a new bound every frame:
+    // after a few, their renderers are tested one by one instead.
+    restless_ = ++rebounds_ > kMostRebounds;
+    if (!restless_) {
+      Bound();
+      if (!unbounded_ && !ViewNear(view, GroupBall(), foreground)) return false;
+    }
+  }
   for (Faded& f : renderers_) {
     const MeshRenderer* r = f.renderer.Get();
     if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;

@@ -8,7 +8,9 @@
 // It runs after the camera has been placed for the frame (its order follows the CameraBrain's)
 // and only while this object is within `reach` of the camera (world units), so occluders far
 // from the view cost next to nothing; the view and the targets' points are read once a frame
-// for all of them. The renderers are gathered at Start (inactive ones too);
+// for all of them (the foreground lines are kept in the camera's own space and only placed
+// with its pose), and an occluder tests one bound of all its renderers before any of them.
+// The renderers are gathered at Start (inactive ones too);
 // each gets its own material the first time it fades, and its material's own alpha is kept:
 // the drawn alpha is that times the fade (an alpha that someone else changes meanwhile is
 // taken as the new own alpha). Give a subtree one SeeThrough, at its top: a second one inside
@@ -55,6 +57,11 @@ class SeeThrough : public Component {
  private:
   [[nodiscard]] bool InTheWay();
   void Apply();
+  // The bound of every renderer in this object's own space (see bound_), worked out again.
+  void Bound();
+  [[nodiscard]] bool BoundHolds();
+  // The bound in the world, where this object stands now.
+  [[nodiscard]] ShapeBall GroupBall() const;
 
   struct Faded {
     Ref<MeshRenderer> renderer;
@@ -67,6 +74,24 @@ class SeeThrough : public Component {
     ShapeBall ball;
   };
   std::vector<Faded> renderers_;
+  // A ball in this object's own space holding every renderer however the objects between
+  // them and this one turn (a spinning blade stays inside it), while none of those moves,
+  // scales or changes parent and no renderer changes mesh: one test of it each frame spares
+  // the renderers' poses when nothing of the view comes near. Radius below 0: nothing drawn;
+  // unbounded_: a renderer is no longer below this object.
+  struct Link {
+    Ref<Transform> transform;
+    const Transform* parent = nullptr;
+    Vec3 position{0, 0, 0}, scale{1, 1, 1};
+    std::uint64_t checkedAt = 0;  // the transforms' write count when these were last found so
+  };
+  std::vector<Link> links_;
+  std::vector<const Mesh*> boundMeshes_;
+  Vec3 boundCentre_{0, 0, 0};
+  float boundRadius_ = -1.0f;
+  bool unbounded_ = true;
+  int rebounds_ = 0;
+  bool restless_ = false;  // moves too often to keep a bound
   float fade_ = 1.0f;
   bool inTheWay_ = false;
 };

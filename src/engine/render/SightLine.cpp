@@ -171,16 +171,38 @@ bool RendererShape::Hits(const Segment& segment) const {
   return HitsLocal(*mesh_, *toLocal_, segment);
 }
 
-void ForegroundLines(const Camera& camera, float screenWidth, float screenHeight, float length,
-                     std::vector<Segment>& out) {
+namespace {
+
+// The foreground grid's screen points (column-major) on a screen of the given size.
+std::array<Vec2, 25> ForegroundGrid(float screenWidth, float screenHeight) {
   std::array<Vec2, 25> points;
   std::size_t n = 0;
   for (float sx : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
     for (float sy : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) points[n++] = {sx * screenWidth, sy * screenHeight};
   }
-  std::vector<Ray> rays;
-  rays.reserve(points.size());
-  camera.ScreenPointsToRays(points, screenWidth, screenHeight, rays);
+  return points;
+}
+
+// The rays' room, kept from call to call: the lines are asked for every frame.
+std::vector<Ray>& RayScratch() {
+  static std::vector<Ray> rays;
+  rays.clear();
+  return rays;
+}
+
+}  // namespace
+
+void ForegroundLines(const Camera& camera, float screenWidth, float screenHeight, float length,
+                     std::vector<Segment>& out) {
+  std::vector<Ray>& rays = RayScratch();
+  camera.ScreenPointsToRays(ForegroundGrid(screenWidth, screenHeight), screenWidth, screenHeight, rays);
+  for (const Ray& ray : rays) out.push_back({ray.origin, ray.GetPoint(length)});
+}
+
+void ForegroundLinesInView(const Camera& camera, float screenWidth, float screenHeight, float length,
+                           std::vector<Segment>& out) {
+  std::vector<Ray>& rays = RayScratch();
+  camera.ScreenPointsToViewRays(ForegroundGrid(screenWidth, screenHeight), screenWidth, screenHeight, rays);
   for (const Ray& ray : rays) out.push_back({ray.origin, ray.GetPoint(length)});
 }
 

@@ -39,6 +39,8 @@ class ShapeBall {
  public:
   ShapeBall() = default;
   ShapeBall(const Mesh& mesh, const Mat4& model);
+  // A ball given outright (a bound of several shapes); a negative radius meets nothing.
+  ShapeBall(Vec3 centre, float radius) : centre_(centre), radius2_(radius < 0.0f ? -1.0f : radius * radius) {}
 
   // The set: segments lying wholly within `reach` of `point`.
   [[nodiscard]] bool WithinReach(Vec3 point, float reach) const;
@@ -91,6 +93,10 @@ class RendererShape {
 // good part of the picture close to the camera.
 void ForegroundLines(const Camera& camera, float screenWidth, float screenHeight, float length,
                      std::vector<Segment>& out);
+// The same lines in the camera's own space (see Camera::ScreenPointsToViewRays): they change
+// only with the camera's projection and the screen's size, not with its pose.
+void ForegroundLinesInView(const Camera& camera, float screenWidth, float screenHeight, float length,
+                           std::vector<Segment>& out);
 
 // The renderers of a world that are drawn opaque (enabled, with a mesh, in an active object,
 // their material's alpha at 1), with their poses as they are when it is made: for testing many

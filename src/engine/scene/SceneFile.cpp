@@ -43,7 +43,6 @@ bool Allowed(std::string_view key, std::span<const std::string_view> keys) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// "[json.exception.parse_error.101] parse error at line 1, column 5: ..." without its tag.
 // --- the cache of loaded files --------------------------------------------------------------
 
 struct FileCache {

@@ -20,7 +20,7 @@ void AnalyticsStart::Start() {
     std::string line = "analytics: no API key set (ANALYTICS_API_KEY or ";
     line += kKeyVariable;
     line += "); playing without analytics";
-    Log::Info(line);
+    Log::Detail(line);
   } else {
     AnalyticsClient::Builder()
         .WithCrashReporting(true)
@@ -29,8 +29,8 @@ void AnalyticsStart::Start() {
         .WithMessagingEnabled(true)
         .Build(key);
   }
-  Log::Info("AgentVersion: " + std::to_string(AnalyticsClient::AgentVersion()));
-  Log::Info("ReleaseVersion: " + AnalyticsClient::ReleaseVersion());
+  Log::Detail("AgentVersion: " + std::to_string(AnalyticsClient::AgentVersion()));
+  Log::Detail("ReleaseVersion: " + AnalyticsClient::ReleaseVersion());
 }
 
 }  // namespace df::game

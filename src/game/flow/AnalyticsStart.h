@@ -1,7 +1,8 @@
 #pragma once
 // Starts the analytics client when its scene starts, with crash reporting, the client's own
 // logging at its most detailed level and in-app messaging on, then logs the client's two
-// versions ("AgentVersion: 3", "ReleaseVersion: 3.0.0").
+// versions ("AgentVersion: 3", "ReleaseVersion: 3.0.0"). These lines, and the one for a missing
+// key, are the log's detail: in the trace, and on stderr only with a verbose log.
 //
 // The key is a setting, never part of the program: the scene's `ANALYTICS_API_KEY` field, or
 // when that is empty the environment variable DUDEFORGE_ANALYTICS_API_KEY. With neither, the

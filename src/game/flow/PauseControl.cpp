@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
+#include "game/ui/CreditsPanel.h"
 
 namespace df::game {
 namespace {
@@ -75,7 +76,12 @@ bool PauseControl::SettingsOpen() const { return Shown(settingsPanel); }
 
 void PauseControl::OnEscape() {
   if (SettingsOpen()) {
-    Show(settingsPanel, "SettingsPanel", false);
+    // The credits panel lives inside the settings panel: Esc closes it first.
+    if (auto* credits = settingsPanel.Get()->GetComponentInChildren<CreditsPanel>()) {
+      credits->Close();
+    } else {
+      Show(settingsPanel, "SettingsPanel", false);
+    }
   } else if (paused_) {
     Quit();
   } else if (CanPause()) {

@@ -7,9 +7,9 @@
 // the screen. Home reloads the scene (progress already saved stays); Settings opens the
 // settings panel over the pause panel.
 //
-// Esc steps out: it closes the settings panel, pauses a run, and quits the program from the
-// pause panel (a second Esc), the home panel or a finished level's panel. Quitting flushes
-// the store.
+// Esc steps out: it closes the credits panel, then the settings panel, pauses a run, and quits
+// the program from the pause panel (a second Esc), the home panel or a finished level's panel.
+// Quitting flushes the store.
 //
 // The player can pause while the HUD shows and the run has not ended (Start or Play); a focus
 // loss pauses in any state. Lives on the GameManager's object; runs while paused.

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/rewards/SpreadCollectable.h"
+#include "game/ui/CreditsPanel.h"
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/HUDPanel.h"
 #include "game/ui/HomePanel.h"
@@ -67,6 +68,14 @@ void RegisterMenuComponents() {
       .Op("StepSkin", &SettingsPanel::StepSkin)
       .Op("UseSkin", &SettingsPanel::UseSkin)
       .Op("Close", &SettingsPanel::Close);
+  Registry::Class<CreditsPanel>("CreditsPanel")
+      .Field("listText", &CreditsPanel::listText)
+      .Field("positionText", &CreditsPanel::positionText)
+      .Field("file", &CreditsPanel::file)
+      .Field("visibleLines", &CreditsPanel::visibleLines)
+      .Op("Open", &CreditsPanel::Open)
+      .Op("Scroll", &CreditsPanel::Scroll)
+      .Op("Close", &CreditsPanel::Close);
   Registry::Class<GameManager>("GameManager").Field("levelSlider", &GameManager::levelSlider);
 }
 

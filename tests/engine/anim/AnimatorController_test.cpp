@@ -10,7 +10,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Transform.h"
-#include "engine/scene/AssetFolderKit.h"
+#include "tests/engine/scene/AssetFolderKit.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
 

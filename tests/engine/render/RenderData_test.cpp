@@ -17,7 +17,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderCodecs.h"
 #include "engine/render/RenderRegistration.h"
-#include "engine/scene/AssetFolderKit.h"
+#include "tests/engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"

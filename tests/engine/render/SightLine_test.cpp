@@ -234,6 +234,35 @@ TEST_F(SeeThroughTest, APieceMovedOrGivenABiggerMeshFadesAtOnce) {
   EXPECT_TRUE(see->inTheWay());
 }
 
+// Parts that turn or keep moving under a still occluder: an arm turned about a pivot beside
+// the line swings into it (turning alone never leaves the occluder's bound), and a piece
+// moved a little every frame (far more often than its bound is worked out again) is still
+// found the frame it comes into the way.
+TEST_F(SeeThroughTest, TurningAndRestlessPartsFadeTheFrameTheyComeIntoTheWay) {
+  renderer->transform().SetLocalScale({0.2f, 0.2f, 0.2f});
+  GameObject* pivot = world.CreateObject("Pivot", &wall->transform());
+  pivot->transform().SetLocalPosition({-2.5f, 0, 0});  // 2.5 units beside the line at x = 5
+  GameObject* arm = world.CreateObject("Arm", &pivot->transform());
+  arm->transform().SetLocalPosition({0, 1.5f, 0});  // pointing up, clear of the line
+  arm->transform().SetLocalScale({0.2f, 3, 0.2f});
+  arm->AddComponent<MeshRenderer>()->mesh = Mesh::Primitive(MeshKind::Box);
+  see->Start();  // gather the new arm
+  Frames(2);
+  ASSERT_FALSE(see->inTheWay());
+  for (float degrees : {30.0f, 60.0f, 80.0f, 90.0f}) {  // towards -x, down onto the line at 90
+    pivot->transform().SetLocalEulerAngles({0, 0, degrees});
+    Frames(1);
+    EXPECT_EQ(see->inTheWay(), degrees == 90.0f) << degrees << " degrees";
+  }
+  pivot->transform().SetLocalEulerAngles({0, 0, 0});
+  for (int step = 0; step < 25; ++step) {
+    const float x = 1.95f - 0.1f * static_cast<float>(step);  // where the upright arm stands
+    pivot->transform().SetLocalPosition({x - 5.0f, -1.0f, 0});
+    Frames(1);
+    EXPECT_EQ(see->inTheWay(), std::abs(x) < 0.1f) << "arm at x " << x;
+  }
+}
+
 TEST_F(SeeThroughTest, KeepsTheMaterialsOwnAlphaAndOneSetByOthersMeanwhile) {
   renderer->material().color.a = 0.8f;
   wall->transform().SetPosition({0, 0, 8});

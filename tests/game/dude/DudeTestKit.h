@@ -36,7 +36,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
-#include "game/TraceTestKit.h"
+#include "tests/game/TraceTestKit.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"

@@ -20,7 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/CurveSculptModifier.h"
 #include "engine/services/MeshDeformer.h"
-#include "game/TraceTestKit.h"
+#include "tests/game/TraceTestKit.h"
 #include "game/dude/Test_Sculpt_Dude.h"
 
 namespace df::game {

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/dude/GateTestKit.h"
+#include "tests/game/dude/GateTestKit.h"
 #include "game/dude/Magnet.h"
 #include "game/finish/WInner.h"
 

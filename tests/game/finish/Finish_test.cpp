@@ -8,7 +8,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/services/DollyCart.h"
 #include "engine/services/SplinePath.h"
-#include "game/dude/DudeTestKit.h"
+#include "tests/game/dude/DudeTestKit.h"
 #include "game/dude/Order.h"
 #include "game/finish/Emoji_Dude.h"
 #include "engine/ui/Text.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/scene/SceneManager.h"
-#include "game/flow/FlowTestKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 
 namespace df::game::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/Trace.h"
 #include "engine/services/Haptics.h"
 #include "engine/store/DataFolder.h"
-#include "game/flow/FlowTestKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 
 namespace df::game::test {
 namespace {

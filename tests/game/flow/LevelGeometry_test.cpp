@@ -20,7 +20,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/services/ServiceRegistration.h"
 #include "game/GameRegistration.h"
-#include "game/TraceTestKit.h"
+#include "tests/game/TraceTestKit.h"
 
 namespace df::game::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Random.h"
-#include "game/flow/FlowTestKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 
 namespace df::game::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/flow/FlowTestKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 
 namespace df::game::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/store/Prefs.h"
 #include "engine/store/Store.h"
-#include "engine/store/TempDir.h"
+#include "tests/engine/store/TempDir.h"
 #include "game/flow/Cues.h"
 #include "game/flow/TapticManager.h"
 #include "game/steering/CameraShake.h"

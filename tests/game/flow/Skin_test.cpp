@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/scene/AssetFolderKit.h"
+#include "tests/engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"

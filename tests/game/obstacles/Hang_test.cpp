@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/AnimatorController.h"
-#include "game/dude/DudeTestKit.h"
+#include "tests/game/dude/DudeTestKit.h"
 #include "game/dude/Stand_Hang_Behaviour.h"
 #include "game/obstacles/Climb.h"
 #include "game/obstacles/Stop_Climb.h"

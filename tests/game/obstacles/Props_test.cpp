@@ -5,7 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Random.h"
-#include "game/dude/DudeTestKit.h"
+#include "tests/game/dude/DudeTestKit.h"
 #include "game/obstacles/Box_Hide.h"
 #include "game/obstacles/Destroy_Me.h"
 #include "game/obstacles/Gar_Rag.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRegistration.h"
-#include "game/dude/DudeTestKit.h"
+#include "tests/game/dude/DudeTestKit.h"
 #include "game/flow/CoinManager.h"
 #include "game/rewards/ChestPanel.h"
 #include "game/rewards/ChestRoomDoor.h"

@@ -10,7 +10,7 @@
 #include "engine/services/Haptics.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRegistration.h"
-#include "game/dude/DudeTestKit.h"
+#include "tests/game/dude/DudeTestKit.h"
 #include "game/flow/CoinManager.h"
 #include "game/flow/TapticManager.h"
 #include "game/rewards/Coin.h"

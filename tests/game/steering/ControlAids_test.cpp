@@ -12,11 +12,11 @@
 #include "engine/input/SwipeDetector.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/TraceTestKit.h"
+#include "tests/game/TraceTestKit.h"
 #include "game/dude/Player.h"
 #include "game/steering/Cam_Target.h"
 #include "game/steering/CameraShake.h"
-#include "game/steering/SteeringTestKit.h"
+#include "tests/game/steering/SteeringTestKit.h"
 #include "game/steering/SwipeLogger.h"
 #include "game/steering/Test_Jump.h"
 

@@ -19,7 +19,7 @@
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/steering/ControllerJoystickSmooth.h"
-#include "game/steering/SteeringTestKit.h"
+#include "tests/game/steering/SteeringTestKit.h"
 #include "game/ui/HUDPanel.h"
 
 namespace df::game::test {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "game/steering/SteeringTestKit.h"
+#include "tests/game/steering/SteeringTestKit.h"
 
 namespace df::game::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/ui/DynamicJoystick.h"
-#include "game/steering/SteeringTestKit.h"
+#include "tests/game/steering/SteeringTestKit.h"
 #include "game/ui/HUDPanel.h"
 
 namespace df::game::test {

@@ -6,7 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/services/SplinePath.h"
 #include "game/steering/Movement.h"
-#include "game/steering/SteeringTestKit.h"
+#include "tests/game/steering/SteeringTestKit.h"
 
 namespace df::game::test {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/services/ServiceRegistration.h"
 #include "engine/services/SplinePath.h"
 #include "game/GameRegistration.h"
-#include "game/steering/SteeringTestKit.h"
+#include "tests/game/steering/SteeringTestKit.h"
 
 namespace df::game::test {
 namespace {

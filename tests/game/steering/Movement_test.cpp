@@ -7,7 +7,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/services/SplinePath.h"
 #include "game/dude/Player.h"
-#include "game/steering/SteeringTestKit.h"
+#include "tests/game/steering/SteeringTestKit.h"
 
 namespace df::game::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/flow/FlowTestKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 #include "game/rewards/SpreadCollectable.h"
 #include "game/ui/GameOverPanel.h"
 #include "game/ui/LevelCompletePanel.h"

@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameRegistration.h"
 #include "game/finish/computer.h"
-#include "game/flow/FlowTestKit.h"
+#include "tests/game/flow/FlowTestKit.h"
 #include "game/ui/HUDPanel.h"
 #include "game/ui/HomePanel.h"
 #include "game/ui/LevelSlider.h"

@@ -1,1 +1,0 @@
-#include "game/dude/GateSlot.h"

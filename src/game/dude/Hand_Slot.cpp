@@ -1,1 +1,0 @@
-#include "game/dude/Hand_Slot.h"

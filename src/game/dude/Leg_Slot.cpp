@@ -1,1 +1,0 @@
-#include "game/dude/Leg_Slot.h"

@@ -1,1 +1,0 @@
-#include "game/dude/Ragdoll_Leg.h"

@@ -1,1 +1,0 @@
-#include "game/dude/Slots.h"
