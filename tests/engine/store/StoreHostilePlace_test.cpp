@@ -19,8 +19,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
-#include "tests/engine/store/TempDir.h"
 #include "engine/store/WalFile.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {
@@ -180,12 +180,6 @@ TEST(StoreNearlyFullDisk, ANewStoreSavesEveryLevelEndOrSaysSoAtTheStart) {
     }
   }
 }
-
-}  // namespace
-}  // namespace df
-
-namespace df {
-namespace {
 
 // A game killed just as its log was restarted leaves a -wal of only a header beside a -shm
 // that still counts frames: a look reads the file at once (a reader that may not write the
