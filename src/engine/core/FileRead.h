@@ -18,7 +18,7 @@ namespace df {
 
 // The largest input files taken, in bytes, by kind. Shipped assets are far smaller (the
 // largest data file is 128 KB, the largest font 760 KB).
-inline constexpr std::size_t kMaxDataFileBytes = 8u << 20;     // JSON data files
+inline constexpr std::size_t kMaxDataFileBytes = 2u << 20;     // JSON data files
 inline constexpr std::size_t kMaxMediaFileBytes = 32u << 20;   // pictures, sounds, fonts
 inline constexpr std::size_t kMaxInputScriptBytes = 16u << 20; // recorded input scripts
 

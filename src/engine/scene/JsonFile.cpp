@@ -60,9 +60,10 @@ constexpr std::size_t kMaxStringBytes = 4096;
 constexpr std::size_t kMaxValues = 200000;
 constexpr std::size_t kMaxNesting = 512;
 
+// "<what> (at most <limit>)", at `where` in the file.
 [[noreturn]] void PastLimit(const std::string& fileName, const std::string& where,
                             const std::string& what, std::size_t limit) {
-  throw LoadError(fileName, where, "", what + " past the limit of " + std::to_string(limit));
+  throw LoadError(fileName, where, "", what + " (at most " + std::to_string(limit) + ")");
 }
 
 // Counts what a text holds as nlohmann's parser reads it, and stops it at the first limit
@@ -93,23 +94,23 @@ class LimitCounter final : public json::json_sax_t {
     std::size_t count;
   };
   bool Value() {
-    if (++values_ > kMaxValues) PastLimit(fileName_, "", "more values than that in the file", kMaxValues);
+    if (++values_ > kMaxValues) PastLimit(fileName_, "", "too many values in the file", kMaxValues);
     if (!open_.empty()) {
       Open_& in = open_.back();
       const std::size_t limit = in.object ? kMaxObjectKeys : kMaxArrayEntries;
       if (++in.count > limit) {
-        PastLimit(fileName_, Where(), in.object ? "an object with more keys" : "an array with more entries", limit);
+        PastLimit(fileName_, Where(), in.object ? "too many keys in an object" : "too many entries in an array", limit);
       }
     }
     return true;
   }
   bool Text(const std::string& s) {
-    if (s.size() > kMaxStringBytes) PastLimit(fileName_, Where(), "a string longer, in bytes,", kMaxStringBytes);
+    if (s.size() > kMaxStringBytes) PastLimit(fileName_, Where(), "a string too long, in bytes", kMaxStringBytes);
     return true;
   }
   bool Open(bool object) {
     Value();
-    if (open_.size() >= kMaxNesting) PastLimit(fileName_, Where(), "values nested deeper", kMaxNesting);
+    if (open_.size() >= kMaxNesting) PastLimit(fileName_, Where(), "values nested too deep", kMaxNesting);
     open_.push_back({object, 0});
     return true;
   }
@@ -264,15 +265,15 @@ using Element = simdjson::dom::element;
 void CheckLimits(Element e, const std::string& fileName, std::string& where, std::size_t depth,
                  std::size_t& values) {
   using Type = simdjson::dom::element_type;
-  if (++values > kMaxValues) PastLimit(fileName, "", "more values than that in the file", kMaxValues);
-  if (depth > kMaxNesting) PastLimit(fileName, where, "values nested deeper", kMaxNesting);
+  if (++values > kMaxValues) PastLimit(fileName, "", "too many values in the file", kMaxValues);
+  if (depth > kMaxNesting) PastLimit(fileName, where, "values nested too deep", kMaxNesting);
   const std::size_t mark = where.size();
   switch (e.type()) {
     case Type::ARRAY: {
       std::size_t i = 0;
       const simdjson::dom::array items = e.get_array().value_unsafe();
       for (Element item : items) {
-        if (i == kMaxArrayEntries) PastLimit(fileName, where, "an array with more entries", kMaxArrayEntries);
+        if (i == kMaxArrayEntries) PastLimit(fileName, where, "too many entries in an array", kMaxArrayEntries);
         where += "[" + std::to_string(i++) + "]";
         CheckLimits(item, fileName, where, depth + 1, values);
         where.resize(mark);
@@ -283,9 +284,9 @@ void CheckLimits(Element e, const std::string& fileName, std::string& where, std
       std::size_t n = 0;
       const simdjson::dom::object fields = e.get_object().value_unsafe();
       for (simdjson::dom::key_value_pair kv : fields) {
-        if (n++ == kMaxObjectKeys) PastLimit(fileName, where, "an object with more keys", kMaxObjectKeys);
+        if (n++ == kMaxObjectKeys) PastLimit(fileName, where, "too many keys in an object", kMaxObjectKeys);
         if (kv.key.size() > kMaxStringBytes) {
-          PastLimit(fileName, where, "a key longer, in bytes,", kMaxStringBytes);
+          PastLimit(fileName, where, "a key too long, in bytes", kMaxStringBytes);
         }
         where += (where.empty() ? "" : ".") + std::string(kv.key);
         CheckLimits(kv.value, fileName, where, depth + 1, values);
@@ -295,7 +296,7 @@ void CheckLimits(Element e, const std::string& fileName, std::string& where, std
     }
     case Type::STRING:
       if (e.get_string().value_unsafe().size() > kMaxStringBytes) {
-        PastLimit(fileName, where, "a string longer, in bytes,", kMaxStringBytes);
+        PastLimit(fileName, where, "a string too long, in bytes", kMaxStringBytes);
       }
       return;
     default: return;

@@ -20,6 +20,9 @@ using json = nlohmann::json;
 
 // Deeper trees are refused rather than walked: the parser and the builder recurse per level.
 constexpr int kMaxDepth = 100;
+// The most objects one file may describe (its own, not those of the templates it names): the
+// game scene has a few hundred, and each object costs its parse and its build.
+constexpr std::size_t kMaxObjects = 20000;
 
 constexpr std::string_view kObjectKeys[] = {
     "id", "name", "tag", "active", "position", "rotation", "scale", "components", "children"};
@@ -225,6 +228,9 @@ class FileParser final : public ParseContext {
     if (depth > kMaxDepth) {
       Fail(path, "", "objects are nested more than " + std::to_string(kMaxDepth) + " deep");
     }
+    if (++objects_ > kMaxObjects) {
+      Fail(path, "", "the file describes more than " + std::to_string(kMaxObjects) + " objects");
+    }
     const Keys keys = j.Fields();
     if (Lookup(keys, "template")) return ParseInstance(keys, parent, std::move(path));
 
@@ -269,8 +275,16 @@ class FileParser final : public ParseContext {
       Fail(path, "template", "expected an asset path, got " + Describe(source));
     }
     ObjectDef def;
-    def.source =
-        Guarded(path, "template", [&] { return LoadTemplate(std::string(source.String())); });
+    def.source = Guarded(path, "template", [&] {
+      try {
+        return LoadTemplate(std::string(source.String()));
+      } catch (const LoadError& e) {
+        // A template file that cannot be read at all (not JSON, too large...) is told from
+        // the place that names it, so the message leads to the file the user gave.
+        if (!e.objectPath.empty() || !e.field.empty() || e.file == file_) throw;
+        Fail(path, "template", e.what());
+      }
+    });
     const ObjectDef& root = *def.source.root();
     def.name = root.name;
     def.tag = root.tag;
@@ -444,6 +458,7 @@ class FileParser final : public ParseContext {
 
   std::string file_;
   Inclusion inclusion_;
+  std::size_t objects_ = 0;
   std::map<int, IdEntry> ids_;
   std::vector<Requirement> requirements_;
   std::string path_;  // where RequireRef is being called from

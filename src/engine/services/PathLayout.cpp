@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <map>
+#include <set>
 #include <optional>
 
 #include "engine/core/Log.h"
@@ -50,6 +51,12 @@ constexpr double kMaxNumber = 1e7;
 std::map<std::string, PathLayout::Check>& checks() {
   static std::map<std::string, PathLayout::Check> c;
   return c;
+}
+
+// Templates the layout being expanded has found to be JSON files, so each is read once.
+std::set<std::string>& ReadableTemplates() {
+  thread_local std::set<std::string> readable;
+  return readable;
 }
 
 bool Allowed(std::string_view key, std::span<const std::string_view> keys) {
@@ -112,6 +119,16 @@ class Entry {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(Assets::Path(path), ec)) {
       Fail("template", "no template file " + codec::Quote(path));
+    }
+    // A file that is no JSON at all (a picture named by mistake) is told here, at the entry
+    // that names it; what a readable template holds is for the template's own loader to say.
+    if (ReadableTemplates().insert(path).second) {
+      try {
+        (void)JsonDocument(Assets::ReadText(path), path);
+      } catch (const LoadError& e) {
+        ReadableTemplates().erase(path);
+        Fail("template", e.what());
+      }
     }
     return path;
   }
@@ -368,6 +385,7 @@ void EachEntry(const json& doc, const std::string& file, const char* key, std::s
 }  // namespace
 
 json PathLayout::Expand(const json& doc, const std::string& file) {
+  ReadableTemplates().clear();
   if (!doc.is_object()) {
     throw LoadError(file, "", "", "expected a path layout {\"path\": ...}, got " +
                                       codec::Describe(doc));

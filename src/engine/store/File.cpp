@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace df {
@@ -11,6 +12,35 @@ namespace fs = std::filesystem;
 
 namespace {
 std::error_code LastError() { return {errno, std::system_category()}; }
+
+// The error of a path that holds something other than a regular file.
+const std::error_category& NotAFileCategory() {
+  struct Category final : std::error_category {
+    const char* name() const noexcept override { return "file kind"; }
+    std::string message(int) const override { return "not a regular file (a FIFO, a device...)"; }
+  };
+  static const Category category;
+  return category;
+}
+
+// Opens `path` without following a link at its end and without waiting (a FIFO), and keeps it
+// only when it is a regular file. `operation` names the call in errors.
+int OpenRegular(const fs::path& path, int flags, const char* operation) {
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // O_NOFOLLOW refuses a link with ELOOP: say what it is.
+    if (errno == ELOOP) throw IoError(operation, path, std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    throw IoError(operation, path, LastError());
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::error_code code = S_ISDIR(info.st_mode) ? std::make_error_code(std::errc::is_a_directory)
+                                                       : std::error_code(1, NotAFileCategory());
+    ::close(fd);
+    throw IoError(operation, path, code);
+  }
+  return fd;
+}
 }  // namespace
 
 IoError::IoError(std::string operation, fs::path path, std::error_code code)
@@ -47,16 +77,17 @@ bool File::Exists(const fs::path& path) noexcept {
 }
 
 FileStream File::Create(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw IoError("create", path, LastError());
+  // Emptied only once it is known to be a regular file of its own.
+  const int fd = OpenRegular(path, O_RDWR | O_CREAT, "create");
+  if (::ftruncate(fd, 0) != 0) {
+    const std::error_code code = LastError();
+    ::close(fd);
+    throw IoError("create", path, code);
+  }
   return FileStream(fd, path);
 }
 
-FileStream File::Open(const fs::path& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) throw IoError("open", path, LastError());
-  return FileStream(fd, path);
-}
+FileStream File::Open(const fs::path& path) { return FileStream(OpenRegular(path, O_RDWR, "open"), path); }
 
 void File::Delete(const fs::path& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw IoError("delete", path, LastError());

@@ -1,6 +1,8 @@
 #pragma once
 // Small file helpers for the game's save file: test, create, open, close and delete a file.
-// Every failure (no permission, missing folder, file gone between a test and an open) throws
+// Only a regular file is opened: a symbolic link at the path, a FIFO, a device or a folder is
+// refused (never followed, never waited on). Every failure (no permission, missing folder,
+// file gone between a test and an open, not a regular file) throws
 // IoError naming the path and the system's reason, so a caller can catch all of them in one
 // place. Paths are used as given (relative ones against the working directory).
 //

@@ -1,5 +1,6 @@
 #include "engine/store/Store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -171,12 +172,9 @@ bool HasForeignWal(const fs::path& file, std::string& reason) {
   return id != 0 && CheckWal(Companion(file, "-wal"), id, reason) == WalOwner::Foreign;
 }
 
-// A -wal holds commits not yet in the database only when it is not empty.
-bool HasWalContent(const fs::path& file) {
-  std::error_code ec;
-  const auto size = fs::file_size(file.string() + "-wal", ec);
-  return !ec && size > 0;
-}
+// A -wal holds commits not yet in the database only when it holds whole commits: a log of a
+// header alone (or of torn frames) is read as none, without its -shm.
+bool HasWalContent(const fs::path& file) { return WalHasCommits(file.string() + "-wal"); }
 
 // How a store file is opened.
 enum class Access {
@@ -291,14 +289,40 @@ int LoadRows(sqlite3* db, const fs::path& file,
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+// The system's file layer with short waits, for a tool's look. A reader of a -shm it may not
+// write waits for the log's index to settle, retrying up to a hundred times with growing
+// sleeps (about 10 s in all) when a killed game left the index stale; the look gives up
+// within a fraction of a second instead and reads a private copy (ReadFile). Each wait sleeps
+// at most a millisecond but counts as asked for, so the busy timeout runs out as quickly.
+const char* QuickLookVfs() {
+  static constexpr const char* kName = "dudeforge-look";
+  static sqlite3_vfs* base = nullptr;
+  static sqlite3_vfs quick{};
+  static std::once_flag once;
+  std::call_once(once, [] {
+    base = sqlite3_vfs_find(nullptr);
+    if (!base) return;
+    quick = *base;
+    quick.zName = kName;
+    quick.pNext = nullptr;
+    quick.xSleep = [](sqlite3_vfs*, int microseconds) {
+      base->xSleep(base, std::min(microseconds, 1000));
+      return microseconds;
+    };
+    if (sqlite3_vfs_register(&quick, 0) != SQLITE_OK) base = nullptr;
+  });
+  return base ? kName : nullptr;
+}
+
 // Opens the connection for `access`. A read-only look at a WAL file needs its -shm: where that
 // cannot be had without creating it (Inspect) or at all (a read-only mount), the database file
 // is read as it stands, which is all of it unless a -wal holds commits not yet checkpointed.
 int OpenConnection(const fs::path& file, Access access, bool ignoreWal, DbPtr& db) {
+  const char* vfs = access == Access::Inspect ? QuickLookVfs() : nullptr;
   auto open = [&](const std::string& name, int flags) {
     sqlite3* raw = nullptr;
     // NOFOLLOW: a link put where the store is would lead writes outside the data folder.
-    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOFOLLOW, vfs);
     db.reset(raw);
     if (rc == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     return rc;

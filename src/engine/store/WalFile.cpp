@@ -70,68 +70,89 @@ std::uint32_t StoreIdInFile(const std::filesystem::path& database) {
   return Be32(header.data() + kUserVersionOffset);
 }
 
-WalOwner CheckWal(const std::filesystem::path& wal, std::uint32_t storeId, std::string& reason) {
+namespace {
+
+// One whole commit of a log: whether it wrote page 1 and the id page 1 then held.
+struct Commit {
+  bool hasPage1 = false;
+  std::uint32_t id = 0;
+};
+
+// Walks the frames of `wal` as SQLite's recovery does, up to the first that does not follow
+// on, and calls `onCommit` for each whole commit until it returns false.
+template <class OnCommit>
+void ScanCommits(const std::filesystem::path& wal, OnCommit&& onCommit) {
   const Descriptor in{OpenForReading(wal)};
-  if (in.fd < 0) return WalOwner::Ours;  // no log: nothing to replay
+  if (in.fd < 0) return;  // no log: nothing to replay
   struct stat info {};
-  if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return WalOwner::Ours;
+  if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) return;
   std::array<unsigned char, kWalHeaderBytes> header{};
-  if (!ReadAt(in.fd, header.data(), header.size(), 0)) return WalOwner::Ours;
+  if (!ReadAt(in.fd, header.data(), header.size(), 0)) return;
   const std::uint32_t magic = Be32(header.data());
   const std::uint32_t pageSize = Be32(header.data() + 8);
   // SQLite ignores a log with a bad header: it replays nothing.
   if ((magic & ~1u) != kWalMagic || pageSize < 512 || pageSize > 65536 ||
       (pageSize & (pageSize - 1)) != 0) {
-    return WalOwner::Ours;
+    return;
   }
   const bool bigEndian = (magic & 1) != 0;
   std::array<std::uint32_t, 2> sum{0, 0};
   Checksum(bigEndian, header.data(), 24, sum);
-  if (sum[0] != Be32(header.data() + 24) || sum[1] != Be32(header.data() + 28)) {
-    return WalOwner::Ours;
-  }
+  if (sum[0] != Be32(header.data() + 24) || sum[1] != Be32(header.data() + 28)) return;
   const std::uint32_t salt1 = Be32(header.data() + 16), salt2 = Be32(header.data() + 20);
 
-  // Walk the frames as SQLite's recovery does, up to the first that does not follow on.
   std::vector<unsigned char> frame(kFrameHeaderBytes + pageSize);
-  std::size_t commits = 0;
-  bool sawOurs = false;          // a whole commit carrying the store's id
-  bool groupHasPage1 = false;    // the commit being read wrote page 1...
-  std::uint32_t groupId = 0;     // ...holding this id
+  Commit commit;
   for (off_t at = kWalHeaderBytes;; at += static_cast<off_t>(frame.size())) {
-    if (!ReadAt(in.fd, frame.data(), frame.size(), at)) break;
+    if (!ReadAt(in.fd, frame.data(), frame.size(), at)) return;
     const unsigned char* h = frame.data();
-    if (Be32(h + 8) != salt1 || Be32(h + 12) != salt2) break;
+    if (Be32(h + 8) != salt1 || Be32(h + 12) != salt2) return;
     std::array<std::uint32_t, 2> next = sum;
     Checksum(bigEndian, h, 8, next);
     Checksum(bigEndian, h + kFrameHeaderBytes, pageSize, next);
-    if (next[0] != Be32(h + 16) || next[1] != Be32(h + 20)) break;
+    if (next[0] != Be32(h + 16) || next[1] != Be32(h + 20)) return;
     sum = next;
     const std::uint32_t page = Be32(h);
-    if (page == 0) break;
+    if (page == 0) return;
     if (page == 1) {
-      groupHasPage1 = true;
-      groupId = Be32(h + kFrameHeaderBytes + kUserVersionOffset);
+      commit.hasPage1 = true;
+      commit.id = Be32(h + kFrameHeaderBytes + kUserVersionOffset);
     }
     if (Be32(h + 4) == 0) continue;  // not the commit's last frame
+    if (!onCommit(commit)) return;
+    commit = {};
+  }
+}
+
+}  // namespace
+
+bool WalHasCommits(const std::filesystem::path& wal) {
+  bool any = false;
+  ScanCommits(wal, [&](const Commit&) { return !(any = true); });
+  return any;
+}
+
+WalOwner CheckWal(const std::filesystem::path& wal, std::uint32_t storeId, std::string& reason) {
+  std::size_t commits = 0;
+  bool sawOurs = false;  // a whole commit carrying the store's id
+  ScanCommits(wal, [&](const Commit& c) {
     ++commits;
-    if (groupHasPage1 && groupId != 0 && groupId != storeId) {
-      reason = "holds commits of another database (id " + std::to_string(groupId) +
+    if (c.hasPage1 && c.id != 0 && c.id != storeId) {
+      reason = "holds commits of another database (id " + std::to_string(c.id) +
                ", the store's is " + std::to_string(storeId) + ")";
-      return WalOwner::Foreign;
+      return false;
     }
-    if (groupHasPage1 && groupId == storeId) {
+    if (c.hasPage1 && c.id == storeId) {
       sawOurs = true;
     } else if (sawOurs) {
       reason = "holds a commit that does not carry the store's id";
-      return WalOwner::Foreign;
+      return false;
     }
-    groupHasPage1 = false;
-    groupId = 0;
-  }
+    return true;
+  });
+  if (!reason.empty()) return WalOwner::Foreign;
   if (commits > 0 && !sawOurs) {
-    reason = "holds " + std::to_string(commits) +
-             " commit(s), none of which carries the store's id";
+    reason = "holds " + std::to_string(commits) + " commit(s), none of which carries the store's id";
     return WalOwner::Foreign;
   }
   return WalOwner::Ours;

@@ -25,6 +25,10 @@ enum class WalOwner {
   Foreign,    // commits of another database: replaying them would replace the store's values
 };
 
+// True when `wal` holds at least one whole commit that SQLite would replay (a log of only a
+// header, or of torn frames, holds none).
+[[nodiscard]] bool WalHasCommits(const std::filesystem::path& wal);
+
 // Looks at `wal` against a store whose file holds `storeId` (not 0). `reason` says why a log is
 // foreign ("holds commits of another database (id 7, the store's is 9)").
 [[nodiscard]] WalOwner CheckWal(const std::filesystem::path& wal, std::uint32_t storeId,

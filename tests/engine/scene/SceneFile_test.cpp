@@ -238,10 +238,51 @@ const BadFile kBadFiles[] = {
      R"({"objects": [{"template": "templates/coin.json", "fields": {"Probe": {"target": {"ref": 2}}}}]})",
      {"Coin: component Probe field target: no object or component has id 2"}},
     {"TooDeep", kDeep, {"objects are nested more than 100 deep"}},
+    // Counts are refused while the file is read, naming where the count lies.
+    {"TooManyEntries",
+     [] {
+       std::string steps = "1";
+       for (int i = 0; i < 10000; ++i) steps += ",1";
+       return Holder("{\"steps\": [" + steps + "]}");
+     }(),
+     {"bad.json: objects[0].components[0].fields.steps: too many entries in an array (at most 10000)"}},
+    {"StringTooLong", Holder("{\"title\": \"" + std::string(5000, 'x') + "\"}"),
+     {"bad.json: objects[0].components[0].fields.title: a string too long, in bytes (at most 4096)"}},
+    {"TooManyKeys",
+     [] {
+       std::string fields = "{";
+       for (int i = 0; i < 1001; ++i) fields += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 0";
+       return Holder(fields + "}");
+     }(),
+     {"objects[0].components[0].fields: too many keys in an object (at most 1000)"}},
+    {"TooManyObjects",
+     [] {
+       std::string kids = "{}";
+       for (int i = 1; i < 10000; ++i) kids += ",{}";
+       return R"({"objects": [{"children": [)" + kids + R"(]}, {"children": [)" + kids + "]}]}";
+     }(),
+     {"bad.json: objects[1]/children[", "the file describes more than 20000 objects"}},
+    // Control characters of a hostile key are escaped: the message is whole and one line.
+    {"ControlCharactersInAKey", Holder(R"({"ti\u0000t\u001ble\n": 1})"),
+     {"field ti\\0t\\x1ble\\n: unknown field"}},
+    {"CoordinatePastItsLimit", Holder(R"({"extent": [1, -1, 2]})"),
+     {"H: component AllFields field extent: y is -1, past the limit: from 0.0 to 100.0"}},
+    {"SecretOfTheWrongKind", Holder(R"({"secret": 73950284617395031234})"),
+     {"H: component AllFields field secret: expected a string, got a number"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(SceneFile, LoadErrors, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A key given as the wrong kind of value is not echoed, not even in part.
+TEST_F(SceneFileTest, ASecretOfTheWrongKindIsNotShown) {
+  try {
+    (void)ParseSceneFile(Holder(R"({"secret": 73950284617395031234})"), "bad.json");
+    FAIL() << "loaded without error";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()).find("7395"), std::string::npos) << e.what();
+  }
+}
 
 TEST_F(SceneFileTest, TemplateFileErrorsNameTheTemplate) {
   EXPECT_THROW((void)ParseTemplateFile(R"({"objects": []})", "t.json"), LoadError);

@@ -87,6 +87,8 @@ struct AllFields : Component {
   std::vector<Ref<GameObject>> targets;
   std::vector<Vec3> points;
   std::vector<std::vector<int>> grid;
+  Vec3 extent{0, 0, 0};  // each coordinate in [0, 100]
+  std::string secret;    // never shown in a message
 };
 
 // A registered base and a derived class that adds a field.
@@ -162,7 +164,9 @@ inline void RegisterTestClasses() {
         .Field("steps", &AllFields::steps)
         .Field("targets", &AllFields::targets)
         .Field("points", &AllFields::points)
-        .Field("grid", &AllFields::grid);
+        .Field("grid", &AllFields::grid)
+        .Field("extent", &AllFields::extent, 0.0f, 100.0f)
+        .SecretField("secret", &AllFields::secret);
     Registry::Class<Mover>("Mover").Field("speed", &Mover::speed).Op("Stop", &Mover::Stop);
     Registry::Class<FastMover>("FastMover").Field("boost", &FastMover::boost);
     Registry::Class<Linker>("Linker")

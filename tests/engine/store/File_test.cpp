@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/engine/store/TempDir.h"
@@ -150,6 +152,37 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const fs::path& dir) {
                   fs::create_directories(dir / "file.data");
                   File::Delete(dir / "file.data");
+                },
+                false},
+        // Never waited on, never followed, never emptied: only a regular file is the save file.
+        Failure{"CreateOnAFifo",
+                [](const fs::path& dir) {
+                  if (!fs::exists(dir / "file.data")) {
+                    ASSERT_EQ(::mkfifo((dir / "file.data").c_str(), 0644), 0);
+                  }
+                  (void)File::Create(dir / "file.data");
+                },
+                false},
+        Failure{"OpenAFifo",
+                [](const fs::path& dir) {
+                  if (!fs::exists(dir / "file.data")) {
+                    ASSERT_EQ(::mkfifo((dir / "file.data").c_str(), 0644), 0);
+                  }
+                  (void)File::Open(dir / "file.data");
+                },
+                false},
+        Failure{"CreateThroughALink",
+                [](const fs::path& dir) {
+                  WriteBytes(dir / "elsewhere", "kept");
+                  if (!fs::is_symlink(dir / "file.data")) {
+                    fs::create_symlink(dir / "elsewhere", dir / "file.data");
+                  }
+                  try {
+                    (void)File::Create(dir / "file.data");
+                  } catch (...) {
+                    EXPECT_EQ(test::ReadBytes(dir / "elsewhere"), "kept");
+                    throw;
+                  }
                 },
                 false},
         Failure{"CreateInAReadOnlyFolder",

@@ -19,8 +19,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
-#include "tests/engine/store/TempDir.h"
 #include "engine/store/WalFile.h"
+#include "tests/engine/store/TempDir.h"
 
 namespace df {
 namespace {
@@ -179,6 +179,23 @@ TEST(StoreNearlyFullDisk, ANewStoreSavesEveryLevelEndOrSaysSoAtTheStart) {
           << freeKb << " KB free";
     }
   }
+}
+
+// A game killed just as its log was restarted leaves a -wal of only a header beside a -shm
+// that still counts frames: a look reads the file at once (a reader that may not write the
+// -shm would otherwise wait seconds for an index that never settles).
+TEST(StoreLook, AHeaderOnlyLogBesideAStaleShmIsReadAtOnce) {
+  TempDir dir;
+  const fs::path file = dir / "prefs.db";
+  WriteKilledStore(file, {{"Level", 18}, {"Coin", 3391}});
+  ASSERT_TRUE(fs::exists(file.string() + "-shm"));
+  fs::resize_file(file.string() + "-wal", 32);
+  const auto before = std::chrono::steady_clock::now();
+  std::string error;
+  const auto read = Store::ReadFile(file, error);
+  ASSERT_TRUE(read.has_value()) << error;
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5)) << "a hang guard";
+  EXPECT_TRUE(FilesContaining(dir.path(), "corrupt").empty());
 }
 
 }  // namespace
