@@ -47,6 +47,8 @@ class Canvas : public Component {
   // The enabled canvases of `world` that are active in the hierarchy, in draw order (ascending
   // sortOrder; the top one last).
   [[nodiscard]] static std::vector<Canvas*> Sorted(const World& world);
+  // The same into `out` (cleared first), which keeps its room for the next call.
+  static void Sorted(const World& world, std::vector<Canvas*>& out);
 
   void OnEnable() override;
   void OnDisable() override;

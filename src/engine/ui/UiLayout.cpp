@@ -116,7 +116,10 @@ struct UiLayout::Walk {
 void UiLayout::Update(World& world) {
   const auto w = static_cast<float>(Input::screenWidth());
   const auto h = static_cast<float>(Input::screenHeight());
-  for (Canvas* canvas : Canvas::Sorted(world)) Update(*canvas, w, h);
+  // The list keeps its room from call to call (a pass runs every frame).
+  static std::vector<Canvas*> canvases;
+  Canvas::Sorted(world, canvases);
+  for (Canvas* canvas : canvases) Update(*canvas, w, h);
 }
 
 void UiLayout::Update(Canvas& canvas, float width, float height) {
