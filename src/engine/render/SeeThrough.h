@@ -63,6 +63,13 @@ class SeeThrough : public Component {
   // The bound in the world, where this object stands now.
   [[nodiscard]] ShapeBall GroupBall() const;
 
+  // A test found false and how long it stays so: while the view's epoch is `epoch` and its
+  // drift below `until` (and what was tested has not moved, which the caller checks).
+  struct Clear {
+    std::uint64_t epoch = 0;  // 0: nothing known
+    double until = 0.0;
+    bool foreground = false;  // the `foreground` setting it was found with
+  };
   struct Faded {
     Ref<MeshRenderer> renderer;
     float ownAlpha = 1.0f;  // the material's alpha before the fade
@@ -72,6 +79,7 @@ class SeeThrough : public Component {
     std::uint64_t keptAt = 0;  // the transforms' write count then; 0: nothing kept
     Mat4 model{1.0f};
     ShapeBall ball;
+    Clear clear;  // how long that ball stays clear of the view
   };
   std::vector<Faded> renderers_;
   // A ball in this object's own space holding every renderer however the objects between
@@ -92,6 +100,11 @@ class SeeThrough : public Component {
   bool unbounded_ = true;
   int rebounds_ = 0;
   bool restless_ = false;  // moves too often to keep a bound
+  Clear groupClear_;                  // the bound's, while this object's pose stays as at groupAt_
+  std::uint64_t groupAt_ = 0;
+  Clear farClear_;                    // out of `reach`, while this object stays where it was at farAt_
+  std::uint64_t farAt_ = 0;
+  float farReach_ = 0.0f;
   float fade_ = 1.0f;
   bool inTheWay_ = false;
 };
