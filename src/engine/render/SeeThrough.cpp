@@ -360,6 +360,17 @@ void SeeThrough::Start() {
     f.renderer = r;
     renderers_.push_back(f);
   }
+  shapeAt_ = 0;  // gathered at the first check
+}
+
+void SeeThrough::Gather() {
+  live_.clear();
+  for (Faded& f : renderers_) {
+    const MeshRenderer* r = f.renderer.Get();
+    if (r && r->enabled() && r->gameObject().activeInHierarchy()) live_.push_back({&f, r});
+  }
+  shapeAt_ = World::shapeCount();
+  groupClear_.epoch = 0;  // found for another set of renderers
   Bound();
 }
 
@@ -377,9 +388,9 @@ void SeeThrough::Bound() {
   // turn about its own origin, the ball round that origin reaching as far as the ball does.
   Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
   auto eachBall = [&](auto&& use) {
-    for (const Faded& f : renderers_) {
-      const MeshRenderer* r = f.renderer.Get();
-      const Mesh* mesh = r ? r->mesh.get() : nullptr;
+    for (const Live& l : live_) {
+      const MeshRenderer* r = l.renderer;
+      const Mesh* mesh = r->mesh.get();
       if (!mesh) continue;
       Vec3 centre = 0.5f * (mesh->boundsMin + mesh->boundsMax);
       float radius = 0.5f * glm::length(mesh->boundsMax - mesh->boundsMin);
@@ -401,10 +412,9 @@ void SeeThrough::Bound() {
     hi = glm::max(hi, centre + Vec3(radius));
     for (const Transform* t = &r->transform(); t != &transform(); t = t->parent()) {
       const bool known = std::any_of(links_.begin(), links_.end(),
-                                     [t](const Link& l) { return l.transform.Get() == t; });
+                                     [t](const Link& l) { return l.transform == t; });
       if (!known) {
-        links_.push_back({const_cast<Transform*>(t), t->parent(), t->localPosition(), t->localScale(),
-                          Transform::writeCount()});
+        links_.push_back({t, t->parent(), t->localPosition(), t->localScale(), Transform::writeCount()});
       }
     }
   });
@@ -421,19 +431,17 @@ void SeeThrough::Bound() {
 bool SeeThrough::BoundHolds() {
   if (unbounded_) return false;
   std::size_t meshes = 0;
-  for (const Faded& f : renderers_) {
-    const MeshRenderer* r = f.renderer.Get();
-    const Mesh* mesh = r ? r->mesh.get() : nullptr;
+  for (const Live& l : live_) {
+    const Mesh* mesh = l.renderer->mesh.get();
     if (!mesh) continue;
     if (meshes == boundMeshes_.size() || boundMeshes_[meshes++] != mesh) return false;
   }
   if (meshes != boundMeshes_.size()) return false;
   for (Link& l : links_) {
-    const Transform* t = l.transform.Get();
-    if (!t) return false;
+    const Transform* t = l.transform;
     if (t->LocalUnchangedSince(l.checkedAt)) continue;
     // Written, but perhaps only turned (a spinning part): the bound holds while it stays put.
-    if (t->parent() != l.parent || t->localPosition() != l.position || t->localScale() != l.scale) return false;
+    if (t->localPosition() != l.position || t->localScale() != l.scale) return false;
     l.checkedAt = Transform::writeCount();
   }
   return true;
@@ -449,6 +457,7 @@ ShapeBall SeeThrough::GroupBall() const {
 
 bool SeeThrough::InTheWay() {
   const View& view = ViewOf(gameObject().world(), kForegroundLength);
+  if (shapeAt_ != World::shapeCount()) Gather();
   // The whole group first: when no line can come near its bound, none comes near a renderer.
   // The bound is checked only when it would spare the renderers' tests.
   if (!restless_ && !unbounded_) {
@@ -472,9 +481,9 @@ bool SeeThrough::InTheWay() {
       }
     }
   }
-  for (Faded& f : renderers_) {
-    const MeshRenderer* r = f.renderer.Get();
-    if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+  for (const Live& l : live_) {
+    Faded& f = *l.faded;
+    const MeshRenderer* r = l.renderer;
     const Mesh* mesh = r->mesh.get();
     if (!mesh) continue;  // draws nothing, is hit by nothing
     // Most occluders stand still: their poses and balls are worked out once, not each frame.

@@ -82,13 +82,23 @@ class SeeThrough : public Component {
     Clear clear;  // how long that ball stays clear of the view
   };
   std::vector<Faded> renderers_;
-  // A ball in this object's own space holding every renderer however the objects between
+  // The renderers drawn now (enabled, in active objects): plain pointers, kept only while the
+  // scene's shape count stays as at shapeAt_ (no object destroyed, switched or reparented
+  // since), gathered again when it moves.
+  struct Live {
+    Faded* faded;
+    const MeshRenderer* renderer;
+  };
+  std::vector<Live> live_;
+  std::uint64_t shapeAt_ = 0;
+  void Gather();
+  // A ball in this object's own space holding every drawn renderer however the objects between
   // them and this one turn (a spinning blade stays inside it), while none of those moves,
   // scales or changes parent and no renderer changes mesh: one test of it each frame spares
   // the renderers' poses when nothing of the view comes near. Radius below 0: nothing drawn;
   // unbounded_: a renderer is no longer below this object.
   struct Link {
-    Ref<Transform> transform;
+    const Transform* transform;  // valid while live_ is
     const Transform* parent = nullptr;
     Vec3 position{0, 0, 0}, scale{1, 1, 1};
     std::uint64_t checkedAt = 0;  // the transforms' write count when these were last found so
