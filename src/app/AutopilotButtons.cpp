@@ -33,8 +33,12 @@ std::optional<ShownButton> FindShownButton(World& world) {
   // so the search costs what the UI holds, not what the level holds. They are tried in the
   // world's order (objects as created, then their components), as a search of all would.
   UiLayout::Update(world);
-  std::vector<Button*> buttons;
-  for (const Canvas* canvas : Canvas::Sorted(world)) {
+  // Both lists keep their room from call to call (main thread only, like the UI).
+  static std::vector<Canvas*> canvases;
+  static std::vector<Button*> buttons;
+  buttons.clear();
+  Canvas::Sorted(world, canvases);
+  for (const Canvas* canvas : canvases) {
     for (const UiNode& node : canvas->nodes()) {
       if (Button* b = node.button.Get()) buttons.push_back(b);
     }

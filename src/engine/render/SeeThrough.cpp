@@ -361,6 +361,15 @@ void SeeThrough::Start() {
     renderers_.push_back(f);
   }
   shapeAt_ = 0;  // gathered at the first check
+  // Room for the most the lists can hold, taken now rather than in the frame this first
+  // comes near: every renderer drawn, and every object on the way up to each.
+  std::size_t chain = 0;
+  for (MeshRenderer* r : found) {
+    for (const Transform* t = &r->transform(); t && t != &transform(); t = t->parent()) ++chain;
+  }
+  live_.reserve(found.size());
+  boundMeshes_.reserve(found.size());
+  links_.reserve(chain);
 }
 
 void SeeThrough::Gather() {
