@@ -26,6 +26,10 @@ using game::GameState;
 
 // Spacing of the path samples used to find where a hazard stands along the path.
 constexpr float kMapStep = 0.5f;
+// What lies farther than this from every point of the path (world units) is not on the level
+// the dude runs: another level laid out elsewhere in the scene (a benchmark's copies, there
+// for their cost) is left out of the map.
+constexpr float kMapReach = 25.0f;
 // Candidate lanes are this far apart.
 constexpr float kLaneStep = 0.25f;
 // A press to start the run that nothing took is lifted after this long and tried again.
@@ -321,6 +325,7 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
         nearest = i;
       }
     }
+    if (nearestSq > kMapReach * kMapReach) continue;
     const float d = static_cast<float>(nearest) * kMapStep;
     const Vec3 right = path.RotationAt(d) * math::kRight;
     const float offset = glm::dot(p - samples[nearest], right);

@@ -44,6 +44,8 @@ class Component : public Object {
   [[nodiscard]] bool enabled() const noexcept { return enabled_; }
   // Switching enabled calls OnEnable/OnDisable when the object is active in the hierarchy.
   void SetEnabled(bool enabled);
+  // The component's place in creation order (on one object: the order of its components).
+  [[nodiscard]] std::uint64_t sequence() const noexcept { return sequence_; }
   [[nodiscard]] bool isActiveAndEnabled() const noexcept;
   // When it was added, in its World's one count of objects and components: of two components
   // of one object, the one added first has the smaller number.

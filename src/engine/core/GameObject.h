@@ -40,6 +40,8 @@ class GameObject final : public Object {
   [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
   // Own flag and every ancestor's.
   [[nodiscard]] bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
+  // The object's place in its world's creation order (the order of World::objects()).
+  [[nodiscard]] std::uint64_t sequence() const noexcept { return sequence_; }
   // Activating calls Awake (first time) and OnEnable on the components that become active,
   // in this object and its children; deactivating calls OnDisable and ends their sequences.
   void SetActive(bool active);

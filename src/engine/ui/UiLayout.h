@@ -4,6 +4,9 @@
 // Objects under a canvas without a RectTransform are skipped with their subtree, and so are
 // inactive objects. The canvas runs a pass each frame in Update; call Update yourself after
 // changing widgets when you need rectangles before then (the renderer does before drawing).
+// A pass whose inputs are as they were at the last one (the screen's size, the shape of the
+// scene's trees, every laid-out rectangle's values and every fade group's) keeps the last
+// nodes instead of walking the tree again.
 // Main thread only. Cost: linear in the number of UI objects, no allocation once warm.
 
 namespace df {
@@ -20,6 +23,8 @@ class UiLayout {
 
  private:
   struct Walk;
+  // Whether the canvas's last pass still holds for a screen of `width` × `height`.
+  [[nodiscard]] static bool Holds(const Canvas& canvas, float width, float height);
 };
 
 }  // namespace df
