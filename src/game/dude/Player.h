@@ -156,7 +156,7 @@ class Player : public Component {
   Template part_wrong;  // gate feedback: it does not
 
   // The heads and hands the gates gave, in the order given: the last is the one worn. A magnet
-  // takes the last and leaves the dude wearing the one before it, if any (run time).
+  // takes the last and leaves the dude without the part (run time).
   struct HandsGiven {
     std::string type;    // "thin", "fat" or "muscle"
     std::string letter;  // "A", "B" or "C"
