@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsRegistration.h"
 
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +18,17 @@ namespace {
 template <class T>
 Registry::Builder<T>& TriggerField(Registry::Builder<T>& b) {
   return b.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
+}
+
+// A collider of no size, or turned inside out by a negative one, is nothing the physics can
+// work with: "" when every number of the value is above 0, else what is wrong. A value of
+// another kind is left to the field's own parser, which names its fault.
+std::string NoSize(const nlohmann::json& j, const char* what) {
+  bool bad = j.is_number() && !(j.get<double>() > 0.0);
+  if (j.is_array()) {
+    for (const nlohmann::json& v : j) bad = bad || (v.is_number() && !(v.get<double>() > 0.0));
+  }
+  return bad ? std::string(what) + " of 0 or less gives the collider no size: " + j.dump() : "";
 }
 
 }  // namespace
@@ -34,16 +49,21 @@ void RegisterPhysicsComponents() {
       .Field("freezePositionZ", &Rigidbody::freezePositionZ);
 
   auto box = Registry::Class<BoxCollider>("BoxCollider");
-  box.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+  box.Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size)
+      .Refuse("size", [](const nlohmann::json& j) { return NoSize(j, "a side"); });
   TriggerField(box);
 
   auto sphere = Registry::Class<SphereCollider>("SphereCollider");
-  sphere.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+  sphere.Field("center", &SphereCollider::center)
+      .Field("radius", &SphereCollider::radius)
+      .Refuse("radius", [](const nlohmann::json& j) { return NoSize(j, "the radius"); });
   TriggerField(sphere);
 
   auto capsule = Registry::Class<CapsuleCollider>("CapsuleCollider");
   capsule.Field("center", &CapsuleCollider::center)
       .Field("radius", &CapsuleCollider::radius)
+      .Refuse("radius", [](const nlohmann::json& j) { return NoSize(j, "the radius"); })
       .Field("height", &CapsuleCollider::height)
       .Field("direction", &CapsuleCollider::direction);
   TriggerField(capsule);
