@@ -1,5 +1,5 @@
 // Every level the game scene lists, played through the program as a player would meet it:
-//   - the autopilot wins it at 30, 60 and 144 frames a second without a saw's cut, and the
+//   - the autopilot wins it at 30, 60, 144 and 240 frames a second without a saw's cut, and the
 //     level loads without a word from the loader about its file;
 //   - a finger held still in the centre from the release on does not win it;
 //   - with a steering error the autopilot wins most seeds of the first levels and fewer of the
@@ -103,13 +103,15 @@ class LevelRun : public AppRun {
 
 class EveryLevel : public LevelRun, public ::testing::WithParamInterface<Listed> {};
 
-TEST_P(EveryLevel, TheAutopilotWinsItWithoutACutAt30_60And144FramesASecond) {
+TEST_P(EveryLevel, TheAutopilotWinsItWithoutACutAt30_60_144And240FramesASecond) {
   const std::string& file = GetParam().file;
   struct Rate {
     int fps;
-    int seed;  // another seed at each rate: another order, other gate layouts
+    int seed;  // other seeds at each rate: other orders, other gate layouts
   };
-  for (const Rate rate : {Rate{30, 1}, Rate{60, 2}, Rate{144, 3}}) {
+  // The high rates get several seeds: there the bot's hand meets the frames least often.
+  for (const Rate rate : {Rate{30, 1}, Rate{60, 2}, Rate{144, 3}, Rate{144, 4}, Rate{144, 5},
+                          Rate{144, 6}, Rate{240, 7}, Rate{240, 8}, Rate{240, 9}, Rate{240, 10}}) {
     SCOPED_TRACE(std::to_string(rate.fps) + " fps, seed " + std::to_string(rate.seed));
     const Result r = Play(file,
                           "--autoplay --levels 1 --fps " + std::to_string(rate.fps) + " --seed " +
