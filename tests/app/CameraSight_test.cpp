@@ -44,6 +44,8 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
+#include "game/ui/LevelSlider.h"
+#include "engine/ui/Image.h"
 
 namespace df::app {
 namespace {
@@ -244,6 +246,33 @@ TEST_P(ListedLevel, AutoplayedNothingHidesTheDudeOrFillsTheViewFromLoadToTheEndP
   Input::SetSource(&autopilot);
   EXPECT_EQ(Watch(LoadTemplate(GetParam())), "");
   Input::SetSource(nullptr);
+}
+
+// The progress bar over a whole autoplayed run: in Play it never goes back, and it is full
+// when the dude crosses the finish (bends, spirals and U-turns included).
+TEST_P(ListedLevel, AutoplayedTheProgressBarNeverGoesBackAndIsFullAtTheFinish) {
+  Autopilot autopilot;
+  Input::SetSource(&autopilot);
+  float last = 0.0f;
+  std::string fault;
+  bool finished = false;
+  (void)Watch(LoadTemplate(GetParam()), [&] {
+    GameManager* gm = GameManager::Instance();
+    const LevelSlider* slider = gm ? gm->levelSlider.Get() : nullptr;
+    const Image* fill = slider ? slider->fill.Get() : nullptr;
+    if (!fill || finished) return;
+    const float now = fill->fillAmount;
+    if (now < last - 1e-6f && fault.empty()) {
+      fault = "went back from " + std::to_string(last) + " to " + std::to_string(now) + " at " +
+              std::to_string(Time::frameTime());
+    }
+    last = now;
+    finished = gm->CheckState(GameState::Completed);
+  });
+  Input::SetSource(nullptr);
+  EXPECT_EQ(fault, "");
+  ASSERT_TRUE(finished) << "the autopilot reached the finish";
+  EXPECT_GT(last, 0.99f);
 }
 
 // A saw in the middle of the path and a finger held without steering: the saw cuts the legs
