@@ -156,12 +156,19 @@ TEST_P(EveryLevel, AFingerHeldStillInTheCentreFromTheReleaseOnDoesNotWinIt) {
         << "\n"
         << nlohmann::json({{"t", start["t"]}, {"down", start["down"]}}).dump() << "\n";
   }
-  // Long enough for the longest level, its judging and the verdict's panel.
-  const Result r = Play(file, "--seconds 80 --seed 1 --input '" + script.string() + "'", "still");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const Outcome o = Read(r, file);
-  EXPECT_FALSE(o.won);
-  EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
+  // Several seeds, for several orders and gate layouts: among them some that once put the
+  // fitting gates in the centre (tools/level_table.py counts wins over 100 seeds).
+  for (const int seed : {1, 26, 60, 76, 98}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Long enough for the longest level, its judging and the verdict's panel.
+    const Result r = Play(file, "--seconds 80 --seed " + std::to_string(seed) + " --input '" +
+                                    script.string() + "'",
+                          "still");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Outcome o = Read(r, file);
+    EXPECT_FALSE(o.won);
+    EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Listed, EveryLevel, ::testing::ValuesIn(ListedLevels()),
