@@ -176,43 +176,52 @@ INSTANTIATE_TEST_SUITE_P(Listed, EveryLevel, ::testing::ValuesIn(ListedLevels())
                            return Stem(info.param.file);
                          });
 
-// The win rate under a steering error, seed by seed, follows the list: the first levels are won
-// by most seeds, the last by fewer, and the rates fall along the list (a rank correlation).
-// The README's table gives the figures over more seeds.
+// The win rate under a steering error, seed by seed: with a small error (±1) every regular
+// level is won by at least half the seeds; with a larger one (±2) the first levels are won by
+// most seeds, the last by fewer, and the rates fall along the list (a rank correlation), with
+// no level out of reach. The README's table gives the figures over more seeds.
 TEST_F(LevelRun, WithASteeringErrorTheFirstLevelsAreWonMoreOftenThanTheLast) {
-  constexpr int kSeeds = 8;
-  constexpr const char* kError = "1.0";
+  constexpr int kSeeds = 12;
   std::vector<std::string> regular;
   for (const Listed& l : ListedLevels()) {
     if (!l.bonus) regular.push_back(l.file);
   }
   ASSERT_GE(regular.size(), 6u);
-  std::vector<std::atomic<int>> wins(regular.size());
-  std::atomic<std::size_t> next{0};
-  const std::size_t runs = regular.size() * kSeeds;
-  auto worker = [&] {
-    for (std::size_t i; (i = next++) < runs;) {
-      const std::size_t level = i / kSeeds;
-      const int seed = static_cast<int>(i % kSeeds) + 1;
-      const Result r = Play(regular[level],
-                            std::string("--autoplay --levels 1 --steer-error ") + kError +
-                                " --seed " + std::to_string(seed),
-                            "data" + std::to_string(i));
-      if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
+  // Wins per level and error, over kSeeds seeds.
+  auto winsUnder = [&](const char* error) {
+    std::vector<std::atomic<int>> wins(regular.size());
+    std::atomic<std::size_t> next{0};
+    const std::size_t runs = regular.size() * kSeeds;
+    auto worker = [&] {
+      for (std::size_t i; (i = next++) < runs;) {
+        const std::size_t level = i / kSeeds;
+        const int seed = static_cast<int>(i % kSeeds) + 1;
+        const Result r = Play(regular[level],
+                              std::string("--autoplay --levels 1 --steer-error ") + error +
+                                  " --seed " + std::to_string(seed),
+                              "data" + std::string(error) + "_" + std::to_string(i));
+        if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
+      }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) {
+      pool.emplace_back(worker);
     }
+    for (auto& t : pool) t.join();
+    std::vector<int> out;
+    for (const auto& w : wins) out.push_back(w.load());
+    return out;
   };
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) {
-    pool.emplace_back(worker);
-  }
-  for (auto& t : pool) t.join();
+  const std::vector<int> small = winsUnder("1.0");
+  const std::vector<int> large = winsUnder("2.0");
 
   std::vector<double> rate;
   std::string table;
   for (std::size_t i = 0; i < regular.size(); ++i) {
-    rate.push_back(static_cast<double>(wins[i]) / kSeeds);
-    table += Stem(regular[i]) + " " + std::to_string(wins[i].load()) + "/" +
-             std::to_string(kSeeds) + "\n";
+    rate.push_back(static_cast<double>(large[i]) / kSeeds);
+    table += Stem(regular[i]) + " ±1: " + std::to_string(small[i]) + "/" + std::to_string(kSeeds) +
+             ", ±2: " + std::to_string(large[i]) + "/" + std::to_string(kSeeds) + "\n";
+    EXPECT_GE(2 * small[i], kSeeds) << Stem(regular[i]) << ": won by fewer than half under ±1";
   }
   SCOPED_TRACE(table);
   const std::size_t third = regular.size() / 3;
