@@ -45,6 +45,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/ui/LevelSlider.h"
+#include "game/flow/Settings.h"
 #include "engine/ui/Image.h"
 
 namespace df::app {
@@ -273,6 +274,25 @@ TEST_P(ListedLevel, AutoplayedTheProgressBarNeverGoesBackAndIsFullAtTheFinish) {
   EXPECT_EQ(fault, "");
   ASSERT_TRUE(finished) << "the autopilot reached the finish";
   EXPECT_GT(last, 0.99f);
+}
+
+// Every face of the home panel's Play button wears the chosen skin: its lip under the button
+// is a darker copy of the skin's sprite, not the first skin's colour.
+TEST_F(CameraSight, ThePlayButtonsLipWearsTheChosenSkin) {
+  Prefs::SetInt(Settings::kSkinsOwnedKey, 3);
+  Prefs::SetInt(Settings::kSkinChoiceKey, 1);
+  SceneManager::LoadScene("game");
+  SceneManager::ApplyPending();
+  for (int f = 0; f < 90; ++f) engine.RunFrame(kFrame);  // the button shows after its fade
+  GameObject* button = GameObject::Find("PlayButton");
+  ASSERT_NE(button, nullptr);
+  const Transform* face = button->transform().Find("Face");
+  const Transform* lip = button->transform().Find("Shadow");
+  ASSERT_TRUE(face && lip);
+  const Image* faceImage = face->GetComponent<Image>();
+  const Image* lipImage = lip->GetComponent<Image>();
+  ASSERT_NE(faceImage->sprite, nullptr);
+  EXPECT_EQ(lipImage->sprite, faceImage->sprite) << "the lip shows the skin's own sprite, darker";
 }
 
 // A saw in the middle of the path and a finger held without steering: the saw cuts the legs
