@@ -46,6 +46,7 @@
 #include "game/flow/PanelManager.h"
 #include "game/ui/LevelSlider.h"
 #include "game/flow/Settings.h"
+#include "game/rewards/Coin.h"
 #include "engine/ui/Image.h"
 
 namespace df::app {
@@ -293,6 +294,27 @@ TEST_F(CameraSight, ThePlayButtonsLipWearsTheChosenSkin) {
   const Image* lipImage = lip->GetComponent<Image>();
   ASSERT_NE(faceImage->sprite, nullptr);
   EXPECT_EQ(lipImage->sprite, faceImage->sprite) << "the lip shows the skin's own sprite, darker";
+}
+
+// The home panel and the machine's opening look from the start camera back over the first
+// stretch of the level: a coin there, right in front of the camera, is not drawn at all (a
+// see-through ghost of it would fill the view).
+TEST_F(CameraSight, NoCoinIsDrawnInFrontOfTheStartCamera) {
+  SceneManager::LoadScene("game");
+  SceneManager::ApplyPending();
+  int inTheWay = 0;
+  for (int f = 0; f < 90; ++f) {
+    engine.RunFrame(kFrame);
+    for (const auto& go : world.objects()) {
+      if (!go->GetComponent<Coin>() || !go->activeInHierarchy()) continue;
+      const SeeThrough* fade = go->GetComponent<SeeThrough>();
+      ASSERT_NE(fade, nullptr) << "a coin fades when in the way";
+      if (!fade->inTheWay() || fade->fade() > fade->alpha + 1e-3f) continue;
+      ++inTheWay;
+      EXPECT_LE(fade->fade(), 0.01f) << "a coin in front of the camera still shows";
+    }
+  }
+  EXPECT_GT(inTheWay, 0) << "the first level's first coins stand in front of the start camera";
 }
 
 // A saw in the middle of the path and a finger held without steering: the saw cuts the legs
