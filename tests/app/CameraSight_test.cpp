@@ -317,6 +317,28 @@ TEST_F(CameraSight, NoCoinIsDrawnInFrontOfTheStartCamera) {
   EXPECT_GT(inTheWay, 0) << "the first level's first coins stand in front of the start camera";
 }
 
+// The run camera looks where the dude is, up in its jumps too: on bonus_02's high jumps the
+// dude never rises into the top of the screen, where the order card and the pause button are.
+TEST_F(CameraSight, OnHighJumpsTheDudeStaysClearOfTheTopOfTheScreen) {
+  Autopilot autopilot;
+  Input::SetSource(&autopilot);
+  float highest = 0.0f;  // the dude's head on screen, pixels from the bottom
+  bool jumped = false;
+  (void)Watch(LoadTemplate("levels/bonus_02.json"), [&] {
+    GameManager* gm = GameManager::Instance();
+    const Camera* camera = Camera::main();
+    const Player* dude = gm ? gm->player.Get() : nullptr;
+    if (!camera || !dude || !gm->CheckState(GameState::Play)) return;
+    jumped = jumped || dude->jump;
+    const Vec3 head = dude->transform().position() + Vec3{0, 2.0f, 0};
+    highest = std::max(highest, camera->WorldToScreenPoint(head, 540, 960).y);
+  });
+  Input::SetSource(nullptr);
+  ASSERT_TRUE(jumped);
+  // The pause button's lowest edge stands about 400 pixels from the top.
+  EXPECT_LT(highest, 960.0f - 420.0f);
+}
+
 // A saw in the middle of the path and a finger held without steering: the saw cuts the legs
 // and the dude crawls on past it, through the saw's place, then to the finish.
 constexpr const char* kSawInTheWay = R"({
