@@ -47,6 +47,7 @@
 #include "game/ui/LevelSlider.h"
 #include "game/flow/Settings.h"
 #include "game/rewards/Coin.h"
+#include "engine/services/DollyCart.h"
 #include "engine/ui/Image.h"
 
 namespace df::app {
@@ -186,7 +187,9 @@ class CameraSight : public ::testing::Test {
   // Plays `level` in the game scene with the input source already set, from the load until
   // the end panel has stood for a while; returns each obstruction seen, with when and how long.
   // `eachFrame` runs after every frame of the level.
-  std::string Watch(const Template& level, const std::function<void()>& eachFrame = {}) {
+  // `afterPanel`: how long the end panel is looked at before the watch ends (seconds).
+  std::string Watch(const Template& level, const std::function<void()>& eachFrame = {},
+                    double afterPanel = kAfterPanel) {
     SceneManager::LoadScene("game");
     SceneManager::ApplyPending();
     GameManager* gm = GameManager::Instance();
@@ -225,7 +228,7 @@ class CameraSight : public ::testing::Test {
       const bool ended = (panels->levelCompletePanel && panels->levelCompletePanel->activeInHierarchy()) ||
                          (panels->gameOverPanel && panels->gameOverPanel->activeInHierarchy());
       if (ended && panelAt < 0) panelAt = t;
-      if (panelAt >= 0 && t - panelAt > kAfterPanel) break;
+      if (panelAt >= 0 && t - panelAt > afterPanel) break;
     }
     std::ostringstream shown;
     shown.precision(2);
@@ -337,6 +340,72 @@ TEST_F(CameraSight, OnHighJumpsTheDudeStaysClearOfTheTopOfTheScreen) {
   ASSERT_TRUE(jumped);
   // The pause button's lowest edge stands about 400 pixels from the top.
   EXPECT_LT(highest, 960.0f - 420.0f);
+}
+
+// How long a player may read an end panel while the judging camera goes on moving (seconds).
+constexpr double kPanelRead = 30.0;
+
+// At the judging the camera swings round the dude in the booth without going round behind the
+// finish's posts and the booth's pillars: while it moves, and while the end panel is read, none of them
+// stands on a line from the camera to the dude's body (see-through or not). Names the posts
+// that did, once each, into `crossed`.
+void NotePostsInTheWay(std::vector<std::string>& crossed) {
+  GameManager* gm = GameManager::Instance();
+  const GameObject* finish = GameObject::Find("Finish");
+  const DollyCart* cart = gm ? gm->dollyCart.Get() : nullptr;
+  const Camera* camera = Camera::main();
+  const Player* dude = gm ? gm->player.Get() : nullptr;
+  if (!finish || !cart || !camera || !dude || cart->speed <= 0.0f) return;  // not circling yet
+  const Vec3 eye = camera->transform().position();
+  for (const char* name : {"PostLeft", "PostRight", "Booth/PillarLeft", "Booth/PillarRight"}) {
+    const Transform* post = finish->transform().Find(name);
+    if (!post || std::find(crossed.begin(), crossed.end(), name) != crossed.end()) continue;
+    // The post is a unit box scaled by its transform: a point of a line is inside it when its
+    // local coordinates are all within half a unit.
+    bool in = false;
+    for (float height : {0.5f, 1.0f, 1.5f}) {
+      const Vec3 body = dude->transform().position() + Vec3{0, height, 0};
+      for (float t = 0.0f; t <= 1.0f && !in; t += 0.02f) {
+        const Vec3 local = post->InverseTransformPoint(eye + (body - eye) * t);
+        in = std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f && std::abs(local.z) <= 0.5f;
+      }
+    }
+    if (in) crossed.push_back(name);
+  }
+}
+
+TEST_P(ListedLevel, AtTheJudgingNoPostOfTheFinishCrossesTheView) {
+  Autopilot autopilot;
+  Input::SetSource(&autopilot);
+  std::vector<std::string> crossed;
+  (void)Watch(LoadTemplate(GetParam()), [&] { NotePostsInTheWay(crossed); }, kPanelRead);
+  Input::SetSource(nullptr);
+  EXPECT_EQ(crossed, std::vector<std::string>{});
+}
+
+// A lost judging lasts longest (the lose figure, then the game-over panel): a finger held still
+// through one head row loses it.
+TEST_F(CameraSight, AtALostJudgingNoPostOfTheFinishCrossesTheView) {
+  Prefs::SetInt("LevelUp", 1);  // straight to the run, as after a won level
+  ScriptedInput hold = ScriptedInput::FromText(R"({"t": 0.1, "down": [270, 400]})", "hold.jsonl");
+  Input::SetSource(&hold);
+  constexpr const char* kOneRow = R"({
+    "name": "OneRow",
+    "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 60]]},
+    "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+    "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 60, "width": 8}],
+    "items": [{"template": "templates/gates/head_row.json", "at": 20},
+              {"template": "templates/level/finish_place.json", "at": 52, "name": "Finish"}]})";
+  std::vector<std::string> crossed;
+  bool lost = false;
+  (void)Watch(ParseTemplateJson(nlohmann::json::parse(kOneRow), "levels/one_row.json"), [&] {
+    NotePostsInTheWay(crossed);
+    const GameManager* gm = GameManager::Instance();
+    lost = lost || (gm && gm->lose);
+  }, kPanelRead);
+  Input::SetSource(nullptr);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(crossed, std::vector<std::string>{});
 }
 
 // A saw in the middle of the path and a finger held without steering: the saw cuts the legs
