@@ -26,8 +26,13 @@ using Placement = PathLayout::Placement;
 
 // Slack for distances written as rounded numbers.
 constexpr float kSlack = 0.01f;
-// Path samples this far apart look for slopes and for a path that comes back by its finish.
+// Path samples this far apart look for slopes and for a path that comes back by its finish,
+// and no more than kMostSamples of them on one path (farther apart on a very long one), so
+// that a file naming a path of any length is checked in a moment.
 constexpr float kPathStep = 0.25f;
+constexpr float kMostSamples = 20000.0f;
+
+float StepOver(float length) { return std::max(kPathStep, length / kMostSamples); }
 constexpr int kMostDepth = 100;
 
 // A stretch across [x0, x1] (to the path's right) and along [z0, z1], in a template's own
@@ -313,9 +318,12 @@ class Checker {
     const Quat undo = glm::inverse(finish.turn);
     const float r = 0.5f * LevelGeometry::kDudeWidth;
     const Vec3 scale = finish.scale;
-    for (float d = 0.0f; d < until; d += kPathStep) {
+    const float step = StepOver(until);
+    for (float d = 0.0f; d < until; d += step) {
       const SplineCurve::Sample s = layout_.curve.SampleAt(d);
-      const Vec3 right = glm::normalize(glm::cross(Vec3{0, 1, 0}, s.tangent));
+      const Vec3 across = glm::cross(Vec3{0, 1, 0}, s.tangent);
+      if (glm::length(across) < 1e-4f) continue;  // straight up or down: no across
+      const Vec3 right = glm::normalize(across);
       for (float x = -LevelGeometry::kSteerReach; x <= LevelGeometry::kSteerReach; x += 0.5f) {
         for (float y : {0.2f, 0.8f, 1.4f}) {
           const Vec3 local = (undo * (s.point + right * x + Vec3{0, y, 0} - finish.position)) / scale;
@@ -468,7 +476,8 @@ LevelGeometry::Slope LevelGeometry::SteepestClimb(const SplineCurve& curve, floa
   const float end = std::min(until, curve.length());
   // Over a ground piece's length rather than at a point: the dude meets the slope of the
   // ground under its feet, which follows the path in chords.
-  for (float d = 0.0f; d + kSlopeWindow <= end; d += kPathStep) {
+  const float step = StepOver(end);
+  for (float d = 0.0f; d + kSlopeWindow <= end; d += step) {
     const Vec3 a = curve.PointAt(d), b = curve.PointAt(d + kSlopeWindow);
     const float along = std::hypot(b.x - a.x, b.z - a.z);
     const float degrees = glm::degrees(std::atan2(b.y - a.y, along));
