@@ -213,6 +213,11 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   GameObject* indicator = steering ? steering->indicatorChild.Get() : nullptr;
   if (!path || !indicator) return;  // nothing to steer yet: keep running
   if (path->objectId() != mappedPath_) MapLevel(world, *path);
+  // The hand decides at its own pace, kSteerStep of game time apart, however often frames
+  // come: the same run gives the same finger at every frame rate above it.
+  // Below that rate it decides once a frame, dragging no farther than in one of its steps.
+  if (time + 1e-9 < nextSteer_) return;
+  nextSteer_ = (std::floor(time / kSteerStep + 1e-6) + 1.0) * kSteerStep;
 
   const float current = steering->transform().localPosition().x;
   WeighMagnets(runner->distanceTravelled);
@@ -227,7 +232,8 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   const float unitsPerPixel = steering->moveStepUnit.x / Width();
   if (unitsPerPixel <= 0.0f) return;
   const float needPx = (lane - indicator->transform().localPosition().x) / unitsPerPixel;
-  const float step = std::clamp(needPx, -kMaxDragPerFrame, kMaxDragPerFrame);
+  const float most = kMaxDragSpeed * static_cast<float>(kSteerStep);
+  const float step = std::clamp(needPx, -most, most);
   const float x = std::clamp(pointer_.x + step, 1.0f, Width() - 1.0f);
   if (std::abs(x - pointer_.x) < 0.5f) return;
   pointer_.x = x;

@@ -1,5 +1,5 @@
 // Every level the game scene lists, played through the program as a player would meet it:
-//   - the autopilot wins it at 30, 60 and 144 frames a second without a saw's cut, and the
+//   - the autopilot wins it at 30, 60, 144 and 240 frames a second without a saw's cut, and the
 //     level loads without a word from the loader about its file;
 //   - a finger held still in the centre from the release on does not win it;
 //   - with a steering error the autopilot wins most seeds of the first levels and fewer of the
@@ -103,13 +103,15 @@ class LevelRun : public AppRun {
 
 class EveryLevel : public LevelRun, public ::testing::WithParamInterface<Listed> {};
 
-TEST_P(EveryLevel, TheAutopilotWinsItWithoutACutAt30_60And144FramesASecond) {
+TEST_P(EveryLevel, TheAutopilotWinsItWithoutACutAt30_60_144And240FramesASecond) {
   const std::string& file = GetParam().file;
   struct Rate {
     int fps;
-    int seed;  // another seed at each rate: another order, other gate layouts
+    int seed;  // other seeds at each rate: other orders, other gate layouts
   };
-  for (const Rate rate : {Rate{30, 1}, Rate{60, 2}, Rate{144, 3}}) {
+  // The high rates get several seeds: there the bot's hand meets the frames least often.
+  for (const Rate rate : {Rate{30, 1}, Rate{60, 2}, Rate{144, 3}, Rate{144, 4}, Rate{144, 5},
+                          Rate{144, 6}, Rate{240, 7}, Rate{240, 8}, Rate{240, 9}, Rate{240, 10}}) {
     SCOPED_TRACE(std::to_string(rate.fps) + " fps, seed " + std::to_string(rate.seed));
     const Result r = Play(file,
                           "--autoplay --levels 1 --fps " + std::to_string(rate.fps) + " --seed " +
@@ -154,12 +156,19 @@ TEST_P(EveryLevel, AFingerHeldStillInTheCentreFromTheReleaseOnDoesNotWinIt) {
         << "\n"
         << nlohmann::json({{"t", start["t"]}, {"down", start["down"]}}).dump() << "\n";
   }
-  // Long enough for the longest level, its judging and the verdict's panel.
-  const Result r = Play(file, "--seconds 80 --seed 1 --input '" + script.string() + "'", "still");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const Outcome o = Read(r, file);
-  EXPECT_FALSE(o.won);
-  EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
+  // Several seeds, for several orders and gate layouts: among them some that once put the
+  // fitting gates in the centre (tools/level_table.py counts wins over 100 seeds).
+  for (const int seed : {1, 26, 60, 76, 98}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Long enough for the longest level, its judging and the verdict's panel.
+    const Result r = Play(file, "--seconds 80 --seed " + std::to_string(seed) + " --input '" +
+                                    script.string() + "'",
+                          "still");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Outcome o = Read(r, file);
+    EXPECT_FALSE(o.won);
+    EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Listed, EveryLevel, ::testing::ValuesIn(ListedLevels()),
@@ -167,43 +176,52 @@ INSTANTIATE_TEST_SUITE_P(Listed, EveryLevel, ::testing::ValuesIn(ListedLevels())
                            return Stem(info.param.file);
                          });
 
-// The win rate under a steering error, seed by seed, follows the list: the first levels are won
-// by most seeds, the last by fewer, and the rates fall along the list (a rank correlation).
-// The README's table gives the figures over more seeds.
+// The win rate under a steering error, seed by seed: with a small error (±1) every regular
+// level is won by at least half the seeds; with a larger one (±2) the first levels are won by
+// most seeds, the last by fewer, and the rates fall along the list (a rank correlation), with
+// no level out of reach. The README's table gives the figures over more seeds.
 TEST_F(LevelRun, WithASteeringErrorTheFirstLevelsAreWonMoreOftenThanTheLast) {
-  constexpr int kSeeds = 8;
-  constexpr const char* kError = "1.0";
+  constexpr int kSeeds = 12;
   std::vector<std::string> regular;
   for (const Listed& l : ListedLevels()) {
     if (!l.bonus) regular.push_back(l.file);
   }
   ASSERT_GE(regular.size(), 6u);
-  std::vector<std::atomic<int>> wins(regular.size());
-  std::atomic<std::size_t> next{0};
-  const std::size_t runs = regular.size() * kSeeds;
-  auto worker = [&] {
-    for (std::size_t i; (i = next++) < runs;) {
-      const std::size_t level = i / kSeeds;
-      const int seed = static_cast<int>(i % kSeeds) + 1;
-      const Result r = Play(regular[level],
-                            std::string("--autoplay --levels 1 --steer-error ") + kError +
-                                " --seed " + std::to_string(seed),
-                            "data" + std::to_string(i));
-      if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
+  // Wins per level and error, over kSeeds seeds.
+  auto winsUnder = [&](const char* error) {
+    std::vector<std::atomic<int>> wins(regular.size());
+    std::atomic<std::size_t> next{0};
+    const std::size_t runs = regular.size() * kSeeds;
+    auto worker = [&] {
+      for (std::size_t i; (i = next++) < runs;) {
+        const std::size_t level = i / kSeeds;
+        const int seed = static_cast<int>(i % kSeeds) + 1;
+        const Result r = Play(regular[level],
+                              std::string("--autoplay --levels 1 --steer-error ") + error +
+                                  " --seed " + std::to_string(seed),
+                              "data" + std::string(error) + "_" + std::to_string(i));
+        if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
+      }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) {
+      pool.emplace_back(worker);
     }
+    for (auto& t : pool) t.join();
+    std::vector<int> out;
+    for (const auto& w : wins) out.push_back(w.load());
+    return out;
   };
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) {
-    pool.emplace_back(worker);
-  }
-  for (auto& t : pool) t.join();
+  const std::vector<int> small = winsUnder("1.0");
+  const std::vector<int> large = winsUnder("2.0");
 
   std::vector<double> rate;
   std::string table;
   for (std::size_t i = 0; i < regular.size(); ++i) {
-    rate.push_back(static_cast<double>(wins[i]) / kSeeds);
-    table += Stem(regular[i]) + " " + std::to_string(wins[i].load()) + "/" +
-             std::to_string(kSeeds) + "\n";
+    rate.push_back(static_cast<double>(large[i]) / kSeeds);
+    table += Stem(regular[i]) + " ±1: " + std::to_string(small[i]) + "/" + std::to_string(kSeeds) +
+             ", ±2: " + std::to_string(large[i]) + "/" + std::to_string(kSeeds) + "\n";
+    EXPECT_GE(2 * small[i], kSeeds) << Stem(regular[i]) << ": won by fewer than half under ±1";
   }
   SCOPED_TRACE(table);
   const std::size_t third = regular.size() / 3;

@@ -44,6 +44,12 @@ class Input {
   // Queues a key change from the platform; applied at the next Sample. Repeats of a held key
   // are ignored.
   static void PushKey(Key key, bool down);
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  // The key changes queued for the next Sample, in the order pushed (a recorder reads them).
+  [[nodiscard]] static const std::vector<KeyEvent>& pendingKeys() noexcept { return keyQueue_; }
 
   [[nodiscard]] static int screenWidth() noexcept { return width_; }
   [[nodiscard]] static int screenHeight() noexcept { return height_; }
@@ -67,10 +73,6 @@ class Input {
  private:
   static constexpr std::size_t Index(Key key) noexcept { return static_cast<std::size_t>(key); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::kCount);
-  struct KeyEvent {
-    Key key;
-    bool down;
-  };
   static inline std::array<bool, kKeys> keyDown_{}, keyHeld_{};
   static inline std::vector<KeyEvent> keyQueue_;
   static inline bool down_ = false, held_ = false, up_ = false, multiTouch_ = true;

@@ -254,6 +254,18 @@ class Registry {
       };
       return *this;
     }
+    // Adds a check to a field registered before: `refuse` returns what is wrong with a value
+    // the file gives ("" when it is fine), and a value turned down is a load error of the field.
+    Builder& Refuse(const std::string& name,
+                    std::function<std::string(const nlohmann::json&)> refuse) {
+      FieldInfo& info = info_.fields.at(name);
+      info.parse = [parse = std::move(info.parse), refuse = std::move(refuse)](
+                       const nlohmann::json& j, ParseContext& ctx) {
+        if (std::string why = refuse(j); !why.empty()) throw FieldError(why);
+        return parse(j, ctx);
+      };
+      return *this;
+    }
     // A string field whose value `refuse` may turn down: it returns what is wrong with the
     // value ("" when it is fine), and a value turned down is a load error of the field.
     template <class C>
