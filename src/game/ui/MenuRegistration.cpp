@@ -12,6 +12,7 @@
 #include "game/ui/LevelSlider.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PausePanel.h"
+#include "engine/ui/Slider.h"
 #include "game/ui/SettingsPanel.h"
 
 namespace df::game {
@@ -63,7 +64,14 @@ void RegisterMenuComponents() {
       .Field("skinNameText", &SettingsPanel::skinNameText)
       .Field("skinButtonText", &SettingsPanel::skinButtonText)
       .Field("coinText", &SettingsPanel::coinText)
+      .Field("paletteText", &SettingsPanel::paletteText)
+      .Field("textSizeText", &SettingsPanel::textSizeText)
+      .Field("languageText", &SettingsPanel::languageText)
+      .Field("soundSlider", &SettingsPanel::soundSlider)
+      .Field("musicSlider", &SettingsPanel::musicSlider)
       .Op("Toggle", &SettingsPanel::Toggle)
+      .Op("SetSoundVolume", &SettingsPanel::SetSoundVolume)
+      .Op("SetMusicVolume", &SettingsPanel::SetMusicVolume)
       .Op("StepSkin", &SettingsPanel::StepSkin)
       .Op("UseSkin", &SettingsPanel::UseSkin)
       .Op("Close", &SettingsPanel::Close);
