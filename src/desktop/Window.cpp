@@ -79,6 +79,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   }
   w->SetVsync(true);
   w->UpdateScreenSize();
+  w->RememberWindowed();
   return w;
 }
 
@@ -179,6 +180,7 @@ Window::Requests Window::PollEvents() {
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) RememberWindowed();
         // A finger held while the window loses focus would never see its release (the next
         // press would be taken for the same hold): lift it where it was.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown_) {
@@ -283,8 +285,40 @@ void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 void Window::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) RememberWindowed();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   UpdateScreenSize();
+}
+
+void Window::RememberWindowed() {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+Window::Place Window::place() const {
+  Place p = windowed_;
+  p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return p;
+}
+
+void Window::SetPlace(const Place& p) {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, p.width, p.height);
+  SDL_SetWindowPosition(window_, p.x, p.y);
+  windowed_ = {p.x, p.y, p.width, p.height, false};
+  if (p.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateScreenSize();
+}
+
+std::vector<Window::Place> Window::Displays() {
+  std::vector<Place> out;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h, false});
+  }
+  return out;
 }
 
 }  // namespace df::desktop

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/input/KeyboardPointer.h"
@@ -49,6 +50,17 @@ class Window {
   void Present();
   void ToggleFullscreen();
 
+  // A rectangle in the desktop's points, and for a window whether it is fullscreen.
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+  };
+  // The windowed rectangle (the one fullscreen goes back to) and the fullscreen flag.
+  [[nodiscard]] Place place() const;
+  void SetPlace(const Place& p);
+  // The displays' usable areas, the main display first.
+  [[nodiscard]] static std::vector<Place> Displays();
+
   // The letterboxed game area in drawable pixels (what the renderer draws into).
   [[nodiscard]] gl::Viewport gameArea() const;
   // The game's screen space in pixels, as Input reports it.
@@ -78,6 +90,9 @@ class Window {
   long long finger_ = -1;        // the touch that is the pointer, -1 for none
   Vec2 lastPointer_{0, 0};       // where the pointer was last reported, screen pixels
   std::optional<Vec2> pinned_;
+  // The windowed rectangle, kept while fullscreen (SDL reports the fullscreen one then).
+  Place windowed_;
+  void RememberWindowed();
   KeyboardPointer keyboard_;
   std::uint64_t lastPoll_ = 0;  // SDL ticks of the last PollEvents, 0 before the first
 };
