@@ -10,13 +10,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneFile.h"
 #include "game/dude/Body_Dudes.h"
 #include "game/dude/Header.h"
 #include "game/dude/Legs.h"
 #include "game/dude/Order.h"
 #include "game/dude/Player.h"
+#include "game/flow/Settings.h"
 
 namespace df::game {
 
@@ -26,9 +29,19 @@ void PartGate::Update() {
   if (letter.empty()) return;
   const Order* order = Order::MyInstance();
   if (!order || !order->Now_Play) return;
-  const Vec4 color = Fits(letter) ? fitColor : wrongColor;
+  const bool fits = Fits(letter);
+  const bool colourBlind = Settings::colourBlind();
+  const Vec4 color = fits ? (colourBlind ? colourBlindFitColor : fitColor) : (colourBlind ? colourBlindWrongColor : wrongColor);
   for (const Ref<MeshRenderer>& hint : fitHint) {
     if (MeshRenderer* r = hint.Get()) r->material().color = color;
+  }
+  if (!fitHint.empty()) {
+    GameObject* badge = gameObject().world().CreateObject("FitBadge", &transform());
+    badge->transform().SetLocalPosition(badgeAt);
+    badge->transform().SetLocalScale(Vec3(badgeSize, badgeSize, 0.04f));
+    auto* r = badge->AddComponent<MeshRenderer>();
+    r->mesh = Mesh::Primitive(MeshKind::Box);
+    r->material().mainTexture = Texture::Generated(fits ? "gen:tick" : "gen:cross");
   }
   hintShown_ = true;
 }
