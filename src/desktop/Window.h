@@ -8,7 +8,9 @@
 // Keys: closing the window asks to quit, F11 and Alt+Enter toggle fullscreen, F12 asks for a
 // screenshot. Esc, P, Space/Enter, the arrows and W/A/S/D go to Input as the game's keys (the
 // game decides what Esc does); Up/W with Left/Right/A/D also drive a virtual finger
-// (KeyboardPointer), so a run can be played without a mouse. Lifetime: one window at a time; its context is current on the creating thread
+// (KeyboardPointer), so a run can be played without a mouse. Game controllers (SDL's game
+// controller API, plugged in before or while the game runs) are played through the same keys
+// (GamepadKeys): stick or d-pad to run and steer, A the main button, B back, Start pause. Lifetime: one window at a time; its context is current on the creating thread
 // until the window goes.
 
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/GamepadKeys.h"
 #include "engine/input/KeyboardPointer.h"
 #include "gl/Letterbox.h"
 
@@ -93,6 +96,17 @@ class Window {
   // The windowed rectangle, kept while fullscreen (SDL reports the fullscreen one then).
   Place windowed_;
   void RememberWindowed();
+  // Game controllers: opened as they come, read once a poll, released as they go.
+  struct Pad {
+    void* controller = nullptr;  // SDL_GameController
+    int instance = -1;           // its joystick instance id
+    GamepadKeys keys;
+  };
+  std::vector<Pad> pads_;
+  void OpenPad(int deviceIndex);
+  void ClosePad(int instance);
+  void ReadPads();
+  void PushPadKeys(const std::vector<GamepadKeys::Change>& changes);
   KeyboardPointer keyboard_;
   std::uint64_t lastPoll_ = 0;  // SDL ticks of the last PollEvents, 0 before the first
 };
