@@ -76,6 +76,8 @@ bool PauseControl::SettingsOpen() const { return Shown(settingsPanel); }
 void PauseControl::OnEscape() {
   if (SettingsOpen()) {
     Show(settingsPanel, "SettingsPanel", false);
+  } else if (Shown(levelsPanel)) {
+    Show(levelsPanel, "LevelsPanel", false);
   } else if (paused_) {
     Quit();
   } else if (CanPause()) {

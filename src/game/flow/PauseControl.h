@@ -7,7 +7,7 @@
 // the screen. Home reloads the scene (progress already saved stays); Settings opens the
 // settings panel over the pause panel.
 //
-// Esc steps out: it closes the settings panel, pauses a run, and quits the program from the
+// Esc steps out: it closes the settings panel or the levels panel, pauses a run, and quits the program from the
 // pause panel (a second Esc), the home panel or a finished level's panel. Quitting flushes
 // the store.
 //
@@ -34,6 +34,7 @@ class PauseControl : public Component {
 
   Ref<GameObject> pausePanel;     // shown while paused
   Ref<GameObject> settingsPanel;  // opened by Settings, from here or from the home panel
+  Ref<GameObject> levelsPanel;    // opened from the home panel; Esc closes it
   Ref<Button> pauseButton;        // the HUD's pause button: a press pauses at once; its object
                                   // is shown only while the player can pause
 

@@ -10,6 +10,7 @@
 #include "game/ui/HomePanel.h"
 #include "game/ui/LevelCompletePanel.h"
 #include "game/ui/LevelSlider.h"
+#include "game/ui/LevelsPanel.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PausePanel.h"
 #include "engine/ui/Slider.h"
@@ -55,6 +56,11 @@ void RegisterMenuComponents() {
       .Op("Resume", &PausePanel::Resume)
       .Op("Settings", &PausePanel::Settings)
       .Op("Home", &PausePanel::Home);
+  Registry::Class<LevelsPanel>("LevelsPanel")
+      .Field("tiles", &LevelsPanel::tiles)
+      .Op("OpenLevels", &LevelsPanel::Open)
+      .Op("Replay", &LevelsPanel::Replay)
+      .Op("Close", &LevelsPanel::Close);
   Registry::Class<SettingsPanel>("SettingsPanel")
       .Field("soundText", &SettingsPanel::soundText)
       .Field("musicText", &SettingsPanel::musicText)
