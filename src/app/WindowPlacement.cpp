@@ -34,11 +34,13 @@ std::optional<WindowPlacement> StoredPlacement() {
 }
 
 void StorePlacement(const WindowPlacement& p) {
-  Prefs::SetInt(kFullscreenKey, p.fullscreen ? 1 : 0);
-  Prefs::SetInt(kXKey, p.area.x);
-  Prefs::SetInt(kYKey, p.area.y);
-  Prefs::SetInt(kWidthKey, p.area.width);
-  Prefs::SetInt(kHeightKey, p.area.height);
+  // Not traced: a headless replay of a recorded run has no window to place.
+  Store& store = Prefs::Current();
+  store.SetIntUntraced(kFullscreenKey, p.fullscreen ? 1 : 0);
+  store.SetIntUntraced(kXKey, p.area.x);
+  store.SetIntUntraced(kYKey, p.area.y);
+  store.SetIntUntraced(kWidthKey, p.area.width);
+  store.SetIntUntraced(kHeightKey, p.area.height);
 }
 
 WindowPlacement FitPlacement(WindowPlacement wanted, const std::vector<ScreenArea>& displays) {

@@ -2,7 +2,8 @@
 // Where the desktop window sits, kept between runs: fullscreen or not, and its windowed size
 // and position (in the desktop's points), stored as keys of the persistent store:
 // "WindowFullscreen" (0 or 1), "WindowX", "WindowY", "WindowWidth", "WindowHeight". Nothing is
-// stored until a desktop run ends, and a run that finds nothing keeps the window's own place.
+// stored until a desktop run ends (and not traced), and a run that finds nothing keeps the
+// window's own place.
 //
 // A stored place is checked against the displays there are now: a window that would show on
 // none of them (a screen unplugged since) goes to the centre of the first display, and one

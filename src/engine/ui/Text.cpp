@@ -50,6 +50,7 @@ const TextLayout& Text::Layout() {
     size = std::max(size * shrink * 0.995f, smallest);
     layout_ = LayoutText(Font::ForText(font, bold, size, characters), shown, size, alignment, rect);
   }
+  shownSize_ = size;
   cached_ = true;
   cachedText_ = text;
   cachedFont_ = font;

@@ -33,6 +33,9 @@ class Text : public Component {
 
   [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
 
+  // The size the last Layout used, in screen pixels per em (after any shrinking to fit).
+  [[nodiscard]] float shownPixelSize() const noexcept { return shownSize_; }
+
   // Every text's size is multiplied by `scale` (the player's text size; 1 by default).
   static void SetScale(float scale) noexcept;
   [[nodiscard]] static float scale() noexcept;
@@ -46,6 +49,7 @@ class Text : public Component {
   bool cachedShrink_ = false;
   float cachedPixelSize_ = 0.0f;
   std::uint32_t cachedGeneration_ = 0;
+  float shownSize_ = 0.0f;
   TextAlignment cachedAlignment_ = TextAlignment::UpperLeft;
   UiRect cachedRect_;
 };

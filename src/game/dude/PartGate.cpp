@@ -35,15 +35,24 @@ void PartGate::Update() {
   for (const Ref<MeshRenderer>& hint : fitHint) {
     if (MeshRenderer* r = hint.Get()) r->material().color = color;
   }
-  if (!fitHint.empty()) {
-    GameObject* badge = gameObject().world().CreateObject("FitBadge", &transform());
-    badge->transform().SetLocalPosition(badgeAt);
-    badge->transform().SetLocalScale(Vec3(badgeSize, badgeSize, 0.04f));
-    auto* r = badge->AddComponent<MeshRenderer>();
-    r->mesh = Mesh::Primitive(MeshKind::Box);
-    r->material().mainTexture = Texture::Generated(fits ? "gen:tick" : "gen:cross");
+  if (GameObject* badge = badge_.Get()) {
+    if (auto* r = badge->GetComponent<MeshRenderer>()) r->material().mainTexture = Texture::Generated(fits ? "gen:tick" : "gen:cross");
+    badge->SetActive(true);
   }
   hintShown_ = true;
+}
+
+void PartGate::Awake() {
+  // Made with the gate, hidden until the fit is known, so that what fades the gate when it
+  // stands in the camera's way (gathered at its start) fades the badge too.
+  if (fitHint.empty()) return;
+  GameObject* badge = gameObject().world().CreateObject("FitBadge", &transform());
+  badge->transform().SetLocalPosition(badgeAt);
+  badge->transform().SetLocalScale(Vec3(badgeSize, badgeSize, 0.04f));
+  auto* r = badge->AddComponent<MeshRenderer>();
+  r->mesh = Mesh::Primitive(MeshKind::Box);
+  badge->SetActive(false);
+  badge_ = badge;
 }
 
 namespace {
@@ -119,7 +128,10 @@ Player* PartGate::PlayerOf(Collider& other) {
   return other.gameObject().GetComponentInParent<Player>();
 }
 
-void BurstGate::Awake() { player = FindObjectOfType<Player>(); }
+void BurstGate::Awake() {
+  PartGate::Awake();
+  player = FindObjectOfType<Player>();
+}
 
 void BurstGate::Burst(std::string_view letter) {
   const Template* burst = letter == "A"   ? &A_ins_gameobject

@@ -57,6 +57,7 @@ class PartGate : public Component {
   // The gate's letter, "A", "B" or "C", or "" when it has none (yet).
   [[nodiscard]] virtual std::string Letter() const = 0;
 
+  void Awake() override;
   void Update() override;
 
  protected:
@@ -78,6 +79,7 @@ class PartGate : public Component {
 
  private:
   bool hintShown_ = false;
+  Ref<GameObject> badge_;  // the tick or cross, shown with the hint
   bool used_ = false;
 };
 

@@ -57,9 +57,9 @@ void LevelsPanel::Refresh() {
     if (index >= reached) continue;
     Put(*tile, "Label", Localization::Format("Level {}", {std::to_string(index + 1)}));
     Put(*tile, "Result", LevelRecords::Finished(index)
-                             ? Localization::Format("{} of 4 parts\n{} coins", {std::to_string(LevelRecords::BestParts(index)),
+                             ? Localization::Format("{}/4 parts\n{} coins", {std::to_string(LevelRecords::BestParts(index)),
                                                                                  std::to_string(LevelRecords::BestCoins(index))})
-                             : std::string(Localization::Translate("Not finished yet")));
+                             : std::string(Localization::Translate("To do")));
   }
 }
 
