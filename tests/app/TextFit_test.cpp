@@ -3,8 +3,15 @@
 // 12 CSS pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Session.h"
 #include "engine/core/Application.h"
@@ -144,6 +151,35 @@ TEST_P(TextFit, EveryTextStaysInItsBoxAndIsReadableOnTheSmallestPhone) {
   Prefs::DeleteAll();
   Localization::Reset();
   Text::SetScale(1.0f);
+}
+
+// Every text written in the scenes and templates that has a letter in it is in the tables, so
+// every language has it (the tables' own test checks that each has every key).
+TEST(Texts, EveryWordInTheScenesIsInTheTables) {
+  const std::filesystem::path assets(DF_ASSETS_DIR);
+  std::ifstream table(assets / "lang" / "en.json");
+  const nlohmann::json english = nlohmann::json::parse(table)["strings"];
+  std::vector<std::string> missing;
+  std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j, const std::string& file) {
+    if (j.is_object()) {
+      if (j.value("class", "") == "Text" && j.contains("fields") && j["fields"].contains("text")) {
+        const std::string text = j["fields"]["text"];
+        const bool words = std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+        if (words && !english.contains(text)) missing.push_back(file + ": \"" + text + "\"");
+      }
+      for (const auto& [key, value] : j.items()) walk(value, file);
+    } else if (j.is_array()) {
+      for (const auto& value : j) walk(value, file);
+    }
+  };
+  for (const char* folder : {"scenes", "templates"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets / folder)) {
+      if (entry.path().extension() != ".json") continue;
+      std::ifstream in(entry.path());
+      walk(nlohmann::json::parse(in), std::filesystem::relative(entry.path(), assets).string());
+    }
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 std::vector<Look> Looks() {
