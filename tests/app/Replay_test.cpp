@@ -131,14 +131,16 @@ TEST_F(ReplayRun, ReplaysBetweenLevelsPayCoinsButMoveNoProgression) {
   // From the home panel: the levels panel lists the one level reached; its tile replays it.
   Tap("LevelsButton");
   ASSERT_TRUE(Shown("LevelsPanel"));
-  Input::PushKey(Key::Escape, true);  // Esc, or a gamepad's B, goes back
-  Frames(1);
-  Input::PushKey(Key::Escape, false);
-  Frames(1);
-  EXPECT_FALSE(Shown("LevelsPanel"));
-  EXPECT_FALSE(Application::quitRequested()) << "the first Esc only closes the panel";
-  Tap("LevelsButton");
-  ASSERT_TRUE(Shown("LevelsPanel"));
+  for (const Key back : {Key::Escape, Key::Back}) {  // Esc, or a gamepad's B
+    Input::PushKey(back, true);
+    Frames(1);
+    Input::PushKey(back, false);
+    Frames(1);
+    EXPECT_FALSE(Shown("LevelsPanel"));
+    EXPECT_FALSE(Application::quitRequested()) << "going back only closes the panel";
+    Tap("LevelsButton");
+    ASSERT_TRUE(Shown("LevelsPanel"));
+  }
   EXPECT_TRUE(Shown("Tile1"));
   EXPECT_FALSE(Shown("Tile2")) << "level 2 is not reached yet";
   const LevelManager* home = Levels();

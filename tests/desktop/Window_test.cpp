@@ -239,7 +239,7 @@ TEST_F(WindowTest, AGamepadPluggedInWhileRunningPlaysThroughTheGameKeys) {
   EXPECT_TRUE(Input::KeyDown(df::Key::Pause));
   press(SDL_CONTROLLER_BUTTON_START, false);
   press(SDL_CONTROLLER_BUTTON_B, true);
-  EXPECT_TRUE(Input::KeyDown(df::Key::Escape)) << "B goes back";
+  EXPECT_TRUE(Input::KeyDown(df::Key::Back)) << "B goes back";
   press(SDL_CONTROLLER_BUTTON_B, false);
 
   // The stick pushed up holds the virtual finger down; pushed right it steers it right.

@@ -10,7 +10,7 @@ std::array<bool, static_cast<int>(Key::kCount)> GamepadKeys::Held(const GamepadS
   set(Key::Left, s.left || s.leftX < -kDeadZone);
   set(Key::Right, s.right || s.leftX > kDeadZone);
   set(Key::Submit, s.a);
-  set(Key::Escape, s.b);
+  set(Key::Back, s.b);
   set(Key::Pause, s.start);
   return held;
 }

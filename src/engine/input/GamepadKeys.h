@@ -7,7 +7,7 @@
 //   left stick or d-pad left    Left, right: Right (the finger moves sideways)
 //   left stick or d-pad down    Down
 //   A (the bottom face button)  Submit: the panel's main button
-//   B (the right face button)   Escape: back (closes the settings, leaves the pause panel)
+//   B (the right face button)   Back: closes the settings or the levels, resumes from pause
 //   Start                       Pause
 // A stick counts past kDeadZone of its travel.
 //

@@ -87,6 +87,16 @@ void PauseControl::OnEscape() {
   }
 }
 
+void PauseControl::OnBack() {
+  if (SettingsOpen()) {
+    Show(settingsPanel, "SettingsPanel", false);
+  } else if (Shown(levelsPanel)) {
+    Show(levelsPanel, "LevelsPanel", false);
+  } else if (paused_) {
+    Resume();
+  }
+}
+
 void PauseControl::Update() {
   // A focus loss pauses whatever the state; regaining focus does not resume.
   const long long losses = Application::focusLosses();
@@ -98,6 +108,8 @@ void PauseControl::Update() {
 
   if (Input::KeyDown(Key::Escape)) {
     OnEscape();
+  } else if (Input::KeyDown(Key::Back)) {
+    OnBack();
   } else if (Input::KeyDown(Key::Pause)) {
     if (paused_) {
       Resume();

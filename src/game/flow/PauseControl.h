@@ -10,6 +10,8 @@
 // Esc steps out: it closes the settings panel or the levels panel, pauses a run, and quits the program from the
 // pause panel (a second Esc), the home panel or a finished level's panel. Quitting flushes
 // the store.
+// Back (a gamepad's B) steps out the same way but never quits: from the pause panel it
+// resumes.
 //
 // The player can pause while the HUD shows and the run has not ended (Start or Play); a focus
 // loss pauses in any state. Lives on the GameManager's object; runs while paused.
@@ -56,6 +58,7 @@ class PauseControl : public Component {
  private:
   void Enter();
   void OnEscape();
+  void OnBack();
   [[nodiscard]] bool SettingsOpen() const;
 
   bool paused_ = false;

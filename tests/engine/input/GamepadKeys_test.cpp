@@ -31,7 +31,7 @@ TEST(GamepadKeys, SticksAndButtonsHoldTheGameKeys) {
       {"stick up and right: run and steer", stickUpRight, {Key::Up, Key::Right}},
       {"inside the dead zone", inDeadZone, {}},
       {"d-pad", dpadLeft, {Key::Up, Key::Left}},
-      {"A, B, Start", buttons, {Key::Escape, Key::Pause, Key::Submit}},
+      {"A, B, Start", buttons, {Key::Pause, Key::Submit, Key::Back}},
       {"stick down", stickDown, {Key::Down}},
   };
   for (const Case& c : cases) {
