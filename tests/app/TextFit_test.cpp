@@ -153,8 +153,9 @@ TEST_P(TextFit, EveryTextStaysInItsBoxAndIsReadableOnTheSmallestPhone) {
   Text::SetScale(1.0f);
 }
 
-// Every text written in the scenes and templates that has a letter in it is in the tables, so
-// every language has it (the tables' own test checks that each has every key).
+// Every text written in the scenes and templates that has a letter in it, and every skin's
+// name, is in the tables, so every language has it (the tables' own test checks that each has
+// every key).
 TEST(Texts, EveryWordInTheScenesIsInTheTables) {
   const std::filesystem::path assets(DF_ASSETS_DIR);
   std::ifstream table(assets / "lang" / "en.json");
@@ -167,12 +168,15 @@ TEST(Texts, EveryWordInTheScenesIsInTheTables) {
         const bool words = std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
         if (words && !english.contains(text)) missing.push_back(file + ": \"" + text + "\"");
       }
+      if (j.contains("skinName") && j["skinName"].is_string() && !english.contains(j["skinName"].get<std::string>())) {
+        missing.push_back(file + ": skin \"" + j["skinName"].get<std::string>() + "\"");
+      }
       for (const auto& [key, value] : j.items()) walk(value, file);
     } else if (j.is_array()) {
       for (const auto& value : j) walk(value, file);
     }
   };
-  for (const char* folder : {"scenes", "templates"}) {
+  for (const char* folder : {"scenes", "templates", "skins"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(assets / folder)) {
       if (entry.path().extension() != ".json") continue;
       std::ifstream in(entry.path());
