@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -45,7 +46,15 @@ std::vector<std::string> ReadLanguages() {
 }  // namespace
 
 const std::vector<std::string>& Localization::Languages() {
-  static const std::vector<std::string> codes = ReadLanguages();
+  // Read again when the asset folder changes (tests and tools point it elsewhere).
+  static std::filesystem::path readFrom;
+  static std::vector<std::string> codes;
+  static bool read = false;
+  if (!read || readFrom != Assets::Root()) {
+    readFrom = Assets::Root();
+    codes = ReadLanguages();
+    read = true;
+  }
   return codes;
 }
 

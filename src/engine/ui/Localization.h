@@ -25,7 +25,8 @@ class Localization {
  public:
   static constexpr std::string_view kSourceLanguage = "en";
 
-  // The codes of lang/languages.json, read once ("en" alone when it cannot be read).
+  // The codes of lang/languages.json, read once for each asset folder ("en" alone when it
+  // cannot be read).
   [[nodiscard]] static const std::vector<std::string>& Languages();
   [[nodiscard]] static bool Known(std::string_view code);
   // Reads and uses the table of `code`. False, logging the file and the fault and keeping the
