@@ -17,11 +17,11 @@ namespace df::app {
 namespace {
 
 // Buttons a player who wants to get on with the game leaves alone: the pause button and the
-// way into the settings.
+// ways into the settings and the levels panel.
 bool AsideFromPlay(const Button& button) {
   if (button.onClick.empty()) return false;
   for (const ButtonBinding& b : button.onClick) {
-    if (b.operation != "Pause" && b.operation != "OpenSettings") return false;
+    if (b.operation != "Pause" && b.operation != "OpenSettings" && b.operation != "OpenLevels") return false;
   }
   return true;
 }

@@ -91,6 +91,8 @@ void WebInput::Install(WebCanvas& canvas) {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
 }
 
+bool WebInput::held() { return gPointer.down; }
+
 void WebInput::Lift() {
   if (!gPointer.down) return;
   gPointer.down = false;

@@ -16,6 +16,8 @@ class WebInput {
   static void Install(WebCanvas& canvas);
   // Lifts a held pointer where it was (the page was hidden: its release would never come).
   static void Lift();
+  // A touch or the mouse holds the pointer.
+  [[nodiscard]] static bool held();
 };
 
 }  // namespace df::web

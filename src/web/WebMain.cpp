@@ -27,7 +27,10 @@
 #include "engine/store/Store.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/Localization.h"
+#include "game/flow/Settings.h"
 #include "web/WebCanvas.h"
+#include "web/WebGamepad.h"
 #include "web/WebInput.h"
 #include "web/WebPage.h"
 
@@ -94,6 +97,7 @@ void Frame() {
   float dt = p.clockStopped ? 1.0f / 60.0f : static_cast<float>((now - p.lastFrameMs) / 1000.0);
   p.clockStopped = false;
   p.lastFrameMs = now;
+  WebGamepad::Poll(dt, WebInput::held());
   p.runner->Step(std::clamp(dt, kMinFrameTime, kMaxFrameTime));
   PublishFrame(p.runner->frame(), Time::frameTime());
   SaveIfWritten(false);
@@ -128,6 +132,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void DfWebStart(int kept) {
   }
   p.runner->SetDrawTarget(p.canvas.get(), true);
   web::UseVibration();
+  Log::Info("language: " + game::Settings::language());
   emscripten_set_main_loop(web::Frame, 0, 0);
 }
 
@@ -179,6 +184,8 @@ int main() {
   p.options.dataDir = web::kDataFolder;
   if (!p.options.traceFile.empty()) Trace::Open(p.options.traceFile);
   Application::SetHeadless(false);
+  // The game speaks the browser's language until the player chooses one.
+  if (!p.options.headless) game::Settings::SetSystemLanguage(Localization::FromLocale(web::BrowserLanguage()));
   // Browsers start sound only after a user gesture: the first touch or click opens it.
   Audio::SetDeviceMode(p.options.headless ? AudioDeviceMode::Never : AudioDeviceMode::OnUserGesture);
   if (!p.options.dumpPrefs) {

@@ -19,6 +19,15 @@ EM_JS(char*, DfQueryString, (), {
   return out;
 });
 
+// navigator.language as a malloc'd string the caller frees.
+EM_JS(char*, DfBrowserLanguage, (), {
+  const text = (navigator.languages && navigator.languages[0]) || navigator.language || "";
+  const size = lengthBytesUTF8(text) + 1;
+  const out = _malloc(size);
+  stringToUTF8(text, out, size);
+  return out;
+});
+
 EM_JS(void, DfShowMessage, (const char* text), {
   const line = UTF8ToString(text);
   console.error("dudeforge: " + line);
@@ -167,6 +176,13 @@ void PublishEnd(int code) { DfPublishEnd(code); }
 
 void UseVibration() {
   if (DfHasVibration()) Haptics::SetMotor(&Vibrate);
+}
+
+std::string BrowserLanguage() {
+  char* text = DfBrowserLanguage();
+  std::string out(text ? text : "");
+  std::free(text);
+  return out;
 }
 
 }  // namespace df::web

@@ -37,6 +37,9 @@ void PublishFrame(long long frames, double gameTime);
 // window.dudeforge.done and .code: the run ended.
 void PublishEnd(int code);
 
+// The browser's preferred language ("es-ES"), "" when it names none.
+[[nodiscard]] std::string BrowserLanguage();
+
 // Installs the phone's vibration motor for Haptics where the browser has the Vibration API.
 void UseVibration();
 

@@ -252,6 +252,12 @@ TEST(Pause, KeysAndThePauseButton) {
   EXPECT_TRUE(gm->CheckState(GameState::Pause));
   run.Key(Key::Pause);
   EXPECT_TRUE(gm->CheckState(GameState::Play));
+  run.Key(Key::Pause);
+  run.Key(Key::Back);  // a gamepad's B
+  EXPECT_TRUE(gm->CheckState(GameState::Play)) << "back from the pause panel resumes";
+  run.Key(Key::Back);
+  EXPECT_TRUE(gm->CheckState(GameState::Play)) << "and in play it does nothing";
+  EXPECT_FALSE(Application::quitRequested());
 
   Input::Push({PointerEvent::Kind::Down, run.CentreOf("PauseButton")});
   run.Frames(1);

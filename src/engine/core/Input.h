@@ -13,8 +13,9 @@
 namespace df {
 
 // The keys the game reads. Submit is Space or Enter; Up, Left, Right, Down also stand for
-// W, A, D, S. The platform maps its key codes onto these.
-enum class Key { Escape, Pause, Submit, Up, Down, Left, Right, kCount };
+// W, A, D, S. Back is a gamepad's B: it steps out like Escape but never quits. The platform
+// maps its key codes onto these.
+enum class Key { Escape, Pause, Submit, Up, Down, Left, Right, Back, kCount };
 
 struct PointerEvent {
   enum class Kind { Down, Move, Up };

@@ -1022,6 +1022,10 @@ std::map<std::string, std::int32_t> Store::All() const {
 
 void Store::SetInt(std::string_view key, std::int32_t value) {
   if (Trace::IsOpen()) Trace::Emit("prefs", {{"key", std::string(key)}, {"value", value}});
+  SetIntUntraced(key, value);
+}
+
+void Store::SetIntUntraced(std::string_view key, std::int32_t value) {
   // Memory always holds what the file will hold once the queued writes land, so a write of
   // the value already there changes nothing on disk.
   auto it = values_.find(key);

@@ -14,7 +14,10 @@
 #include "game/dude/Order.h"
 #include "game/dude/Player.h"
 #include "game/finish/StatusCheck.h"
+#include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LevelRecords.h"
 #include "game/flow/PanelManager.h"
 #include "game/ui/LevelSlider.h"
 
@@ -136,6 +139,11 @@ void WInner::GiveVerdict() {
   point_star = true;
   Trace::Emit("verdict", {{"point", point}, {"win", won}});
   if (gm) {
+    if (const LevelManager* levels = gm->levelManager.Get()) {
+      const CoinManager* coins = gm->coinManager.Get();
+      const int matched = int{j.leg} + int{j.hand} + int{j.body} + int{j.head};
+      LevelRecords::Record(levels->playedIndex, matched, coins ? coins->LevelCoin() : 0);
+    }
     if (Animator* emotion = gm->emotsi.Get()) emotion->SetBool("emo", true);
   }
 }

@@ -69,6 +69,7 @@ void RegisterFlowComponents() {
   Registry::Class<TapticManager>("TapticManager");
   Registry::Class<PauseControl>("PauseControl")
       .Field("pausePanel", &PauseControl::pausePanel)
+      .Field("levelsPanel", &PauseControl::levelsPanel)
       .Field("settingsPanel", &PauseControl::settingsPanel)
       .Field("pauseButton", &PauseControl::pauseButton)
       .Op("Pause", &PauseControl::Pause)

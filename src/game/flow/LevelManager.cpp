@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "engine/store/Prefs.h"
+#include "game/flow/GameManager.h"
 
 namespace df::game {
 
@@ -16,6 +17,7 @@ constexpr const char* kLevelKey = "Level";
 constexpr const char* kLevelIndexKey = "LevelIndex";
 constexpr const char* kSessionKey = "Session";
 constexpr const char* kLevelUpKey = "LevelUp";
+constexpr const char* kReplayKey = "ReplayLevel";
 
 int Count(const std::vector<Template>& list) { return static_cast<int>(list.size()); }
 }  // namespace
@@ -27,10 +29,22 @@ GameObject* LevelManager::SpawnLevel() {
     Log::Error("LevelManager: no regular levels are listed; no level is spawned");
     return nullptr;
   }
+  if (Prefs::HasKey(kReplayKey)) {
+    const int wanted = Prefs::GetInt(kReplayKey, 0) - 1;
+    Prefs::DeleteKey(kReplayKey);
+    if (wanted >= 0 && wanted < ReachedCount()) {
+      isReplay = true;
+      isBonusLevel = false;
+      playedIndex = wanted;
+      Trace::Emit("level", {{"index", wanted}, {"bonus", false}, {"replay", true}});
+      return Instantiate(levels[static_cast<std::size_t>(wanted)], Vec3{0, 0, 0}, math::kIdentity);
+    }
+  }
   CheckBonusLevel();
   const int index = FindLevelIndex();
   const Template& level = isBonusLevel ? bonusLevels[static_cast<std::size_t>(index)]
                                        : levels[static_cast<std::size_t>(index)];
+  playedIndex = isBonusLevel ? -1 : index;
   Trace::Emit("level", {{"index", index}, {"bonus", isBonusLevel}});
   return Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
 }
@@ -96,6 +110,10 @@ int LevelManager::GenerateRandomIndex() const {
 }
 
 void LevelManager::SaveLevel() {
+  if (isReplay) {
+    LevelUp(true);
+    return;
+  }
   if (!isBonusLevel) {
     const int level = GetLevel() + 1;
     Prefs::SetInt(kLevelKey, level);
@@ -104,6 +122,16 @@ void LevelManager::SaveLevel() {
   }
   Prefs::SetInt(kSessionKey, GetSession() + 1);
   LevelUp(true);
+}
+
+int LevelManager::ReachedCount() const { return std::clamp(GetLevel(), 0, Count(levels)); }
+
+bool LevelManager::ReplayLevel(int index) {
+  if (index < 0 || index >= ReachedCount()) return false;
+  Prefs::SetInt(kReplayKey, index + 1);
+  LevelUp(true);
+  if (GameManager* gm = GameManager::Instance()) gm->SetState(GameState::Replay);
+  return true;
 }
 
 int LevelManager::GetLevel() const { return Prefs::GetInt(kLevelKey, 1); }

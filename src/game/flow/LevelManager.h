@@ -19,6 +19,13 @@
 //     indexes from `randomIndex` to the end, or `randomIndex` outside the list) is clamped to
 //     the list and its draw accepted as is.
 // Each spawn writes a `level` {index, bonus} trace event.
+//
+// Replays (the levels panel): ReplayLevel asks for regular level `index` at the next load
+// ("ReplayLevel" = index + 1 in the store, taken when the level is spawned, so a quit during
+// it goes back to the player's own level). A replay spawns that level, pays its coins as any
+// level does, and is no step of the progression: its win changes neither "Level",
+// "LevelIndex" nor "Session" (so the bonus cadence stays), and it earns no key. Its trace
+// event is `level` {index, bonus, replay: true}.
 
 #include <vector>
 
@@ -33,6 +40,8 @@ class LevelManager : public Component {
   std::vector<Template> bonusLevels;  // bonus levels, drawn at random
   int randomIndex = 0;                // lowest index the random draw may pick
   bool isBonusLevel = false;          // computed when the level is spawned
+  bool isReplay = false;              // computed when the level is spawned
+  int playedIndex = -1;               // the regular index spawned; -1 for a bonus level or none
   bool hasBonusLevel = false;
   int bonusLevelStep = 3;
 
@@ -48,6 +57,11 @@ class LevelManager : public Component {
   void LevelUp(bool state);            // stores "LevelUp" as 1 or 0
   [[nodiscard]] bool IsLevelUp() const;  // stored "LevelUp" equals 1
   [[nodiscard]] bool IsBonusLevel() const noexcept { return isBonusLevel; }
+  // The regular levels reached so far: the first `ReachedCount()` of the list.
+  [[nodiscard]] int ReachedCount() const;
+  // Reloads the scene into a replay of regular level `index` (reached ones only), skipping the
+  // home panel. False, changing nothing, for an index not reached.
+  bool ReplayLevel(int index);
 
   [[nodiscard]] int GetSession() const;     // stored "Session", default 1
   [[nodiscard]] int GetLevelIndex() const;  // stored "LevelIndex", default 0
