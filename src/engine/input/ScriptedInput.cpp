@@ -35,7 +35,7 @@ Vec2 ReadPoint(const nlohmann::json& v, const std::string& file, const std::stri
   return {static_cast<float>(x), static_cast<float>(y)};
 }
 
-constexpr const char* kKeyNames[] = {"Escape", "Pause", "Submit", "Up", "Down", "Left", "Right"};
+constexpr const char* kKeyNames[] = {"Escape", "Pause", "Submit", "Up", "Down", "Left", "Right", "Back"};
 static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::kCount));
 
 const char* KeyName(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
