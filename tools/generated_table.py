@@ -19,6 +19,7 @@ import argparse
 import concurrent.futures
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -31,6 +32,7 @@ def run(program, args, data):
     trace = os.path.join(data, "trace.jsonl")
     if os.path.exists(trace):
         os.remove(trace)
+    shutil.rmtree(os.path.join(data, "store"), ignore_errors=True)  # every run starts afresh
     p = subprocess.run([program, "--headless", "--data-dir", os.path.join(data, "store"),
                         "--trace", trace] + args, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
@@ -39,6 +41,16 @@ def run(program, args, data):
         with open(trace) as f:
             events = [json.loads(line) for line in f]
     return p.returncode, events
+
+
+def first_attempt(events):
+    """Whether the first attempt was won (a death ends it as a loss)."""
+    for e in events:
+        if e["ev"] == "verdict":
+            return e["win"]
+        if e["ev"] == "state" and e["state"] == "GameOver":
+            return False
+    return False
 
 
 def outcome(events, name):
@@ -98,7 +110,7 @@ def check(program, seed, difficulty, error, checks, bonus):
         _, events = run(program, ["--autoplay", "--levels", "1", "--steer-error", str(error),
                                   "--seed", str(seed), "--level", level], data)
         won = outcome(events, os.path.basename(level))[0]
-        return won, faults
+        return won, faults, first_attempt(events)
 
 
 def ranks(values):
@@ -138,19 +150,21 @@ def main():
                 for d in diffs for s in seeds}
         results = {k: f.result() for k, f in jobs.items()}
 
-    print(f"| difficulty | levels | win rate under error (±{a.error:g}) | failed checks |")
-    print("|---|---|---|---|")
+    print(f"| difficulty | levels | win rate under error (±{a.error:g}) | first attempts won | failed checks |")
+    print("|---|---|---|---|---|")
     xs, ys = [], []
     for d in diffs:
         wins = sum(1 for s in seeds if results[(d, s)][0])
         failed = sum(1 for s in seeds if results[(d, s)][1])
-        print(f"| {d:g} | {len(seeds)} | {100 * wins / len(seeds):.0f} % | {failed} |")
+        first = sum(1 for s in seeds if results[(d, s)][2])
+        print(f"| {d:g} | {len(seeds)} | {100 * wins / len(seeds):.0f} % | "
+              f"{100 * first / len(seeds):.0f} % | {failed} |")
     # The correlation over levels: one point per level, its difficulty against won or not,
     # and over the difficulties' rates.
     rates = [sum(1 for s in seeds if results[(d, s)][0]) / len(seeds) for d in diffs]
     if len(diffs) > 1:
         print(f"\nrank correlation of difficulty and win rate: {spearman(diffs, rates):.2f}")
-    for (d, s), (_, faults) in sorted(results.items()):
+    for (d, s), (_, faults, _) in sorted(results.items()):
         for fault in faults:
             print(f"seed {s}, difficulty {d:g}: {fault}   "
                   f"({a.program} --generate-level {s} --difficulty {d:g}{' --bonus' if a.bonus else ''})")

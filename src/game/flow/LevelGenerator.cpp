@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -91,6 +92,9 @@ struct Step {
 struct Path {
   std::vector<Point> points;
   int length = 0;  // along the chords; the curve through the points is a little longer
+  // Stretches that rise or fall (from, to along the chords): saws keep off them, as the dude
+  // running over a crest or down a slope does not hold its lane as closely.
+  std::vector<std::pair<int, int>> slopes;
 };
 
 // The shapes a stretch of path takes. `safe` keeps to shapes that never turn back.
@@ -186,6 +190,7 @@ Path MakePath(std::uint32_t seed, int target) {
       if (shape.empty()) shape = {{0, std::max(150, target - kFinishStretch - path.length), 0}};
       for (const Step& step : shape) {
         heading += step.turn;
+        if (step.rise != 0) path.slopes.push_back({path.length, path.length + step.length});
         const Point& last = path.points.back();
         path.points.push_back({last.x + step.length * Sin(heading) / 1000, last.y + step.rise,
                                last.z + step.length * Cos(heading) / 1000});
@@ -225,7 +230,7 @@ std::string TemplateOf(const std::string& kind) {
 struct Piece {
   std::vector<Item> items;
   int length = 0;
-  int after = 60;  // a row keeps 6 units from a saw
+  int after = 0;  // (a row keeps at least 6 units from it whatever this says)
 };
 
 enum class Kind {
@@ -274,15 +279,15 @@ Piece MakePiece(Kind kind, LevelRandom& r, Plan& p) {
       saw(0, 26 * s);
       break;
     case Kind::Slots:
-      saw(0, -33);
+      saw(0, -34);
       saw(0, 0);
-      saw(0, 33);
+      saw(0, 34);
       break;
     case Kind::PairThenCentre:
-      saw(0, -16);
-      saw(0, 16);
-      saw(70, 0);
-      piece.length = 70;
+      saw(0, -17);
+      saw(0, 17);
+      saw(110, 0);
+      piece.length = 110;
       break;
     case Kind::JumpWall:
       // A dude with legs flies over the wall behind the pad; one without is cut.
@@ -291,7 +296,7 @@ Piece MakePiece(Kind kind, LevelRandom& r, Plan& p) {
       saw(50, 0);
       saw(50, 26);
       piece.length = 50;
-      piece.after = 130;  // the flight lands about 14.7 on
+      piece.after = 170;  // the flight lands about 14.7 on; then room to choose a lane
       ++p.jumps;
       break;
     case Kind::Gravity:
@@ -362,18 +367,18 @@ Kind ChooseKind(LevelRandom& r, const Plan& p) {
                {Kind::HeadMagnet, p.headSeen && p.magnets < 3 ? 12 : 0},
                {Kind::HandMagnet, p.handSeen && p.magnets < 3 ? 12 : 0}};
   } else {
-    weights = {{Kind::SideSaw, 300 - 220 * d / 1000},
-               {Kind::CentreSaw, 180 - 120 * d / 1000},
-               {Kind::Slalom, 160},
-               {Kind::Pair, 60 + 200 * d / 1000},
-               {Kind::OneLane, 60 + 160 * d / 1000},
-               {Kind::Slots, 10 + 280 * d / 1000},
-               {Kind::PairThenCentre, 10 + 220 * d / 1000},
+    weights = {{Kind::SideSaw, 300 - 280 * d / 1000},
+               {Kind::CentreSaw, 180 - 160 * d / 1000},
+               {Kind::Slalom, 160 - 100 * d / 1000},
+               {Kind::Pair, 60 + 300 * d / 1000},
+               {Kind::OneLane, 60 + 200 * d / 1000},
+               {Kind::Slots, 10 + 400 * d / 1000},
+               {Kind::PairThenCentre, 10 + 300 * d / 1000},
                {Kind::JumpWall, p.jumps < 2 ? 110 : 0},
                {Kind::Gravity, p.gravity < 1 ? 80 : 0},
                {Kind::Hang, p.handSeen && !p.hangUsed ? 150 : 0},
-               {Kind::HeadMagnet, p.headSeen && p.magnets < 3 ? 80 + 60 * d / 1000 : 0},
-               {Kind::HandMagnet, p.handSeen && p.magnets < 3 ? 60 + 60 * d / 1000 : 0}};
+               {Kind::HeadMagnet, p.headSeen && p.magnets < 2 + 2 * d / 1000 ? 60 + 200 * d / 1000 : 0},
+               {Kind::HandMagnet, p.handSeen && p.magnets < 2 + 2 * d / 1000 ? 50 + 160 * d / 1000 : 0}};
   }
   int total = 0;
   for (const auto& [k, w] : weights) total += std::max(w, 0);
@@ -423,7 +428,99 @@ std::vector<RowPlan> PlanRows(LevelRandom& r, int d, bool bonus) {
       break;
     }
   }
+  // On harder levels legs lost to a saw late in the run are not given back: the last leg row
+  // stands before the last two rows.
+  if (!bonus && d >= 500) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].kind == Row::Leg) last = i;
+    }
+    while (last + 2 >= rows.size() && last > 0 && !rows[last].tempt &&
+           rows[last - 1].kind != Row::Leg && (last < 2 || rows[last - 2].kind != Row::Leg)) {
+      std::swap(rows[last], rows[last - 1]);
+      --last;
+    }
+  }
   return rows;
+}
+
+// Something the dude steers around, and how far from its centre it wants to pass.
+struct Obstacle {
+  int offset;
+  int clearance;
+};
+
+// The saws and magnets of a piece's first (or last) place along the path.
+std::vector<Obstacle> Ends(const Piece& piece, bool first) {
+  std::vector<Obstacle> out;
+  int edge = first ? 1 << 30 : -(1 << 30);
+  for (const Item& it : piece.items) {
+    const bool saw = it.kind == "saw", magnet = it.kind.rfind("magnet", 0) == 0;
+    if (!saw && !magnet) continue;
+    if (first ? it.at < edge : it.at > edge) {
+      edge = it.at;
+      out.clear();
+    }
+    if (it.at == edge) out.push_back({it.offset, saw ? 16 : 19});
+  }
+  return out;
+}
+
+// Whether a lane across the path (within 2.7 of the centre) passes all of `a` and `b` at once.
+bool OpenLane(const std::vector<Obstacle>& a, const std::vector<Obstacle>& b) {
+  for (int lane = -27; lane <= 27; ++lane) {
+    bool clear = true;
+    for (const auto* list : {&a, &b}) {
+      for (const Obstacle& o : *list) clear = clear && std::abs(lane - o.offset) >= o.clearance;
+    }
+    if (clear) return true;
+  }
+  return false;
+}
+
+bool HasSaws(const Piece& piece) {
+  return std::any_of(piece.items.begin(), piece.items.end(),
+                     [](const Item& it) { return it.kind == "saw"; });
+}
+
+// Saws keep this far from a slope's ends.
+constexpr int kSlopeMargin = 50;
+
+// Run needed to change lanes between two groups that leave no lane open together.
+constexpr int kLaneChange = 110;
+// The same when the change crosses over a saw of the first group (its lanes open only on the
+// other side of it): the dude must be well past that saw before it crosses.
+constexpr int kLaneCrossing = 160;
+
+std::vector<int> OpenLanes(const std::vector<Obstacle>& group) {
+  std::vector<int> lanes;
+  for (int lane = -27; lane <= 27; ++lane) {
+    if (OpenLane(group, {})) {
+      bool clear = true;
+      for (const Obstacle& o : group) clear = clear && std::abs(lane - o.offset) >= o.clearance;
+      if (clear) lanes.push_back(lane);
+    }
+  }
+  return lanes;
+}
+
+bool CrossesOver(const std::vector<Obstacle>& first, const std::vector<Obstacle>& second) {
+  const std::vector<int> a = OpenLanes(first), b = OpenLanes(second);
+  if (a.empty() || b.empty()) return true;
+  int from = a.front(), to = b.front(), best = 1 << 30;
+  for (int l : a) {
+    for (int m : b) {
+      if (std::abs(l - m) < best) {
+        best = std::abs(l - m);
+        from = l;
+        to = m;
+      }
+    }
+  }
+  for (const Obstacle& o : first) {
+    if (o.offset > std::min(from, to) && o.offset < std::max(from, to)) return true;
+  }
+  return false;
 }
 
 void Add(std::vector<Item>& items, const Piece& piece, int at) {
@@ -587,14 +684,14 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
     finale.items.push_back({"saw", 0, 0, ""});
     const int s = r.Chance(500) ? 1 : -1;
     if (d >= 400) {
-      finale.items.push_back({"saw", 70, -17, ""});
-      finale.items.push_back({"saw", 70, 17, ""});
-      finale.items.push_back({"saw", 140, 0, ""});
-      finale.length = 140;
+      finale.items.push_back({"saw", 85, -17, ""});
+      finale.items.push_back({"saw", 85, 17, ""});
+      finale.items.push_back({"saw", 170, 0, ""});
+      finale.length = 170;
     } else {
-      finale.items.push_back({"saw", 70, 25 * s, ""});
-      finale.items.push_back({"saw", 140, 0, ""});
-      finale.length = 140;
+      finale.items.push_back({"saw", 80, 25 * s, ""});
+      finale.items.push_back({"saw", 160, 0, ""});
+      finale.length = 160;
     }
   }
 
@@ -607,7 +704,9 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
   const int stretches = static_cast<int>(rows.size()) - 1 - twins;
   const int lastRowAt = contentEnd - finale.length - 60 - r.Range(0, 40);
   const int gap = std::max(160, (lastRowAt - kFirstRow - twins * kTwinGap) / std::max(stretches, 1));
-  const int spacing = 130 - 60 * d / 1000 + r.Range(0, 31);
+  const int spacing = 130 - 80 * d / 1000 + r.Range(0, 31);
+  // Room between a row and the hazards after it: time to steer from the gate taken.
+  const int rowClear = 80;
   const int density = bonus ? 700 : 550 + 450 * d / 1000;  // chance of a piece where one fits
 
   int at = kFirstRow;
@@ -625,7 +724,9 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
     plan.nextRowKnown = true;
     // Pieces between this row and the next, each keeping its room after it.
     const int next = at + gap;
-    int cursor = at + 60;
+    int cursor = at + rowClear;
+    std::vector<Obstacle> previous;
+    int previousEnd = 0;
     for (int tries = 0; tries < 12; ++tries) {
       if (!r.Chance(density)) {
         cursor += spacing / 2;
@@ -634,7 +735,20 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
       Plan trial = plan;
       LevelRandom look = r;
       const Piece piece = MakePiece(ChooseKind(look, trial), look, trial);
-      if (cursor + piece.length + piece.after > next) {
+      // Two groups that leave no lane open between them stand far enough apart to change
+      // lanes between them.
+      if (!previous.empty() && !OpenLane(previous, Ends(piece, true))) {
+        const bool across = CrossesOver(previous, Ends(piece, true));
+        cursor = std::max(cursor, previousEnd + (across ? kLaneCrossing : kLaneChange));
+      }
+      if (HasSaws(piece)) {
+        for (const auto& [from, to] : path.slopes) {
+          if (cursor + piece.length >= from - kSlopeMargin && cursor <= to + kSlopeMargin) {
+            cursor = std::max(cursor, to + kSlopeMargin);
+          }
+        }
+      }
+      if (cursor + piece.length + std::max(piece.after, 60) > next) {
         if (cursor + 60 > next) break;
         r.Next();  // another draw next time
         continue;
@@ -642,11 +756,13 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
       r = look;
       plan = trial;
       Add(items, piece, cursor);
+      previous = Ends(piece, false);
+      previousEnd = cursor + piece.length;
       cursor += piece.length + std::max(piece.after, spacing);
     }
     at = next;
   }
-  Add(items, finale, std::max(at + 60, contentEnd - finale.length));
+  Add(items, finale, std::max(at + rowClear, contentEnd - finale.length));
 
   AddCoins(r, items, bonus, finish);
   AddScenery(r, items, bonus, finish);
