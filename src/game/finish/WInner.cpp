@@ -15,6 +15,7 @@
 #include "game/dude/Player.h"
 #include "game/finish/StatusCheck.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/ui/LevelSlider.h"
 
@@ -135,6 +136,9 @@ void WInner::GiveVerdict() {
   if (gm) (won ? gm->win : gm->lose) = true;
   point_star = true;
   Trace::Emit("verdict", {{"point", point}, {"win", won}});
+  if (LevelManager* levels = gm ? gm->levelManager.Get() : nullptr) {
+    levels->RecordResult(static_cast<int>(point));
+  }
   if (gm) {
     if (Animator* emotion = gm->emotsi.Get()) emotion->SetBool("emo", true);
   }

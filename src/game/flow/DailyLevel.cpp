@@ -72,7 +72,7 @@ int DailyLevel::Difficulty(int day) {
 }
 
 std::string DailyLevel::Generate(int day) {
-  LevelRequest request;
+  LevelRequest request;  // as GeneratedLevels::Daily asks for it
   request.seed = Seed(day);
   request.difficulty = Difficulty(day);
   request.name = "Daily_" + FormatDate(day);
