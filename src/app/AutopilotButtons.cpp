@@ -11,12 +11,14 @@
 namespace df::app {
 namespace {
 
-// Buttons a player who wants to get on with the game leaves alone: the pause button and the
-// way into the settings.
+// Buttons a player who wants to get on with the game leaves alone: the pause button, the way
+// into the settings and the level of the day.
 bool AsideFromPlay(const Button& button) {
   if (button.onClick.empty()) return false;
   for (const ButtonBinding& b : button.onClick) {
-    if (b.operation != "Pause" && b.operation != "OpenSettings") return false;
+    if (b.operation != "Pause" && b.operation != "OpenSettings" && b.operation != "PlayDaily") {
+      return false;
+    }
   }
   return true;
 }

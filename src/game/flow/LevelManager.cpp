@@ -108,13 +108,27 @@ int LevelManager::DifficultyForLevel(int level) const {
 
 void LevelManager::ArmDaily(int day) { Prefs::SetInt(kDailyPlayKey, day); }
 
+int LevelManager::DailyBest(int day) const {
+  return Prefs::GetInt(kDailyBestDayKey, 0) == day ? Prefs::GetInt(kDailyBestKey, 0) : -1;
+}
+
+int LevelManager::DailyStreak(int today) const {
+  const int last = Prefs::GetInt(kDailyLastDayKey, 0);
+  if (last == 0) return 0;
+  const int since = DailyLevel::DayNumber(today) - DailyLevel::DayNumber(last);
+  return since == 0 || since == 1 ? Prefs::GetInt(kDailyStreakKey, 0) : 0;
+}
+
 void LevelManager::RecordResult(int points) {
   if (daily_ != 0) RecordDaily(points);
 }
 
 void LevelManager::RecordLoss() {
   if (daily_ != 0) {
-    RecordDaily(0);  // a lost run counts as played; a judged one has its points in already
+    // A lost run counts as played (a judged one has its points in already); the replay goes
+    // back to the progression's level, and DAILY plays the day again.
+    RecordDaily(0);
+    Prefs::SetInt(kDailyPlayKey, 0);
     return;
   }
   if (!generated_ || isBonusLevel) return;

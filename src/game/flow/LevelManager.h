@@ -31,7 +31,7 @@
 // panel shows, so the next load finds it ready.
 //
 // The level of the day: ArmDaily stores the day to play ("DailyPlay", yyyymmdd); the next
-// spawn plays that day's level (DailyLevel) in place of the progression's, until it is won.
+// spawn plays that day's level (DailyLevel) in place of the progression's, for one attempt.
 // Every judged or lost attempt at it keeps the day's best part count ("DailyBest" for
 // "DailyBestDay") and the days played in a row ("DailyStreak", "DailyLastDay").
 
@@ -90,8 +90,13 @@ class LevelManager : public Component {
   void RecordLoss();
   // Records a judged attempt's part count (the finish line), for the level of the day.
   void RecordResult(int points);
-  // Plays the level of `day` (yyyymmdd) from the next spawn on.
+  // Plays the level of `day` (yyyymmdd) at the next spawn, and after a quit until that
+  // attempt ends (a win or a loss disarms it).
   void ArmDaily(int day);
+  // The best part count of `day`'s level (-1: not played that day), and the days played in a
+  // row up to `today` (0 once a day was missed).
+  [[nodiscard]] int DailyBest(int day) const;
+  [[nodiscard]] int DailyStreak(int today) const;
   // The seed and difficulty of the generated regular level numbered `level`.
   [[nodiscard]] static std::uint32_t SeedForLevel(int level);
   [[nodiscard]] int DifficultyForLevel(int level) const;
