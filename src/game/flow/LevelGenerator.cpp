@@ -110,7 +110,7 @@ std::vector<Step> Shape(LevelRandom& r, bool safe) {
       return {{s, l, 0}, {-2 * s, l, 0}, {s, l, 0}};
     }
     case 2: {  // a hill: up, across, down (at most 1 in 15)
-      const int rise = r.Range(12, 21);
+      const int rise = r.Range(12, 20);
       const int l = 300;
       const int s = r.Chance(400) ? side : 0;
       return {{s, l, rise}, {0, l, 0}, {-s, l, -rise}};
@@ -184,7 +184,7 @@ Path MakePath(std::uint32_t seed, int target) {
         shape = Shape(r, safe);
         int len = 0;
         for (const Step& step : shape) len += step.length;
-        if (path.length + len <= target - kFinishStretch + 100) break;
+        if (path.length + len <= target - kFinishStretch) break;
         shape.clear();
       }
       if (shape.empty()) shape = {{0, std::max(150, target - kFinishStretch - path.length), 0}};
@@ -201,7 +201,13 @@ Path MakePath(std::uint32_t seed, int target) {
     const Point& last = path.points.back();
     path.points.push_back(
         {last.x + rest * Sin(heading) / 1000, last.y, last.z + rest * Cos(heading) / 1000});
-    path.length += rest;
+    // The length along the chords as the points stand (each was rounded to a tenth).
+    path.length = 0;
+    for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+      const Point a = path.points[i], b = path.points[i + 1];
+      const std::int64_t dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+      path.length += static_cast<int>(ISqrt(dx * dx + dy * dy + dz * dz));
+    }
     if (KeepsAway(path.points)) return path;
   }
 }
@@ -244,8 +250,7 @@ struct Plan {
   bool handSeen = false, headSeen = false;
   bool hangUsed = false;
   int jumps = 0, gravity = 0, magnets = 0;
-  Row nextRow = Row::Head;  // the row after the stretch being filled
-  bool nextRowKnown = false;
+  bool handRowLater = false;  // a hand row stands after the stretch being filled
 };
 
 int MagnetOffset(LevelRandom& r, const Plan& p) {
@@ -312,7 +317,7 @@ Piece MakePiece(Kind kind, LevelRandom& r, Plan& p) {
       piece.items.push_back({"climb", 0, 0, ""});
       piece.items.push_back({"hang_start", 50, 0, ""});
       // A hand tearer ends the hang only where a hand row follows to give hands back.
-      const bool tear = p.nextRowKnown && p.nextRow == Row::Hand && r.Chance(600);
+      const bool tear = p.handRowLater && r.Chance(600);
       piece.items.push_back({tear ? "sens" : "stop_climb", tear ? 140 : 150, 0, ""});
       piece.length = tear ? 140 : 150;
       piece.after = 60;
@@ -660,7 +665,7 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
   LevelRandom r(Salted(request.seed, bonus ? 0x2B : 0x1A));
 
   // The length within the hand-made range: 150 to 240 units, longer when harder.
-  const int target = bonus ? r.Range(1500, 1760) : 1500 + 700 * d / 1000 + r.Range(0, 201);
+  const int target = bonus ? r.Range(1520, 1760) : 1520 + 700 * d / 1000 + r.Range(0, 181);
   const Path path = MakePath(request.seed ^ (bonus ? 0x5bd1e995u : 0u), target);
   const int finish = path.length - kFinishBeforeEnd * kUnit;
   const int contentEnd = finish - 90;
@@ -720,8 +725,8 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
       at += kTwinGap;
       continue;
     }
-    plan.nextRow = rows[i + 1].kind;
-    plan.nextRowKnown = true;
+    plan.handRowLater = std::any_of(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, rows.end(),
+                                    [](const RowPlan& row) { return row.kind == Row::Hand; });
     // Pieces between this row and the next, each keeping its room after it.
     const int next = at + gap;
     int cursor = at + rowClear;
