@@ -254,8 +254,8 @@ struct Plan {
 };
 
 int MagnetOffset(LevelRandom& r, const Plan& p) {
-  // 2.2 from the centre line when easy, 1.2 when hard.
-  const int off = 22 - 10 * p.difficulty / 1000 + r.Range(-1, 2);
+  // 2.2 from the centre line when easy, 0.6 when hard.
+  const int off = 22 - 16 * p.difficulty / 1000 + r.Range(-1, 2);
   return r.Chance(500) ? off : -off;
 }
 
@@ -382,8 +382,8 @@ Kind ChooseKind(LevelRandom& r, const Plan& p) {
                {Kind::JumpWall, p.jumps < 2 ? 110 : 0},
                {Kind::Gravity, p.gravity < 1 ? 80 : 0},
                {Kind::Hang, p.handSeen && !p.hangUsed ? 150 : 0},
-               {Kind::HeadMagnet, p.headSeen && p.magnets < 2 + 2 * d / 1000 ? 60 + 200 * d / 1000 : 0},
-               {Kind::HandMagnet, p.handSeen && p.magnets < 2 + 2 * d / 1000 ? 50 + 160 * d / 1000 : 0}};
+               {Kind::HeadMagnet, p.headSeen && p.magnets < 2 + 3 * d / 1000 ? 60 + 300 * d / 1000 : 0},
+               {Kind::HandMagnet, p.handSeen && p.magnets < 2 + 3 * d / 1000 ? 50 + 260 * d / 1000 : 0}};
   }
   int total = 0;
   for (const auto& [k, w] : weights) total += std::max(w, 0);
@@ -434,13 +434,14 @@ std::vector<RowPlan> PlanRows(LevelRandom& r, int d, bool bonus) {
     }
   }
   // On harder levels legs lost to a saw late in the run are not given back: the last leg row
-  // stands before the last two rows.
+  // stands before the last two rows (three on the hardest).
   if (!bonus && d >= 500) {
     std::size_t last = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].kind == Row::Leg) last = i;
     }
-    while (last + 2 >= rows.size() && last > 0 && !rows[last].tempt &&
+    const std::size_t behind = d >= 800 ? 3 : 2;  // rows after it
+    while (last + behind >= rows.size() && last > 0 && !rows[last].tempt &&
            rows[last - 1].kind != Row::Leg && (last < 2 || rows[last - 2].kind != Row::Leg)) {
       std::swap(rows[last], rows[last - 1]);
       --last;
@@ -711,7 +712,7 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
   const int gap = std::max(160, (lastRowAt - kFirstRow - twins * kTwinGap) / std::max(stretches, 1));
   const int spacing = 130 - 80 * d / 1000 + r.Range(0, 31);
   // Room between a row and the hazards after it: time to steer from the gate taken.
-  const int rowClear = 80;
+  const int rowClear = 100;
   const int density = bonus ? 700 : 550 + 450 * d / 1000;  // chance of a piece where one fits
 
   int at = kFirstRow;
