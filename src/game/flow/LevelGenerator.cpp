@@ -382,8 +382,8 @@ Kind ChooseKind(LevelRandom& r, const Plan& p) {
                {Kind::JumpWall, p.jumps < 2 ? 110 : 0},
                {Kind::Gravity, p.gravity < 1 ? 80 : 0},
                {Kind::Hang, p.handSeen && !p.hangUsed ? 150 : 0},
-               {Kind::HeadMagnet, p.headSeen && p.magnets < 2 + 3 * d / 1000 ? 60 + 300 * d / 1000 : 0},
-               {Kind::HandMagnet, p.handSeen && p.magnets < 2 + 3 * d / 1000 ? 50 + 260 * d / 1000 : 0}};
+               {Kind::HeadMagnet, p.headSeen && p.magnets < 2 + 4 * d / 1000 ? 60 + 500 * d / 1000 : 0},
+               {Kind::HandMagnet, p.handSeen && p.magnets < 2 + 4 * d / 1000 ? 50 + 440 * d / 1000 : 0}};
   }
   int total = 0;
   for (const auto& [k, w] : weights) total += std::max(w, 0);
