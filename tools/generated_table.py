@@ -12,7 +12,11 @@ all levels, and every level that failed a check (with the command that shows it)
 
     python3 tools/generated_table.py [--program build/dudeforge] [--seeds 40]
         [--difficulties 0,0.25,0.5,0.75,1] [--error 1.0] [--jobs 6] [--first-seed 1]
-        [--bonus] [--no-checks]
+        [--bonus] [--no-checks] [--correlation-levels 40 --error-seeds 20]
+
+With --correlation-levels N it also plays N more levels (their difficulties spread evenly over
+the list given) with --error-seeds runs each under the error, and prints the rank correlation
+between a level's difficulty and its own win rate.
 """
 
 import argparse
@@ -113,6 +117,20 @@ def check(program, seed, difficulty, error, checks, bonus):
         return won, faults, first_attempt(events)
 
 
+def level_rate(program, seed, difficulty, error, runs, bonus):
+    """The share of `runs` runs under the steering error (seeds 1..runs) that win the level."""
+    with tempfile.TemporaryDirectory() as data:
+        level = os.path.join(data, f"gen_{seed}.json")
+        gen = [program, "--generate-level", str(seed), "--difficulty", str(difficulty), "-o", level]
+        subprocess.run(gen + (["--bonus"] if bonus else []), check=True)
+        won = 0
+        for s in range(1, runs + 1):
+            _, events = run(program, ["--autoplay", "--levels", "1", "--steer-error", str(error),
+                                      "--seed", str(s), "--level", level], data)
+            won += 1 if outcome(events, os.path.basename(level))[0] else 0
+        return won / runs
+
+
 def ranks(values):
     out = []
     for v in values:
@@ -141,6 +159,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--bonus", action="store_true", help="bonus levels")
     ap.add_argument("--no-checks", action="store_true", help="only the runs under error")
+    ap.add_argument("--correlation-levels", type=int, default=0)
+    ap.add_argument("--error-seeds", type=int, default=20)
     a = ap.parse_args()
 
     diffs = [float(x) for x in a.difficulties.split(",")]
@@ -164,6 +184,13 @@ def main():
     rates = [sum(1 for s in seeds if results[(d, s)][0]) / len(seeds) for d in diffs]
     if len(diffs) > 1:
         print(f"\nrank correlation of difficulty and win rate: {spearman(diffs, rates):.2f}")
+    if a.correlation_levels:
+        levels = [(a.first_seed + 100000 + i, diffs[i % len(diffs)]) for i in range(a.correlation_levels)]
+        with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+            rates = list(pool.map(lambda x: level_rate(a.program, x[0], x[1], a.error,
+                                                       a.error_seeds, a.bonus), levels))
+        print(f"over {len(levels)} levels, {a.error_seeds} runs each: rank correlation of a "
+              f"level's difficulty and its win rate: {spearman([d for _, d in levels], rates):.2f}")
     for (d, s), (_, faults, _) in sorted(results.items()):
         for fault in faults:
             print(f"seed {s}, difficulty {d:g}: {fault}   "

@@ -435,12 +435,12 @@ std::vector<RowPlan> PlanRows(LevelRandom& r, int d, bool bonus) {
   }
   // On harder levels legs lost to a saw late in the run are not given back: the last leg row
   // stands before the last two rows (three on the hardest).
-  if (!bonus && d >= 500) {
+  if (!bonus && d >= 300) {
     std::size_t last = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].kind == Row::Leg) last = i;
     }
-    const std::size_t behind = d >= 800 ? 3 : 2;  // rows after it
+    const std::size_t behind = d >= 650 ? 3 : 2;  // rows after it
     while (last + behind >= rows.size() && last > 0 && !rows[last].tempt &&
            rows[last - 1].kind != Row::Leg && (last < 2 || rows[last - 2].kind != Row::Leg)) {
       std::swap(rows[last], rows[last - 1]);
