@@ -15,6 +15,7 @@
 #include "engine/services/ServiceRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/flow/FlowTestKit.h"
+#include "game/flow/GeneratedLevels.h"
 #include "game/flow/LevelGenerator.h"
 
 namespace df::game::test {
@@ -290,13 +291,16 @@ TEST_F(EndlessTest, PastTheListTheLevelIsGeneratedAndAQuitOrALossBringsItBack) {
   // A loss, or a scene load after a quit: the same level.
   manager->RecordLoss();
   EXPECT_EQ(Spawn(), GenName(seed));
-  // A win: the next level, a little harder.
+  // A win: the next level, a little harder, made at once so that the next load finds it ready.
+  const int made = GeneratedLevels::MadeCount();
   manager->SaveLevel();
+  EXPECT_EQ(GeneratedLevels::MadeCount(), made + 1);
   EXPECT_EQ(Stored("Level", 1), 4);
   EXPECT_EQ(static_cast<std::uint32_t>(Stored("LevelSeed", -1)), LevelManager::SeedForLevel(4));
   EXPECT_EQ(Stored("LevelDifficulty", -1),
             LevelManager::kFirstGeneratedDifficulty + LevelManager::kDifficultyPerLevel);
   EXPECT_EQ(Spawn(), GenName(Stored("LevelSeed", -1)));
+  EXPECT_EQ(GeneratedLevels::MadeCount(), made + 1) << "the spawn found it made";
 }
 
 TEST_F(EndlessTest, ThreeLossesInARowEaseTheLevelAndAWinStartsTheCountAgain) {
