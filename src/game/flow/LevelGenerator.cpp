@@ -244,6 +244,7 @@ enum class Kind {
   HeadMagnet, HandMagnet, BonusJump, BonusGravity, BonusLanes
 };
 
+// What the level holds so far, which decides what may come next.
 struct Plan {
   int difficulty = 0;
   bool bonus = false;
@@ -472,14 +473,26 @@ std::vector<Obstacle> Ends(const Piece& piece, bool first) {
   return out;
 }
 
-// Whether a lane across the path (within 2.7 of the centre) passes all of `a` and `b` at once.
+// Whether a lane (in tenths from the centre line) passes every obstacle of `group`.
+bool Clear(int lane, const std::vector<Obstacle>& group) {
+  return std::all_of(group.begin(), group.end(), [lane](const Obstacle& o) {
+    return std::abs(lane - o.offset) >= o.clearance;
+  });
+}
+
+// The lanes across the path, within 2.7 of the centre, that pass every obstacle of `group`.
+std::vector<int> OpenLanes(const std::vector<Obstacle>& group) {
+  std::vector<int> lanes;
+  for (int lane = -27; lane <= 27; ++lane) {
+    if (Clear(lane, group)) lanes.push_back(lane);
+  }
+  return lanes;
+}
+
+// Whether one lane passes all of `a` and `b` at once.
 bool OpenLane(const std::vector<Obstacle>& a, const std::vector<Obstacle>& b) {
   for (int lane = -27; lane <= 27; ++lane) {
-    bool clear = true;
-    for (const auto* list : {&a, &b}) {
-      for (const Obstacle& o : *list) clear = clear && std::abs(lane - o.offset) >= o.clearance;
-    }
-    if (clear) return true;
+    if (Clear(lane, a) && Clear(lane, b)) return true;
   }
   return false;
 }
@@ -498,18 +511,8 @@ constexpr int kLaneChange = 110;
 // other side of it): the dude must be well past that saw before it crosses.
 constexpr int kLaneCrossing = 160;
 
-std::vector<int> OpenLanes(const std::vector<Obstacle>& group) {
-  std::vector<int> lanes;
-  for (int lane = -27; lane <= 27; ++lane) {
-    if (OpenLane(group, {})) {
-      bool clear = true;
-      for (const Obstacle& o : group) clear = clear && std::abs(lane - o.offset) >= o.clearance;
-      if (clear) lanes.push_back(lane);
-    }
-  }
-  return lanes;
-}
-
+// Whether the nearest way from a lane open after `first` to one open before `second` passes
+// over one of `first`'s obstacles.
 bool CrossesOver(const std::vector<Obstacle>& first, const std::vector<Obstacle>& second) {
   const std::vector<int> a = OpenLanes(first), b = OpenLanes(second);
   if (a.empty() || b.empty()) return true;
