@@ -23,9 +23,10 @@ void HomePanel::OnEnable() {
 }
 
 std::string HomePanel::DailyLine(int best, int streak) {
-  std::string out = best < 0 ? "a new level every day" : "today's best " + std::to_string(best) + "/4";
-  if (streak > 1) out += "  ·  " + std::to_string(streak) + " days in a row";
-  return out;
+  const std::string row = std::to_string(streak) + " days in a row";
+  if (best < 0) return streak > 1 ? row + ": play today" : "a new level every day";
+  const std::string score = std::to_string(best) + "/4";
+  return streak > 1 ? "best " + score + " · " + row : "today's best " + score;
 }
 
 void HomePanel::PlayDaily() {
