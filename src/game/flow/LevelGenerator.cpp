@@ -419,6 +419,9 @@ std::vector<RowPlan> PlanRows(LevelRandom& r, int d, bool bonus) {
       const std::size_t at = static_cast<std::size_t>(r.Range(0, static_cast<int>(rows.size())));
       const bool doubled = rows[at].tempt || (at + 1 < rows.size() && rows[at + 1].tempt);
       if (doubled) continue;
+      // A bonus level's last magnets take the head and hands of a finger held still: it never
+      // wears two of either.
+      if (bonus && (rows[at].kind == Row::Head || rows[at].kind == Row::Hand)) continue;
       rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at) + 1, RowPlan{rows[at].kind, true});
       break;
     }
@@ -683,7 +686,7 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
   // magnets that reach it (a bonus level), so a finger held still loses.
   Piece finale;
   if (bonus) {
-    const int off = 10 + r.Range(0, 3);
+    const int off = 7 + r.Range(0, 3);
     const bool headFirst = r.Chance(500);
     finale.items.push_back({headFirst ? "magnet_head" : "magnet_hands", 0, off, ""});
     finale.items.push_back({headFirst ? "magnet_hands" : "magnet_head", 70, -off,
