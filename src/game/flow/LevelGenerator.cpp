@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -236,7 +237,8 @@ std::string TemplateOf(const std::string& kind) {
 struct Piece {
   std::vector<Item> items;
   int length = 0;
-  int after = 0;  // (a row keeps at least 6 units from it whatever this says)
+  int after = 0;  // (a row keeps at least kBeforeRow from it whatever this says)
+  bool narrow = false;  // leaves lanes so narrow that a gate ahead must not draw the dude yet
 };
 
 enum class Kind {
@@ -277,6 +279,7 @@ Piece MakePiece(Kind kind, LevelRandom& r, Plan& p) {
       piece.length = 60;
       break;
     case Kind::Pair:
+      piece.narrow = true;
       saw(0, -17);
       saw(0, 17);
       break;
@@ -285,11 +288,13 @@ Piece MakePiece(Kind kind, LevelRandom& r, Plan& p) {
       saw(0, 26 * s);
       break;
     case Kind::Slots:
-      saw(0, -34);
+      piece.narrow = true;
+      saw(0, -35);
       saw(0, 0);
-      saw(0, 34);
+      saw(0, 35);
       break;
     case Kind::PairThenCentre:
+      piece.narrow = true;
       saw(0, -17);
       saw(0, 17);
       saw(110, 0);
@@ -438,13 +443,13 @@ std::vector<RowPlan> PlanRows(LevelRandom& r, int d, bool bonus) {
     }
   }
   // On harder levels legs lost to a saw late in the run are not given back: the last leg row
-  // stands before the last two rows (three on the hardest).
+  // stands before the last two rows (three, and on the hardest first of all).
   if (!bonus && d >= 300) {
     std::size_t last = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (rows[i].kind == Row::Leg) last = i;
     }
-    const std::size_t behind = d >= 650 ? 3 : 2;  // rows after it
+    const std::size_t behind = d >= 900 ? rows.size() : d >= 650 ? 3 : 2;  // rows after it
     while (last + behind >= rows.size() && last > 0 && !rows[last].tempt &&
            rows[last - 1].kind != Row::Leg && (last < 2 || rows[last - 2].kind != Row::Leg)) {
       std::swap(rows[last], rows[last - 1]);
@@ -504,6 +509,12 @@ bool HasSaws(const Piece& piece) {
   return std::any_of(piece.items.begin(), piece.items.end(),
                      [](const Item& it) { return it.kind == "saw"; });
 }
+
+// The room between a piece and the row after it: the dude is through the piece before the
+// fitting gate draws it across.
+constexpr int kBeforeRow = 90;
+// After a narrow piece the next row stands beyond the autopilot's and a player's look ahead.
+constexpr int kBeforeRowNarrow = 160;
 
 // Saws keep this far from a slope's ends.
 constexpr int kSlopeMargin = 50;
@@ -739,14 +750,25 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
     int cursor = at + rowClear;
     std::vector<Obstacle> previous;
     int previousEnd = 0;
+    // On the hardest levels the last head and hand rows are followed at once by a magnet close
+    // to the centre line: a part it takes is not given back.
+    const bool lastOfKind =
+        std::none_of(rows.begin() + static_cast<std::ptrdiff_t>(i) + 1, rows.end(),
+                     [&](const RowPlan& later) { return later.kind == row.kind; });
+    std::optional<Kind> first;
+    if (!bonus && d >= 700 && lastOfKind && (row.kind == Row::Head || row.kind == Row::Hand)) {
+      first = row.kind == Row::Head ? Kind::HeadMagnet : Kind::HandMagnet;
+    }
     for (int tries = 0; tries < 12; ++tries) {
-      if (!r.Chance(density)) {
+      if (!first && !r.Chance(density)) {
         cursor += spacing / 2;
         continue;
       }
       Plan trial = plan;
       LevelRandom look = r;
-      const Piece piece = MakePiece(ChooseKind(look, trial), look, trial);
+      const Kind kind = first ? *first : ChooseKind(look, trial);
+      first.reset();
+      const Piece piece = MakePiece(kind, look, trial);
       // Two groups that leave no lane open between them stand far enough apart to change
       // lanes between them.
       if (!previous.empty() && !OpenLane(previous, Ends(piece, true))) {
@@ -760,7 +782,8 @@ std::string LevelGenerator::Generate(const LevelRequest& request) {
           }
         }
       }
-      if (cursor + piece.length + std::max(piece.after, 60) > next) {
+      const int beforeRow = piece.narrow ? kBeforeRowNarrow : kBeforeRow;
+      if (cursor + piece.length + std::max(piece.after, beforeRow) > next) {
         if (cursor + 60 > next) break;
         r.Next();  // another draw next time
         continue;
