@@ -4,7 +4,8 @@
 //   - a sample of generated levels (regular ones at three difficulties, and bonus levels): the
 //     autopilot wins each at 30, 60 and 144 frames a second without a saw's cut and the loader
 //     says nothing about it, and a finger held still in the centre does not win it;
-//   - under a steering error the easiest levels are won and the hardest less often;
+//   - under a steering error the easiest levels are won at the first attempt and the hardest
+//     clearly less often;
 //   - endless play: past the hand-made list the game plays generated levels, and a quit and a
 //     restart bring back the same one; --daily plays a day's level and keeps its best.
 // tools/generated_table.py checks hundreds of levels the same way and prints the table.
@@ -57,6 +58,15 @@ Outcome Read(const Result& r, const std::string& fileName) {
     }
   }
   return o;
+}
+
+// Whether the run's first attempt was won: its first verdict wins before any game over.
+bool FirstAttemptWon(const Result& r) {
+  for (const auto& e : Events(r.out)) {
+    if (e["ev"] == "verdict") return e["win"] == true;
+    if (e["ev"] == "state" && e["state"] == "GameOver") return false;
+  }
+  return false;
 }
 
 class GeneratedLevelRun : public AppRun {
@@ -178,9 +188,9 @@ TEST_F(GeneratedLevelRun, TheAutopilotWinsASampleOfLevelsAtEveryFrameRateAndASti
   }
 }
 
-// Under a steering error of ±1 unit (one run per level, the seed drawing the errors): the
-// easiest levels are won nearly always, the hardest clearly less often. The table over hundreds
-// of levels is the tool's (README).
+// Under a steering error of ±1 unit (one run per level, the seed drawing the errors, its first
+// attempt counted): the easiest levels are won nearly always, the hardest clearly less often.
+// The table over hundreds of levels is the tool's (README).
 TEST_F(GeneratedLevelRun, UnderASteeringErrorTheEasiestLevelsAreWonAndTheHardestLessOften) {
   constexpr int kLevels = 16;
   const char* difficulties[] = {"0", "1"};
@@ -195,7 +205,7 @@ TEST_F(GeneratedLevelRun, UnderASteeringErrorTheEasiestLevelsAreWonAndTheHardest
       const Result r = Play(files[i], "--autoplay --levels 1 --steer-error 1 --seed " +
                                           std::to_string(500 + i % kLevels),
                             "err" + std::to_string(i));
-      won[i] = r.code == 0 && Read(r, "").won ? 1 : 0;
+      won[i] = r.code == 0 && FirstAttemptWon(r) ? 1 : 0;
     }
   };
   std::vector<std::thread> pool;
@@ -206,8 +216,8 @@ TEST_F(GeneratedLevelRun, UnderASteeringErrorTheEasiestLevelsAreWonAndTheHardest
   SCOPED_TRACE("won at 0: " + std::to_string(easy) + ", at 1: " + std::to_string(hard) + " of " +
                std::to_string(kLevels));
   EXPECT_GE(easy, kLevels * 9 / 10);
-  EXPECT_LE(hard, kLevels * 8 / 10);
-  EXPECT_LE(hard + 3, easy);
+  EXPECT_LE(hard, kLevels * 7 / 10);
+  EXPECT_LE(hard + kLevels / 4, easy);
 }
 
 TEST_F(GeneratedLevelRun, PastTheHandMadeListTheGamePlaysGeneratedLevelsAndARestartBringsOneBack) {
