@@ -17,11 +17,14 @@ namespace df::app {
 namespace {
 
 // Buttons a player who wants to get on with the game leaves alone: the pause button and the
-// ways into the settings and the levels panel.
+// ways into the settings, the levels panel and the level of the day.
 bool AsideFromPlay(const Button& button) {
   if (button.onClick.empty()) return false;
   for (const ButtonBinding& b : button.onClick) {
-    if (b.operation != "Pause" && b.operation != "OpenSettings" && b.operation != "OpenLevels") return false;
+    if (b.operation != "Pause" && b.operation != "OpenSettings" && b.operation != "OpenLevels" &&
+        b.operation != "PlayDaily") {
+      return false;
+    }
   }
   return true;
 }

@@ -186,6 +186,8 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
         self->ServeLevelOverride();
       };
     }
+    // --daily: the day's level is played from the first load of the game scene on.
+    if (o.daily != 0) Prefs::SetInt("DailyPlay", o.daily);
     SceneManager::LoadScene(0);
     SceneManager::ApplyPending();
     s->ServeLevelOverride();
@@ -210,6 +212,7 @@ void Session::ServeLevelOverride() {
   manager->levels.assign(static_cast<std::size_t>(index + 1), level_);
   manager->bonusLevels.clear();
   manager->hasBonusLevel = false;
+  manager->generateLevels = false;
   manager->randomIndex = 0;
 }
 

@@ -116,6 +116,7 @@ struct QueryOption {
 constexpr QueryOption kQueryOptions[] = {
     {"autoplay", false}, {"seed", true},     {"levels", true},      {"fps", true},       {"frames", true},
     {"seconds", true},   {"trace", false},   {"dump-prefs", false}, {"dev-aids", false},
+    {"daily", true},
 };
 
 // %XX and '+' of a query component.

@@ -138,6 +138,9 @@ void WInner::GiveVerdict() {
   if (gm) (won ? gm->win : gm->lose) = true;
   point_star = true;
   Trace::Emit("verdict", {{"point", point}, {"win", won}});
+  if (LevelManager* levels = gm ? gm->levelManager.Get() : nullptr) {
+    levels->RecordResult(static_cast<int>(point));
+  }
   if (gm) {
     if (const LevelManager* levels = gm->levelManager.Get()) {
       const CoinManager* coins = gm->coinManager.Get();

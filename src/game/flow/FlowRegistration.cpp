@@ -61,6 +61,7 @@ void RegisterFlowComponents() {
       .Field("isBonusLevel", &LevelManager::isBonusLevel)
       .Field("hasBonusLevel", &LevelManager::hasBonusLevel)
       .Field("bonusLevelStep", &LevelManager::bonusLevelStep)
+      .Field("generateLevels", &LevelManager::generateLevels)
       .Op("SaveLevel", &LevelManager::SaveLevel);
   Registry::Class<CoinManager>("CoinManager")
       .Field("levelCoin", &CoinManager::levelCoin)

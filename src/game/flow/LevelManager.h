@@ -18,7 +18,22 @@
 //   - a random range that cannot give an index other than the one just played (fewer than two
 //     indexes from `randomIndex` to the end, or `randomIndex` outside the list) is clamped to
 //     the list and its draw accepted as is.
-// Each spawn writes a `level` {index, bonus} trace event.
+// Each spawn writes a `level` {index, bonus} trace event (with `seed` and `difficulty` for a
+// generated level, `daily` for the level of the day, `replay` for a replay).
+//
+// Endless play: with `generateLevels` on, once every regular level has been won the next
+// regular level is generated (LevelGenerator) instead of drawn from the list. Its seed comes
+// from the level number and its difficulty rises with it (kFirstGeneratedDifficulty, then
+// kDifficultyPerLevel a level); every kLossesToEase losses in a row it eases by kEase. Both
+// are stored ("LevelSeed", "LevelDifficulty" per mille; "LossStreak"), so a quit, a replay
+// or a loss brings back the same level. Bonus levels keep their cadence; past the list they
+// are generated too, from the session count. The level after a win is made while its
+// panel shows, so the next load finds it ready.
+//
+// The level of the day: ArmDaily stores the day to play ("DailyPlay", yyyymmdd); the next
+// spawn plays that day's level (DailyLevel) in place of the progression's, for one attempt.
+// Every judged or lost attempt at it keeps the day's best part count ("DailyBest" for
+// "DailyBestDay") and the days played in a row ("DailyStreak", "DailyLastDay").
 //
 // Replays (the levels panel): ReplayLevel asks for regular level `index` at the next load
 // ("ReplayLevel" = index + 1 in the store, taken when the level is spawned, so a quit during
@@ -27,6 +42,7 @@
 // "LevelIndex" nor "Session" (so the bonus cadence stays), and it earns no key. Its trace
 // event is `level` {index, bonus, replay: true}.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -44,6 +60,13 @@ class LevelManager : public Component {
   int playedIndex = -1;               // the regular index spawned; -1 for a bonus level or none
   bool hasBonusLevel = false;
   int bonusLevelStep = 3;
+  bool generateLevels = false;  // past the list: generated levels instead of random draws
+
+  static constexpr int kFirstGeneratedDifficulty = 400;  // per mille
+  static constexpr int kDifficultyPerLevel = 25;
+  static constexpr int kLossesToEase = 3;
+  static constexpr int kEase = 150;
+  static constexpr int kBonusDifficulty = 200;
 
   void Start() override;
 
@@ -72,6 +95,32 @@ class LevelManager : public Component {
   // A random regular index from `randomIndex` that differs from the one just played (the
   // stored index, kept inside the list) when it can.
   [[nodiscard]] int GenerateRandomIndex() const;
+
+  // Whether this attempt plays a generated level, and which (set by SpawnLevel).
+  [[nodiscard]] bool IsGeneratedLevel() const noexcept { return generated_; }
+  [[nodiscard]] bool IsDailyLevel() const noexcept { return daily_ != 0; }
+  // Records a lost attempt (the game-over panel): eases a generated level after a few losses
+  // in a row, and counts a lost attempt at the level of the day.
+  void RecordLoss();
+  // Records a judged attempt's part count (the finish line), for the level of the day.
+  void RecordResult(int points);
+  // Plays the level of `day` (yyyymmdd) at the next spawn, and after a quit until that
+  // attempt ends (a win or a loss disarms it).
+  void ArmDaily(int day);
+  // The best part count of `day`'s level (-1: not played that day), and the days played in a
+  // row up to `today` (0 once a day was missed).
+  [[nodiscard]] int DailyBest(int day) const;
+  [[nodiscard]] int DailyStreak(int today) const;
+  // The seed and difficulty of the generated regular level numbered `level`.
+  [[nodiscard]] static std::uint32_t SeedForLevel(int level);
+  [[nodiscard]] int DifficultyForLevel(int level) const;
+
+ private:
+  GameObject* SpawnGenerated(int seed, int difficulty, bool bonus);
+  void RecordDaily(int points);
+  bool generated_ = false;
+  int daily_ = 0;       // the day played, or 0
+  bool recorded_ = false;  // this attempt's daily result is in
 };
 
 }  // namespace df::game

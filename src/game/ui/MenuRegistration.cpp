@@ -23,7 +23,10 @@ void RegisterMenuComponents() {
   Registry::Class<HomePanel>("HomePanel")
       .Field("title", &HomePanel::title)
       .Field("button", &HomePanel::button)
-      .Op("Play", &HomePanel::Play);
+      .Field("dailyButton", &HomePanel::dailyButton)
+      .Field("dailyText", &HomePanel::dailyText)
+      .Op("Play", &HomePanel::Play)
+      .Op("PlayDaily", &HomePanel::PlayDaily);
   Registry::Class<HUDPanel>("HUDPanel")
       .Field("coinText", &HUDPanel::coinText)
       .Field("currentLevelText", &HUDPanel::currentLevelText)
