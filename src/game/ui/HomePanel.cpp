@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "game/flow/GameManager.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/Text.h"
 #include "game/flow/DailyLevel.h"
 #include "game/flow/LevelManager.h"
@@ -23,10 +24,14 @@ void HomePanel::OnEnable() {
 }
 
 std::string HomePanel::DailyLine(int best, int streak) {
-  const std::string row = std::to_string(streak) + " days in a row";
-  if (best < 0) return streak > 1 ? row + ": play today" : "a new level every day";
-  const std::string score = std::to_string(best) + "/4";
-  return streak > 1 ? "best " + score + " · " + row : "today's best " + score;
+  const std::string days = std::to_string(streak);
+  if (best < 0) {
+    return streak > 1 ? Localization::Format("{} days: play today", {days})
+                      : std::string(Localization::Translate("a new level every day"));
+  }
+  const std::string score = std::to_string(best);
+  return streak > 1 ? Localization::Format("best {}/4 · {} days", {score, days})
+                    : Localization::Format("today's best {}/4", {score});
 }
 
 void HomePanel::PlayDaily() {

@@ -131,8 +131,8 @@ TEST(HomeDaily, TheDailyButtonsLineShowsTheDaysBestAndTheDaysInARow) {
     const char* line;
   };
   for (const Case& c : {Case{-1, 0, "a new level every day"}, Case{-1, 1, "a new level every day"},
-                        Case{-1, 3, "3 days in a row: play today"}, Case{2, 1, "today's best 2/4"},
-                        Case{4, 2, "best 4/4 · 2 days in a row"}, Case{0, 0, "today's best 0/4"}}) {
+                        Case{-1, 3, "3 days: play today"}, Case{2, 1, "today's best 2/4"},
+                        Case{4, 2, "best 4/4 · 2 days"}, Case{0, 0, "today's best 0/4"}}) {
     EXPECT_EQ(HomePanel::DailyLine(c.best, c.streak), c.line) << c.best << " " << c.streak;
   }
 }
