@@ -218,6 +218,44 @@ TEST(StoreDiskFault, TwoFirstRunsAtOnceBothSave) {
   }
 }
 
+// A second copy of the game opens the store, saves and quits while the first still runs. The
+// first keeps its hold on the store throughout, so the second's quitting leaves the log in
+// place: what the first saves afterwards is there for the next start even when the first is
+// then killed.
+TEST(StoreDiskFault, ACopyQuittingBesideARunningOneLeavesItsSavesInPlace) {
+  TempDir dir;
+  const auto file = dir / "prefs.db";
+  Store::Open(file)->SetInt("Level", 1);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  // Both copies are children: a process must not fork while it has the store open.
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    auto store = Store::Open(file);
+    char byte = 1;
+    if (::write(toParent[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1) ::_exit(20);
+    store->SetInt("Level", 3);
+    store->Flush();
+    if (::write(toParent[1], &byte, 1) != 1) ::_exit(21);
+    for (;;) ::pause();  // killed, as a crash would end it
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
+  EXPECT_EQ(RunInChild([&] {
+              Store::Open(file)->SetInt("Coin", 5);
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+  EXPECT_EQ(::read(toParent[0], &byte, 1), 1);
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+  EXPECT_EQ(Store::Open(file)->All(), (Values{{"Coin", 5}, {"Level", 3}}));
+}
+
 // Runs a check on the store file it is given; returns a child's exit code.
 using FileCheck = std::function<int(const fs::path& file)>;
 
