@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -63,10 +66,25 @@ int OpenForReading(const std::filesystem::path& file) {
 }  // namespace
 
 std::uint32_t StoreIdInFile(const std::filesystem::path& database) {
-  const Descriptor in{OpenForReading(database)};
+  // Through SQLite's file layer, not a descriptor of our own: closing any descriptor of a file
+  // drops every POSIX lock the process holds on it, so a plain open and close would silently
+  // take away the locks of this process's own connection to the store. Another copy of the
+  // game would then see the store as unused, checkpoint it and delete its -wal, commits of
+  // ours and all. SQLite's layer keeps such a descriptor open until its connections unlock.
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (vfs == nullptr) return 0;
+  std::vector<unsigned char> handle(static_cast<std::size_t>(vfs->szOsFile));
+  auto* in = reinterpret_cast<sqlite3_file*>(handle.data());
+  std::string name = database.string();
+  name.push_back('\0');  // a name without URI parameters ends in two NULs
+  int flags = 0;
   std::array<unsigned char, 100> header{};
-  if (in.fd < 0 || !ReadAt(in.fd, header.data(), header.size(), 0)) return 0;
-  if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) return 0;
+  const bool read =
+      vfs->xOpen(vfs, name.c_str(), in, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) ==
+          SQLITE_OK &&
+      in->pMethods->xRead(in, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
+  if (in->pMethods != nullptr) in->pMethods->xClose(in);
+  if (!read || std::memcmp(header.data(), "SQLite format 3", 16) != 0) return 0;
   return Be32(header.data() + kUserVersionOffset);
 }
 
