@@ -199,6 +199,7 @@ void Session::ServeLevelOverride() {
   manager->bonusLevels.clear();
   manager->hasBonusLevel = false;
   manager->generateLevels = false;
+  manager->playDaily = false;
   manager->randomIndex = 0;
 }
 

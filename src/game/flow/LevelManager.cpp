@@ -50,7 +50,7 @@ GameObject* LevelManager::SpawnLevel() {
     return nullptr;
   }
   generated_ = false;
-  daily_ = Prefs::GetInt(kDailyPlayKey, 0);
+  daily_ = playDaily ? Prefs::GetInt(kDailyPlayKey, 0) : 0;
   recorded_ = false;
   if (daily_ != 0) {
     if (DailyLevel::DayNumber(daily_) < 0 || DailyLevel::ParseDate(DailyLevel::FormatDate(daily_)) != daily_) {

@@ -52,6 +52,7 @@ class LevelManager : public Component {
   bool hasBonusLevel = false;
   int bonusLevelStep = 3;
   bool generateLevels = false;  // past the list: generated levels instead of random draws
+  bool playDaily = true;  // an armed level of the day is played (off: the lists alone count)
 
   static constexpr int kFirstGeneratedDifficulty = 400;  // per mille
   static constexpr int kDifficultyPerLevel = 25;
