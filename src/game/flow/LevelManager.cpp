@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "engine/scene/LoadError.h"
 #include "engine/store/Prefs.h"
 #include "game/flow/DailyLevel.h"
 #include "game/flow/GeneratedLevels.h"
@@ -90,8 +91,18 @@ GameObject* LevelManager::SpawnGenerated(int seed, int difficulty, bool bonus) {
                         {"bonus", bonus},
                         {"seed", static_cast<std::uint32_t>(seed)},
                         {"difficulty", difficulty}});
-  return Instantiate(GeneratedLevels::Get(Request(seed, difficulty, bonus)), Vec3{0, 0, 0},
-                     math::kIdentity);
+  Template level;
+  try {
+    level = GeneratedLevels::Get(Request(seed, difficulty, bonus));
+  } catch (const LoadError& e) {
+    // Never expected (the generator's levels are checked in bulk), but a run goes on: the last
+    // listed level is played instead.
+    Log::Error(std::string("LevelManager: the generated level does not load (") + e.what() +
+               "); playing the last listed level");
+    generated_ = false;
+    level = levels.back();
+  }
+  return Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
 }
 
 std::uint32_t LevelManager::SeedForLevel(int level) {
