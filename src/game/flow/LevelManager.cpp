@@ -60,9 +60,17 @@ GameObject* LevelManager::SpawnLevel() {
       Prefs::SetInt(kDailyPlayKey, 0);
       daily_ = 0;
     } else {
-      isBonusLevel = false;
-      Trace::Emit("level", {{"index", GetLevelIndex()}, {"bonus", false}, {"daily", daily_}});
-      return Instantiate(GeneratedLevels::Daily(daily_), Vec3{0, 0, 0}, math::kIdentity);
+      try {
+        const Template level = GeneratedLevels::Daily(daily_);
+        isBonusLevel = false;
+        Trace::Emit("level", {{"index", GetLevelIndex()}, {"bonus", false}, {"daily", daily_}});
+        return Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
+      } catch (const LoadError& e) {
+        Log::Error(std::string("LevelManager: the level of the day does not load (") + e.what() +
+                   "); playing the progression's level");
+        Prefs::SetInt(kDailyPlayKey, 0);
+        daily_ = 0;
+      }
     }
   }
   CheckBonusLevel();
