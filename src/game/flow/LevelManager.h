@@ -17,7 +17,9 @@
 //     an index beyond the end), and the random draw after its win avoids the level played;
 //   - a random range that cannot give an index other than the one just played (fewer than two
 //     indexes from `randomIndex` to the end, or `randomIndex` outside the list) is clamped to
-//     the list and its draw accepted as is.
+//     the list and its draw accepted as is;
+//   - a generated level (or level of the day) that would not load plays the last listed level
+//     (the progression's level) instead; a stored "DailyPlay" that is not a date is cleared.
 // Each spawn writes a `level` {index, bonus} trace event (with `seed` and `difficulty` for a
 // generated level, `daily` for the level of the day).
 //
