@@ -118,17 +118,19 @@ def check(program, seed, difficulty, error, checks, bonus):
 
 
 def level_rate(program, seed, difficulty, error, runs, bonus):
-    """The share of `runs` runs under the steering error (seeds 1..runs) that win the level."""
+    """The shares of `runs` runs under the steering error (seeds 1..runs) that win the level, and
+    that win it at the first attempt."""
     with tempfile.TemporaryDirectory() as data:
         level = os.path.join(data, f"gen_{seed}.json")
         gen = [program, "--generate-level", str(seed), "--difficulty", str(difficulty), "-o", level]
         subprocess.run(gen + (["--bonus"] if bonus else []), check=True)
-        won = 0
+        won = first = 0
         for s in range(1, runs + 1):
             _, events = run(program, ["--autoplay", "--levels", "1", "--steer-error", str(error),
                                       "--seed", str(s), "--level", level], data)
             won += 1 if outcome(events, os.path.basename(level))[0] else 0
-        return won / runs
+            first += 1 if first_attempt(events) else 0
+        return won / runs, first / runs
 
 
 def ranks(values):
@@ -189,8 +191,10 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
             rates = list(pool.map(lambda x: level_rate(a.program, x[0], x[1], a.error,
                                                        a.error_seeds, a.bonus), levels))
+        ds = [d for _, d in levels]
         print(f"over {len(levels)} levels, {a.error_seeds} runs each: rank correlation of a "
-              f"level's difficulty and its win rate: {spearman([d for _, d in levels], rates):.2f}")
+              f"level's difficulty and its win rate: {spearman(ds, [r[0] for r in rates]):.2f}, "
+              f"and its first attempts won: {spearman(ds, [r[1] for r in rates]):.2f}")
     for (d, s), (_, faults, _) in sorted(results.items()):
         for fault in faults:
             print(f"seed {s}, difficulty {d:g}: {fault}   "

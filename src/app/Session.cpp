@@ -213,6 +213,7 @@ void Session::ServeLevelOverride() {
   manager->bonusLevels.clear();
   manager->hasBonusLevel = false;
   manager->generateLevels = false;
+  manager->playDaily = false;
   manager->randomIndex = 0;
 }
 

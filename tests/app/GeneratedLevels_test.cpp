@@ -273,6 +273,15 @@ TEST_F(GeneratedLevelRun, DailyPlaysTheDaysLevelAndKeepsItsBestWithoutMovingTheP
     }
   }
   EXPECT_EQ(verdicts[0], verdicts[1]);
+  // A quit during a day's level brings it back, but --level plays the file it names.
+  const std::string armed = "--data-dir '" + (dir / "armed").string() + "'";
+  ASSERT_EQ(Run("--headless --frames 3 --daily 2027-03-15 " + armed, "arm").code, 0);
+  const Outcome back = Read(Run("--headless --frames 3 --trace - " + armed, "back"), "");
+  ASSERT_EQ(back.levels.size(), 1u);
+  EXPECT_EQ(back.levels[0].value("daily", 0), 20270315);
+  const Outcome file = Read(Run("--headless --frames 3 --trace - --level levels/level_02.json " + armed, "file"), "");
+  ASSERT_EQ(file.levels.size(), 1u);
+  EXPECT_FALSE(file.levels[0].contains("daily")) << file.levels[0].dump();
 }
 
 }  // namespace

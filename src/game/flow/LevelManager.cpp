@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
+#include "engine/scene/LoadError.h"
 #include "engine/store/Prefs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/DailyLevel.h"
@@ -63,7 +64,7 @@ GameObject* LevelManager::SpawnLevel() {
     }
   }
   generated_ = false;
-  daily_ = Prefs::GetInt(kDailyPlayKey, 0);
+  daily_ = playDaily ? Prefs::GetInt(kDailyPlayKey, 0) : 0;
   recorded_ = false;
   if (daily_ != 0) {
     if (DailyLevel::DayNumber(daily_) < 0 || DailyLevel::ParseDate(DailyLevel::FormatDate(daily_)) != daily_) {
@@ -72,10 +73,18 @@ GameObject* LevelManager::SpawnLevel() {
       Prefs::SetInt(kDailyPlayKey, 0);
       daily_ = 0;
     } else {
-      isBonusLevel = false;
-      playedIndex = -1;
-      Trace::Emit("level", {{"index", GetLevelIndex()}, {"bonus", false}, {"daily", daily_}});
-      return Instantiate(GeneratedLevels::Daily(daily_), Vec3{0, 0, 0}, math::kIdentity);
+      try {
+        const Template level = GeneratedLevels::Daily(daily_);
+        isBonusLevel = false;
+        playedIndex = -1;
+        Trace::Emit("level", {{"index", GetLevelIndex()}, {"bonus", false}, {"daily", daily_}});
+        return Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
+      } catch (const LoadError& e) {
+        Log::Error(std::string("LevelManager: the level of the day does not load (") + e.what() +
+                   "); playing the progression's level");
+        Prefs::SetInt(kDailyPlayKey, 0);
+        daily_ = 0;
+      }
     }
   }
   CheckBonusLevel();
@@ -106,8 +115,18 @@ GameObject* LevelManager::SpawnGenerated(int seed, int difficulty, bool bonus) {
                         {"bonus", bonus},
                         {"seed", static_cast<std::uint32_t>(seed)},
                         {"difficulty", difficulty}});
-  return Instantiate(GeneratedLevels::Get(Request(seed, difficulty, bonus)), Vec3{0, 0, 0},
-                     math::kIdentity);
+  Template level;
+  try {
+    level = GeneratedLevels::Get(Request(seed, difficulty, bonus));
+  } catch (const LoadError& e) {
+    // Never expected (the generator's levels are checked in bulk), but a run goes on: the last
+    // listed level is played instead.
+    Log::Error(std::string("LevelManager: the generated level does not load (") + e.what() +
+               "); playing the last listed level");
+    generated_ = false;
+    level = levels.back();
+  }
+  return Instantiate(level, Vec3{0, 0, 0}, math::kIdentity);
 }
 
 std::uint32_t LevelManager::SeedForLevel(int level) {

@@ -17,7 +17,9 @@
 //     an index beyond the end), and the random draw after its win avoids the level played;
 //   - a random range that cannot give an index other than the one just played (fewer than two
 //     indexes from `randomIndex` to the end, or `randomIndex` outside the list) is clamped to
-//     the list and its draw accepted as is.
+//     the list and its draw accepted as is;
+//   - a generated level (or level of the day) that would not load plays the last listed level
+//     (the progression's level) instead; a stored "DailyPlay" that is not a date is cleared.
 // Each spawn writes a `level` {index, bonus} trace event (with `seed` and `difficulty` for a
 // generated level, `daily` for the level of the day, `replay` for a replay).
 //
@@ -61,6 +63,7 @@ class LevelManager : public Component {
   bool hasBonusLevel = false;
   int bonusLevelStep = 3;
   bool generateLevels = false;  // past the list: generated levels instead of random draws
+  bool playDaily = true;  // an armed level of the day is played (off: the lists alone count)
 
   static constexpr int kFirstGeneratedDifficulty = 400;  // per mille
   static constexpr int kDifficultyPerLevel = 25;
