@@ -92,5 +92,7 @@ function(df_web_targets)
   target_compile_definitions(dudeforge_node PRIVATE DF_VERSION="${PROJECT_VERSION}")
   set_target_properties(dudeforge_node PROPERTIES OUTPUT_NAME "dudeforge" SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
-  target_link_options(dudeforge_node PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  target_link_options(dudeforge_node PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    --pre-js "${CMAKE_SOURCE_DIR}/src/web/NodeWasm.js")
+  set_property(TARGET dudeforge_node APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/NodeWasm.js")
 endfunction()

@@ -3,8 +3,10 @@
 #include <emscripten/html5.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "web/WebCanvas.h"
+#include "web/WebPage.h"
 
 namespace df::web {
 namespace {
@@ -46,6 +48,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     const double x = static_cast<double>(t.clientX), y = static_cast<double>(t.clientY);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
       Audio::OnUserGesture();  // inside the event, where the browser allows it
+      if (Application::focused()) ResumeSound();  // the browser may have stopped it by itself
       if (!gPointer.down && Push(PointerEvent::Kind::Down, x, y)) {
         gPointer.finger = t.identifier;
         gPointer.mouse = false;
@@ -65,6 +68,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button != 0 || gPointer.down) return EM_FALSE;
       Audio::OnUserGesture();
+      if (Application::focused()) ResumeSound();
       if (Push(PointerEvent::Kind::Down, x, y)) gPointer.mouse = true;
       return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:

@@ -1,0 +1,337 @@
+#!/usr/bin/env python3
+"""The phone page under the conditions a player meets in the first days, in headless Chromium
+with a phone's viewport and touch only (and one desktop window):
+
+  links         parameters the game does not know (fbclid, utm_source) or with a malformed
+                escape start the game with one warning; ?autoplay=0 is off
+  clean-load    a normal load throws no script error and logs no console error
+  load-failure  a site copy missing its .js, .wasm or .data says on the page which file failed
+  autoplay      ?autoplay plays on a store in memory: the player's saved progress is unchanged
+  quota         with the site's storage quota tiny, the failed copy is said on the page and the
+                game plays on; the copy is made again once there is room; the page asked the
+                browser to keep its storage (navigator.storage.persist)
+  notices       without IndexedDB the notice covers no button, takes no touch (a tap on the
+                button under it works) and a tap on it puts it away; on a phone and in a wide
+                desktop window
+  sound         hidden, the page's audio context is suspended at once; shown, it runs again; a
+                context the browser stopped by itself runs again at the next touch
+  hidden-time   game time after a hide goes on from where it stood (no step for the time away)
+
+    tests/web/page_test.py SITE_DIR [--timeout S] [--only NAME,...]
+
+Exit code 0 when every check passes, 1 when one fails, 77 when Chromium is not installed or the
+site is not built.
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test  # noqa: E402
+import cdp  # noqa: E402
+from browser_test import CheckFailed, require, wait_event, load, dump_prefs, page_state  # noqa: E402
+
+PHONE = (390, 844, 3)
+SKIP = 77
+
+# Records every AudioContext the page makes, and counts the page's calls of
+# navigator.storage.persist(); run before the page's own scripts.
+RECORDER = """(() => {
+  window.__df = {contexts: [], persistCalls: 0, gameTimes: []};
+  for (const name of ['AudioContext', 'webkitAudioContext']) {
+    const Base = window[name];
+    if (!Base) continue;
+    window[name] = class extends Base {
+      constructor(...args) { super(...args); window.__df.contexts.push(this); }
+    };
+  }
+  if (navigator.storage && navigator.storage.persist) {
+    const persist = navigator.storage.persist.bind(navigator.storage);
+    navigator.storage.persist = () => { window.__df.persistCalls++; return persist(); };
+  }
+  // Every game time the page publishes, in order.
+  let gameTime;
+  const state = window.dudeforge = {};
+  Object.defineProperty(state, 'gameTime', {configurable: true, enumerable: true,
+    get() { return gameTime; },
+    set(v) { gameTime = v; const t = window.__df.gameTimes; if (t.length < 100000) t.push(v); }});
+})()"""
+
+NO_INDEXEDDB = "Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});"
+
+NOTICE_RECTS = """Array.from(document.querySelectorAll('#message p')).filter((p) =>
+    p.checkVisibility()).map((p) => { const r = p.getBoundingClientRect();
+    return {x: r.x, y: r.y, w: r.width, h: r.height, text: p.textContent}; })"""
+
+
+def overlap(a, b):
+    return (max(0, min(a["x"] + a["w"], b["x"] + b["w"]) - max(a["x"], b["x"])) *
+            max(0, min(a["y"] + a["h"], b["y"] + b["h"]) - max(a["y"], b["y"])))
+
+
+def centre(rect):
+    return rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2
+
+
+def phone_page(browser, size=PHONE):
+    page = browser.new_page()
+    page.set_phone(*size)
+    page.add_init_script(RECORDER)
+    return page
+
+
+def tap_play(page, tap):
+    """Presses the home panel's PlayButton with `tap(x, y)`; returns the HUDPanel event."""
+    rect = page.wait_for("window.dudeforge.widgetRect('PlayButton')", 20)
+    require(rect, "the home panel never showed its PlayButton")
+    mark = len(page.console)
+    tap(*centre(rect))
+    _, hud = wait_event(page, lambda e: e["ev"] == "panel" and e.get("panel") == "HUDPanel" and
+                        e.get("active") is True, 15, mark)
+    return hud
+
+
+class Checks:
+    def __init__(self, base, site, work):
+        self.base = base
+        self.site = site
+        self.work = work
+        self.profiles = 0
+
+    def browser(self, extra_args=()):
+        self.profiles += 1
+        return cdp.Browser(os.path.join(self.work, f"profile-{self.profiles}"), extra_args=extra_args)
+
+    def links(self):
+        with self.browser() as browser:
+            page = phone_page(browser)
+            seen = []
+            for query in ("?fbclid=IwAR2x_Yz&utm_source=news&utm_medium=social&trace",
+                          "?%ZZ&trace", "?autoplay=0&trace"):
+                load(page, self.base + query, 90)
+                time.sleep(1.0)
+                mine = [w for w in page.warnings if w.startswith("dudeforge:")]
+                require(len(mine) == 1 or (query.startswith("?autoplay") and not mine),
+                        f"{query}: wanted one warning from the game, got {mine}")
+                require(not page.errors and not page.exceptions,
+                        f"{query}: errors {page.errors + page.exceptions}")
+                seen.append(f"{query} -> {mine[0] if mine else 'no warning'}")
+            # ?autoplay=0: nobody presses PLAY, so the HUD never shows by itself.
+            _, hud = wait_event(page, lambda e: e["ev"] == "panel" and e.get("panel") == "HUDPanel"
+                                and e.get("active") is True, 6)
+            require(hud is None, "?autoplay=0 played by itself (the HUD came up unasked)")
+            return "; ".join(seen)
+
+    def clean_load(self):
+        with self.browser() as browser:
+            page = phone_page(browser)
+            load(page, self.base + "?trace", 90)
+            time.sleep(2.0)
+            require(not page.exceptions, f"script errors on a normal load: {page.exceptions}")
+            require(not page.errors, f"console errors on a normal load: {page.errors}")
+            return "no script error, no console error"
+
+    def load_failure(self):
+        out = []
+        with self.browser() as browser:
+            page = phone_page(browser)
+            for missing in ("dudeforge.data", "dudeforge.wasm", "dudeforge.js"):
+                copy = os.path.join(self.work, "site-without-" + missing)
+                shutil.copytree(self.site, copy)
+                os.remove(os.path.join(copy, missing))
+                server, base = browser_test.serve(copy)
+                try:
+                    page.navigate(base, timeout=30)
+                    said = page.wait_for(
+                        f"(document.getElementById('loading').innerText || '').includes('{missing}')", 30)
+                    text = page.evaluate("document.getElementById('loading').innerText")
+                    require(said, f"without {missing} the page shows {text!r} after 30 s")
+                    require("Loading" not in text and "Starting" not in text,
+                            f"without {missing} the page still says {text!r}")
+                    out.append(text.split("\n")[-1])
+                finally:
+                    server.shutdown()
+        return " | ".join(out)
+
+    def autoplay(self):
+        with self.browser() as browser:
+            page = phone_page(browser)
+            before = dump_prefs(page, self.base + "?dump-prefs", 90)
+            load(page, self.base + "?autoplay&levels=1&trace", 90)
+            done = page.wait_for("window.dudeforge.done === true", 240, interval=0.5)
+            require(done, f"?autoplay&levels=1 did not finish; page: {page_state(page)}")
+            require(page.evaluate("window.dudeforge.code") == 0, "?autoplay&levels=1 failed")
+            time.sleep(1.5)
+            after = dump_prefs(page, self.base + "?dump-prefs", 90)
+            require(after.get("Level") == before.get("Level"),
+                    f"the bot's run changed the stored Level: {before} -> {after}")
+            return f"stored before {before}, after {after}"
+
+    def quota(self):
+        with self.browser() as browser:
+            page = phone_page(browser)
+            origin = self.base.rstrip("/")
+            # The quota is set for an origin the browser has met (a look at the store writes
+            # nothing).
+            dump_prefs(page, self.base + "?dump-prefs", 90)
+            page.call("Storage.overrideQuotaForOrigin", {"origin": origin, "quotaSize": 20000})
+            load(page, self.base + "?trace", 90)
+            said = page.wait_for("Array.from(document.querySelectorAll('#message p')).map("
+                                 "(p) => p.textContent).join(' | ')", 20)
+            require(said and "progress cannot be saved" in said and "storage is full" in said,
+                    f"with a 20,000-byte quota the page says {said!r}")
+            persisted = page.evaluate("window.__df.persistCalls")
+            require(persisted >= 1, "the page never asked for persistent storage")
+            hud = tap_play(page, page.tap)
+            require(hud, "with the storage full a tap on PLAY did not start the level")
+            # Room again: the next save (hiding the page is one) makes the copy.
+            page.call("Storage.overrideQuotaForOrigin", {"origin": origin})
+            page.set_hidden(True)
+            time.sleep(1.0)
+            page.set_hidden(False)
+            gone = page.wait_for("!document.querySelector('#message p[data-key=\"storage\"]')", 10)
+            require(gone, "the storage notice stayed after a copy had room")
+            stored = dump_prefs(page, self.base + "?dump-prefs", 90)
+            require("SkinIndex" in stored, f"the copy made once there was room is not kept: {stored}")
+            return f"said {said!r}; persist() asked {persisted}x; kept after: {stored}"
+
+    def notices(self):
+        out = []
+        shapes = (("phone 390x844", lambda p: p.set_phone(*PHONE), "tap"),
+                  ("desktop 844x390", lambda p: p.set_desktop(844, 390), "click"))
+        for name, shape, how in shapes:
+            with self.browser() as browser:
+                page = browser.new_page()
+                shape(page)
+                page.add_init_script(NO_INDEXEDDB)
+                load(page, self.base + "?trace", 90)
+                notes = page.wait_for(NOTICE_RECTS, 15)
+                require(notes, f"{name}: without IndexedDB no notice shows")
+                time.sleep(1.0)  # the notice settles where the buttons are not
+                notes = page.evaluate(NOTICE_RECTS)
+                buttons = page.evaluate("dudeforge.buttonRects()")
+                require(buttons, f"{name}: the page lists no buttons")
+                covered = [b for b in buttons for n in notes if overlap(b, n) > 0]
+                require(not covered, f"{name}: the notice {notes} covers buttons {covered}")
+                press = page.tap if how == "tap" else page.click
+                hud = tap_play(page, press)
+                require(hud, f"{name}: a {how} on PLAY did not start the level")
+                note = page.evaluate(NOTICE_RECTS)
+                if note:
+                    press(*centre(note[0]))
+                    gone = page.wait_for(f"({NOTICE_RECTS}).length < {len(note)}", 5)
+                    require(gone, f"{name}: a {how} on the notice did not put it away")
+                out.append(f"{name}: notice at {[(round(n['x']), round(n['y'])) for n in notes]}")
+        return "; ".join(out)
+
+    def sound(self):
+        with self.browser() as browser:
+            page = phone_page(browser)
+            load(page, self.base + "?trace", 90)
+            require(tap_play(page, page.tap), "a tap on PLAY did not start the level")
+            states = "window.__df.contexts.map((c) => c.state)"
+            running = page.wait_for(f"{states}.length > 0 && {states}.every((s) => s === 'running')", 10)
+            require(running, f"no running audio context after the tap: {page.evaluate(states)}")
+            page.set_hidden(True)
+            time.sleep(0.5)
+            hidden = page.evaluate(states)
+            require(all(s == "suspended" for s in hidden), f"hidden, the audio contexts are {hidden}")
+            page.set_hidden(False)
+            back = page.wait_for(f"{states}.every((s) => s === 'running')", 5)
+            require(back, f"shown again, the audio contexts are {page.evaluate(states)}")
+            # The browser stops the output by itself (a call, the phone locked): a touch wakes it.
+            page.evaluate("Promise.all(window.__df.contexts.map((c) => c.suspend())).then(() => true)")
+            page.tap(PHONE[0] / 2, PHONE[1] / 2)
+            woke = page.wait_for(f"{states}.every((s) => s === 'running')", 5)
+            require(woke, f"after a touch the stopped audio contexts are {page.evaluate(states)}")
+            return f"running -> hidden {hidden} -> shown running -> stopped by the browser -> touch: running"
+
+    def hidden_time(self):
+        with self.browser() as browser:
+            page = phone_page(browser)
+            load(page, self.base + "?trace", 90)
+            time.sleep(1.0)
+            page.set_hidden(True)
+            time.sleep(0.3)
+            mark = page.evaluate("window.__df.gameTimes.length")
+            stood = page.evaluate("dudeforge.gameTime")
+            time.sleep(1.5)
+            page.set_hidden(False)
+            time.sleep(1.0)
+            times = page.evaluate(f"window.__df.gameTimes.slice({mark})")
+            later = [t for t in times if t != stood]
+            require(later, f"game time did not go on after the page was shown ({stood})")
+            step = later[0] - stood
+            require(step <= 1 / 60 + 1e-4,
+                    f"the first frame after the page came back moved game time {stood:.3f} -> "
+                    f"{later[0]:.3f} ({step * 1000:.1f} ms, more than one 60 Hz frame)")
+            return f"hidden at {stood:.3f}; first frame after: +{step * 1000:.1f} ms"
+
+
+CHECKS = ("links", "clean-load", "load-failure", "autoplay", "quota", "notices", "sound",
+          "hidden-time")
+
+
+class RunTimeout(Exception):
+    pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("site")
+    parser.add_argument("--timeout", type=float, default=900)
+    parser.add_argument("--only", help="comma-separated checks to run (default: all)")
+    args = parser.parse_args()
+    try:
+        cdp.find_chromium()
+    except cdp.BrowserNotFound as e:
+        print(f"SKIP: {e}")
+        return SKIP
+    if not os.path.isfile(os.path.join(args.site, "index.html")):
+        print(f"SKIP: {args.site} has no index.html (tools/web-build makes the site)")
+        return SKIP
+
+    def on_alarm(*_):
+        raise RunTimeout()
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(max(1, int(args.timeout)))
+    site = os.path.abspath(args.site)
+    server, base = browser_test.serve(site)
+    work = tempfile.mkdtemp(prefix="df-page-test-")
+    checks = Checks(base, site, work)
+    wanted = args.only.split(",") if args.only else CHECKS
+    failed = []
+    try:
+        for name in wanted:
+            start = time.monotonic()
+            try:
+                detail = getattr(checks, name.replace("-", "_"))()
+                print(f"PASS {name} ({time.monotonic() - start:.1f} s) {detail}", flush=True)
+            except (CheckFailed, cdp.CdpError) as e:
+                failed.append(name)
+                print(f"FAIL {name}: {e}", flush=True)
+    except RunTimeout:
+        failed.append("timeout")
+        print(f"FAIL: the whole run took longer than {args.timeout:.0f} s", flush=True)
+    except OSError:
+        failed.append("browser")
+        traceback.print_exc()
+    finally:
+        signal.alarm(0)
+        server.shutdown()
+    if failed:
+        print(f"FAILED: {', '.join(failed)} (browser profiles in {work})")
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print("all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
