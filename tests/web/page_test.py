@@ -7,6 +7,8 @@ with a phone's viewport and touch only (and one desktop window):
   clean-load    a normal load throws no script error and logs no console error
   load-failure  a site copy missing its .js, .wasm or .data says on the page which file failed
   autoplay      ?autoplay plays on a store in memory: the player's saved progress is unchanged
+  run-end       a run that ends as its first copy of the store is under way (the store closes
+                and removes its log mid-copy) reports no failure, and what it stored is kept
   quota         with the site's storage quota tiny, the failed copy is said on the page and the
                 game plays on; the copy is made again once there is room; the page asked the
                 browser to keep its storage (navigator.storage.persist)
@@ -173,6 +175,19 @@ class Checks:
                     f"the bot's run changed the stored Level: {before} -> {after}")
             return f"stored before {before}, after {after}"
 
+    def run_end(self):
+        with self.browser() as browser:
+            page = phone_page(browser)
+            page.navigate(self.base + "?frames=2&trace", timeout=30)
+            done = page.wait_for("window.dudeforge && window.dudeforge.done === true", 90)
+            require(done, f"?frames=2 did not end; page: {page_state(page)}")
+            time.sleep(2.0)
+            said = [e for e in page.errors + page.exceptions]
+            require(not said, f"a run ending during a copy reported {said}")
+            stored = dump_prefs(page, self.base + "?dump-prefs", 90)
+            require("SkinIndex" in stored, f"what the short run stored is not kept: {stored}")
+            return f"no failure reported; kept {stored}"
+
     def quota(self):
         with self.browser() as browser:
             page = phone_page(browser)
@@ -274,7 +289,7 @@ class Checks:
             return f"hidden at {stood:.3f}; first frame after: +{step * 1000:.1f} ms"
 
 
-CHECKS = ("links", "clean-load", "load-failure", "autoplay", "quota", "notices", "sound",
+CHECKS = ("links", "clean-load", "load-failure", "autoplay", "run-end", "quota", "notices", "sound",
           "hidden-time")
 
 
