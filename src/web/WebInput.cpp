@@ -23,13 +23,15 @@ struct Pointer {
 Pointer gPointer;
 
 // Pushes a pointer event at a page point in CSS pixels (the canvas fills the page from its
-// top-left corner, so page and canvas points are the same); a press outside the game area is
-// no touch. True when the event counts.
+// top-left corner, so page and canvas points are the same); a point on a bar beside the game
+// counts at the nearest edge of the game (a thumb that lands just off it still steers). True
+// when the event counts.
 bool Push(PointerEvent::Kind kind, double cssX, double cssY) {
-  bool inside = false;
-  const Vec2 p = gPointer.canvas->ToScreen(cssX, cssY, &inside);
+  const Vec2 p = gPointer.canvas->ToScreen(cssX, cssY, nullptr);
   if (kind == PointerEvent::Kind::Down) {
-    if (!inside || gPointer.down) return false;
+    // No press while the game cannot be seen (a phone held sideways): it would land once the
+    // game goes on.
+    if (!Application::focused() || gPointer.down) return false;
     gPointer.down = true;
   } else if (!gPointer.down) {
     return false;

@@ -50,6 +50,8 @@ struct Page {
   double lastFrameMs = 0;
   bool clockStopped = true;  // the next frame is the first, or the first after a hidden page
   bool visible = true;       // the page is shown
+  bool shown = true;         // ... and, on a phone, upright: the player can see the game
+  bool sideways = false;     // a phone held sideways: the game waits under a sign
   bool soundOnHold = false;  // the sound output was held for a hidden page: go on after a frame
   std::uint64_t savedFrames = 0;
   double lastSaveMs = -kSaveEveryMs;
@@ -83,20 +85,49 @@ void End() {
   PublishEnd(code);
 }
 
+// Whether the player can see the game changed. Not seen, the sound is held at once (a phone
+// runs no more frames for a hidden page, so the game would only hold it when shown again), the
+// clock stops, the finger is lifted, and the store is written out and copied.
+void SetShown(bool shown) {
+  Page& p = *gPage;
+  Application::SetFocused(shown);
+  if (shown == p.shown) return;
+  p.shown = shown;
+  if (shown) {
+    p.soundOnHold = true;
+    return;
+  }
+  p.clockStopped = true;
+  p.soundOnHold = false;
+  SuspendSound();
+  WebInput::Lift();
+  if (!p.session) return;
+  p.session->store().Flush();
+  SaveIfWritten(true);
+  RetryFailedSave();
+}
+
 void Frame() {
   Page& p = *gPage;
   const double now = emscripten_get_now();
-  if (!Application::focused()) {
+  p.canvas->Fit();
+  if (p.canvas->sideways() != p.sideways) {
+    p.sideways = p.canvas->sideways();
+    ShowUprightSign(p.sideways);
+  }
+  SetShown(p.visible && !p.sideways);
+  // Unseen, no frame runs; but the first one is drawn, so a page opened sideways shows the
+  // game under its sign.
+  if (!Application::focused() && p.runner->frame() > 0) {
     p.clockStopped = true;
     return;
   }
-  // The first frame after a hidden page lasts one nominal frame: the time the page was away
-  // is not game time.
-  p.canvas->Fit();
   if (p.runner->Done()) {
     End();
     return;
   }
+  // The first frame after a hidden page lasts one nominal frame: the time the page was away
+  // is not game time.
   float dt = p.clockStopped ? 1.0f / 60.0f : static_cast<float>((now - p.lastFrameMs) / 1000.0);
   p.clockStopped = false;
   p.lastFrameMs = now;
@@ -143,43 +174,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void DfWebStart(int kept) {
   emscripten_set_main_loop(web::Frame, 0, 0);
 }
 
-// The page was hidden (or left) or shown again. Hidden, the sound is held at once (a phone
-// runs no more frames for a hidden page, so the game would only hold it when shown again),
-// the finger is lifted, and the store is written out and copied.
+// The page was hidden (or left) or shown again.
 extern "C" EMSCRIPTEN_KEEPALIVE void DfWebSetVisible(int visible) {
   web::Page& p = *web::gPage;
   p.visible = visible != 0;
-  Application::SetFocused(p.visible);
-  if (p.visible) {
-    p.soundOnHold = true;
-    return;
-  }
-  p.clockStopped = true;
-  p.soundOnHold = false;
-  web::SuspendSound();
-  web::WebInput::Lift();
-  if (!p.session) return;
-  p.session->store().Flush();
-  web::SaveIfWritten(true);
-  web::RetryFailedSave();
-}
-
-// Where the UI object `name` is on the page, in CSS pixels: out = {x, y, width, height} from
-// the top-left. 0 when there is no such object with a rectangle. For the page's tests.
-extern "C" EMSCRIPTEN_KEEPALIVE int DfWidgetRect(const char* name, float* out) {
-  World* world = World::Current();
-  GameObject* object = world ? world->Find(name) : nullptr;
-  const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
-  if (!rect || !web::gPage->canvas) return 0;
-  UiLayout::Update(*world);
-  const UiRect r = rect->ScreenRect();
-  const Vec4 area = web::gPage->canvas->gameAreaCss();
-  const float f = area.z / static_cast<float>(std::max(1, Input::screenWidth()));
-  out[0] = area.x + r.x * f;
-  out[1] = area.y + (static_cast<float>(Input::screenHeight()) - r.yMax()) * f;
-  out[2] = r.width * f;
-  out[3] = r.height * f;
-  return 1;
+  web::SetShown(p.visible && !p.sideways);
 }
 
 // The buttons a press would reach now, in CSS pixels from the page's top-left: up to `most`

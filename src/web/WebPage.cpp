@@ -187,6 +187,11 @@ EM_JS(void, DfSoundContexts, (int resume), {
   }
 });
 
+EM_JS(void, DfShowUpright, (int on), {
+  const sign = document.getElementById("upright");
+  if (sign) sign.hidden = !on;
+});
+
 EM_JS(int, DfHasVibration, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
 
 EM_JS(void, DfVibrate, (int a, int b, int c), {
@@ -229,6 +234,7 @@ void PublishFrame(long long frames, double gameTime) { DfPublishFrame(static_cas
 void PublishEnd(int code) { DfPublishEnd(code); }
 
 void FollowVisibility() { DfFollowVisibility(); }
+void ShowUprightSign(bool on) { DfShowUpright(on ? 1 : 0); }
 void SuspendSound() { DfSoundContexts(0); }
 void ResumeSound() { DfSoundContexts(1); }
 

@@ -34,6 +34,8 @@ void RetryFailedSave();
 
 // Calls DfWebSetVisible(visible) now and on every change of the page's visibility.
 void FollowVisibility();
+// Shows or hides the "turn your phone upright" sign over the game.
+void ShowUprightSign(bool on);
 // Holds the sound output itself (the browser's audio contexts), and lets it go on. Resuming
 // also wakes a context the browser stopped by itself (a call, the phone locked); outside a
 // touch the browser may refuse, so the page's touches ask again.

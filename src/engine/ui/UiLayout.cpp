@@ -1,5 +1,6 @@
 #include "engine/ui/UiLayout.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -116,13 +117,18 @@ struct UiLayout::Walk {
 void UiLayout::Update(World& world) {
   const auto w = static_cast<float>(Input::screenWidth());
   const auto h = static_cast<float>(Input::screenHeight());
-  for (Canvas* canvas : Canvas::Sorted(world)) Update(*canvas, w, h);
+  const Vec4 inset = Input::safeInsets();
+  const UiRect safe{inset.x, inset.w, std::max(1.0f, w - inset.x - inset.z), std::max(1.0f, h - inset.y - inset.w)};
+  for (Canvas* canvas : Canvas::Sorted(world)) Update(*canvas, safe);
 }
 
-void UiLayout::Update(Canvas& canvas, float width, float height) {
+void UiLayout::Update(Canvas& canvas, float width, float height) { Update(canvas, UiRect{0.0f, 0.0f, width, height}); }
+
+void UiLayout::Update(Canvas& canvas, const UiRect& area) {
+  const float width = area.width, height = area.height;
   const float scale = canvas.ScaleFor(width, height);
   canvas.scaleFactor_ = scale;
-  canvas.screenRect_ = {0.0f, 0.0f, width, height};
+  canvas.screenRect_ = area;
   canvas.nodes_.clear();
   // A FadeGroup on the canvas's own object applies to the whole tree.
   float alpha = 1.0f;
@@ -135,8 +141,8 @@ void UiLayout::Update(Canvas& canvas, float width, float height) {
     }
   }
   Walk walk{canvas, canvas.nodes_, scale};
-  walk.Children(canvas.transform(), {0.0f, 0.0f, width / scale, height / scale}, -1, alpha,
-                raycasts, interactable);
+  walk.Children(canvas.transform(), {area.x / scale, area.y / scale, width / scale, height / scale}, -1,
+                alpha, raycasts, interactable);
 }
 
 }  // namespace df

@@ -6,6 +6,8 @@
 // changing widgets when you need rectangles before then (the renderer does before drawing).
 // Main thread only. Cost: linear in the number of UI objects, no allocation once warm.
 
+#include "engine/ui/UiRect.h"
+
 namespace df {
 
 class World;
@@ -13,10 +15,13 @@ class Canvas;
 
 class UiLayout {
  public:
-  // Lays out every canvas of `world` for the current screen size (Input::screenWidth/Height).
+  // Lays out every canvas of `world` for the current screen size (Input::screenWidth/Height),
+  // inside the screen's safe insets (Input::safeInsets).
   static void Update(World& world);
   // Lays out one canvas for a screen of `width` × `height` pixels.
   static void Update(Canvas& canvas, float width, float height);
+  // Lays out one canvas in `area` of the screen (pixels, y up).
+  static void Update(Canvas& canvas, const UiRect& area);
 
  private:
   struct Walk;
