@@ -181,6 +181,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE void DfWebSetVisible(int visible) {
   web::SetShown(p.visible && !p.sideways);
 }
 
+// Where the UI object `name` is on the page, in CSS pixels: out = {x, y, width, height} from
+// the top-left. 0 when there is no such object with a rectangle. For the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int DfWidgetRect(const char* name, float* out) {
+  World* world = World::Current();
+  GameObject* object = world ? world->Find(name) : nullptr;
+  const RectTransform* rect = object ? object->GetComponent<RectTransform>() : nullptr;
+  if (!rect || !web::gPage->canvas) return 0;
+  UiLayout::Update(*world);
+  const UiRect r = rect->ScreenRect();
+  const Vec4 area = web::gPage->canvas->gameAreaCss();
+  const float f = area.z / static_cast<float>(std::max(1, Input::screenWidth()));
+  out[0] = area.x + r.x * f;
+  out[1] = area.y + (static_cast<float>(Input::screenHeight()) - r.yMax()) * f;
+  out[2] = r.width * f;
+  out[3] = r.height * f;
+  return 1;
+}
+
 // The buttons a press would reach now, in CSS pixels from the page's top-left: up to `most`
 // of {x, y, width, height} in `out`; returns how many. For the page's notices, which keep off
 // them, and its tests.
