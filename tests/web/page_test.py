@@ -18,6 +18,10 @@ with a phone's viewport and touch only (and one desktop window):
   sound         hidden, the page's audio context is suspended at once; shown, it runs again; a
                 context the browser stopped by itself runs again at the next touch
   hidden-time   game time after a hide goes on from where it stood (no step for the time away)
+  shapes        a tall phone is filled (no bars), a tablet has side bars, a phone held sideways
+                shows the game paused under a "turn your phone upright" sign, and goes on upright
+  targets       on a 360 px wide phone every button shown is at least 44 CSS px each way (the
+                home panel's, the pause button); a press on a tablet's side bar starts the run
 
     tests/web/page_test.py SITE_DIR [--timeout S] [--only NAME,...]
 
@@ -289,8 +293,72 @@ class Checks:
             return f"hidden at {stood:.3f}; first frame after: +{step * 1000:.1f} ms"
 
 
+    def shapes(self):
+        out = []
+        with self.browser() as browser:
+            page = phone_page(browser)
+            for w, h, d, bars in ((390, 844, 3, False), (412, 915, 2.625, False), (768, 1024, 2, True)):
+                page.set_phone(w, h, d)
+                load(page, self.base + "?trace", 90)
+                area = page.evaluate("dudeforge.gameArea()")
+                filled = abs(area["x"]) < 1 and abs(area["w"] - w) < 1 and abs(area["h"] - h) < 1
+                require(filled != bars, f"{w}x{h}: game area {area}, wanted {'side bars' if bars else 'the whole page'}")
+                out.append(f"{w}x{h}: {round(area['x'])},{round(area['y'])} {round(area['w'])}x{round(area['h'])}")
+            # Sideways: the sign, and game time stands still; upright again, it goes on.
+            page.set_phone(*PHONE)
+            load(page, self.base + "?trace", 90)
+            sign = "!document.getElementById('upright').hidden"
+            require(not page.evaluate(sign), "upright, the page shows the sign")
+            page.call("Emulation.setDeviceMetricsOverride", {
+                "width": PHONE[1], "height": PHONE[0], "deviceScaleFactor": PHONE[2], "mobile": True,
+                "screenWidth": PHONE[1], "screenHeight": PHONE[0],
+                "screenOrientation": {"type": "landscapePrimary", "angle": 90}})
+            require(page.wait_for(sign, 5), "held sideways, the page shows no sign")
+            time.sleep(0.5)
+            t0 = page.evaluate("dudeforge.gameTime")
+            time.sleep(1.0)
+            t1 = page.evaluate("dudeforge.gameTime")
+            require(t1 == t0, f"held sideways, game time ran on: {t0} -> {t1}")
+            page.set_phone(*PHONE)
+            require(page.wait_for("!(" + sign + ")", 5), "upright again, the sign stays")
+            time.sleep(1.0)
+            t2 = page.evaluate("dudeforge.gameTime")
+            require(t2 > t1, f"upright again, game time stands still ({t1} -> {t2})")
+            out.append(f"sideways: sign, time {t0:.2f} -> {t1:.2f}; upright: -> {t2:.2f}")
+        return "; ".join(out)
+
+    def targets(self):
+        with self.browser() as browser:
+            page = phone_page(browser, (360, 800, 2))
+            load(page, self.base + "?trace", 90)
+            small = []
+            buttons = page.wait_for("dudeforge.buttonRects().length >= 2 && dudeforge.buttonRects()", 20)
+            small += [b for b in buttons if min(b["w"], b["h"]) < 44 - 0.01]
+            require(tap_play(page, page.tap), "a tap on PLAY did not start the level")
+            pause = page.wait_for("window.dudeforge.widgetRect('PauseButton')", 20)
+            require(pause, "the HUD shows no PauseButton")
+            if min(pause["w"], pause["h"]) < 44 - 0.01:
+                small.append(pause)
+            require(not small, f"buttons under 44 CSS px on a 360 px wide phone: {small}")
+        with self.browser() as browser:
+            page = phone_page(browser, (768, 1024, 2))
+            load(page, self.base + "?trace", 90)
+            require(tap_play(page, page.tap), "a tap on PLAY did not start the level")
+            area = page.evaluate("dudeforge.gameArea()")
+            x, y = area["x"] / 2, 512  # on the left bar
+            mark, play = len(page.console), None
+            deadline = time.monotonic() + 40
+            while play is None and time.monotonic() < deadline:
+                page.touch("start", x, y)
+                _, play = wait_event(page, lambda e: e["ev"] == "state" and e.get("state") == "Play", 2, mark)
+                page.touch("end")
+            require(play, "a press on the tablet's side bar never started the run")
+        return (f"home {[(round(b['w']), round(b['h'])) for b in buttons]}, pause "
+                f"{round(pause['w'])}x{round(pause['h'])}; a press at x={x:.0f} on the bar started the run")
+
+
 CHECKS = ("links", "clean-load", "load-failure", "autoplay", "run-end", "quota", "notices", "sound",
-          "hidden-time")
+          "hidden-time", "shapes", "targets")
 
 
 class RunTimeout(Exception):
