@@ -85,6 +85,13 @@ function(df_web_targets)
     list(APPEND page_copies "${site}/${name}")
   endforeach()
   add_custom_target(df_site_page ALL DEPENDS ${page_copies})
+  # The service worker, named after this build's files: written after the program and the page.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_target(df_site_worker ALL
+    COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/site_worker.py" "${site}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/src/web/ServiceWorker.js" "${CMAKE_SOURCE_DIR}/tools/site_worker.py"
+    COMMENT "Service worker for the site")
+  add_dependencies(df_site_worker dudeforge df_site_page)
 
   # The node program: the native command line and trace, run by CI against the native one.
   add_executable(dudeforge_node "${CMAKE_SOURCE_DIR}/src/app/main.cpp")

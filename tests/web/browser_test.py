@@ -64,11 +64,17 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
 
 def serve(site_dir):
     """Serves site_dir on 127.0.0.1 in a thread; returns (server, base URL)."""
+    server = serve_on(site_dir, 0)
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def serve_on(site_dir, port):
+    """Serves site_dir on 127.0.0.1:port (0: a free one) in a thread; returns the server."""
     handler = functools.partial(SiteHandler, directory=site_dir)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+    return server
 
 
 # ---- trace lines -------------------------------------------------------------------------------

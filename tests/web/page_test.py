@@ -18,6 +18,9 @@ with a phone's viewport and touch only (and one desktop window):
   sound         hidden, the page's audio context is suspended at once; shown, it runs again; a
                 context the browser stopped by itself runs again at the next touch
   hidden-time   game time after a hide goes on from where it stood (no step for the time away)
+  offline       after a visit the page starts with the server gone (its service worker keeps
+                the site's files); a new build served again is used from the visit after the
+                one that found it
   shapes        a tall phone is filled (no bars), a tablet has side bars, a phone held sideways
                 shows the game paused under a "turn your phone upright" sign, and goes on upright
   targets       on a 360 px wide phone every button shown is at least 44 CSS px each way (the
@@ -33,6 +36,7 @@ import argparse
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -293,6 +297,50 @@ class Checks:
             return f"hidden at {stood:.3f}; first frame after: +{step * 1000:.1f} ms"
 
 
+    def offline(self):
+        copy = os.path.join(self.work, "site-offline")
+        shutil.copytree(self.site, copy)
+        server, base = browser_test.serve(copy)
+        port = server.server_address[1]
+        cached = """(async () => { const names = (await caches.keys()).filter((n) => n.startsWith('dudeforge-'));
+            const counts = await Promise.all(names.map(async (n) => (await (await caches.open(n)).keys()).length));
+            return JSON.stringify([names, counts]); })()"""
+        marker = "document.querySelector('meta[name=df-test-build]') ? 'new' : 'old'"
+        try:
+            with self.browser() as browser:
+                page = phone_page(browser)
+                load(page, base + "?trace", 90)
+                ready = page.wait_for("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller || 'ready')", 30)
+                require(ready, "no service worker became ready")
+                files = len([f for f in os.listdir(copy) if f != "sw.js"]) + 1  # and "./"
+                full = page.wait_for(f"({cached}).then((t) => {{ const [n, c] = JSON.parse(t); "
+                                     f"return n.length === 1 && c[0] >= {files} ? t : null; }})", 60)
+                require(full, f"the site's files were not cached: {page.evaluate(cached)}")
+                first = page.evaluate(cached)
+                server.shutdown()
+                server.server_close()
+                server = None
+                load(page, base + "?trace", 90)  # no server: the first frame still comes
+                # A new build: a changed page and its worker, served again on the same address.
+                with open(os.path.join(copy, "index.html"), encoding="utf-8") as f:
+                    html = f.read()
+                with open(os.path.join(copy, "index.html"), "w", encoding="utf-8") as f:
+                    f.write(html.replace("<head>", '<head>\n<meta name="df-test-build" content="2">', 1))
+                tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "site_worker.py")
+                subprocess.run([sys.executable, tool, copy], check=True)
+                server = browser_test.serve_on(copy, port)
+                load(page, base + "?trace", 90)
+                swapped = page.wait_for(f"({cached}).then((t) => t !== {first!r} && JSON.parse(t)[0].length === 1 ? t : null)", 60)
+                require(swapped, f"the new build's cache never replaced the old one: {page.evaluate(cached)}")
+                load(page, base + "?trace", 90)
+                seen = page.evaluate(marker)
+                require(seen == "new", "the visit after the new build was found still shows the old page")
+                return f"offline reload drew; cache {first} -> {swapped}"
+        finally:
+            if server:
+                server.shutdown()
+                server.server_close()
+
     def shapes(self):
         out = []
         with self.browser() as browser:
@@ -358,7 +406,7 @@ class Checks:
 
 
 CHECKS = ("links", "clean-load", "load-failure", "autoplay", "run-end", "quota", "notices", "sound",
-          "hidden-time", "shapes", "targets")
+          "hidden-time", "offline", "shapes", "targets")
 
 
 class RunTimeout(Exception):
