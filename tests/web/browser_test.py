@@ -61,6 +61,12 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def copyfile(self, source, outputfile):
+        try:
+            super().copyfile(source, outputfile)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page went elsewhere during the download
+
 
 def serve(site_dir):
     """Serves site_dir on 127.0.0.1 in a thread; returns (server, base URL)."""
