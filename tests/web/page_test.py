@@ -21,7 +21,8 @@ with a phone's viewport and touch only (and one desktop window):
   offline       after a visit the page starts with the server gone (its service worker keeps
                 the site's files); a new build served again is used from the visit after the
                 one that found it
-  shapes        a tall phone is filled (no bars), a tablet has side bars, a phone held sideways
+  shapes        a tall phone is filled (no bars), a tablet has side bars, the HUD keeps out of a
+                notch (emulated safe-area insets), a phone held sideways
                 shows the game paused under a "turn your phone upright" sign, and goes on upright
   targets       on a 360 px wide phone every button shown is at least 44 CSS px each way (the
                 home panel's, the pause button); a press on a tablet's side bar starts the run
@@ -352,8 +353,21 @@ class Checks:
                 filled = abs(area["x"]) < 1 and abs(area["w"] - w) < 1 and abs(area["h"] - h) < 1
                 require(filled != bars, f"{w}x{h}: game area {area}, wanted {'side bars' if bars else 'the whole page'}")
                 out.append(f"{w}x{h}: {round(area['x'])},{round(area['y'])} {round(area['w'])}x{round(area['h'])}")
-            # Sideways: the sign, and game time stands still; upright again, it goes on.
+            # A notch and a home bar: the HUD keeps inside the safe area.
             page.set_phone(*PHONE)
+            try:
+                page.call("Emulation.setSafeAreaInsetsOverride", {"insets": {"top": 47, "bottom": 34}})
+                insets = True
+            except cdp.CdpError:
+                insets = False  # a browser without the override: nothing to see
+            load(page, self.base + "?trace", 90)
+            if insets:
+                require(tap_play(page, page.tap), "a tap on PLAY did not start the level")
+                bar = page.wait_for("window.dudeforge.widgetRect('LevelBar')", 10)
+                require(bar and bar["y"] >= 47, f"under a 47 px notch the HUD's level bar is at {bar}")
+                out.append(f"notch 47 px: level bar at y={bar['y']:.0f}")
+                page.call("Emulation.setSafeAreaInsetsOverride", {"insets": {}})
+            # Sideways: the sign, and game time stands still; upright again, it goes on.
             load(page, self.base + "?trace", 90)
             sign = "!document.getElementById('upright').hidden"
             require(not page.evaluate(sign), "upright, the page shows the sign")
