@@ -10,8 +10,9 @@ with a phone's viewport and touch only (and one desktop window):
   run-end       a run that ends as its first copy of the store is under way (the store closes
                 and removes its log mid-copy) reports no failure, and what it stored is kept
   quota         with the site's storage quota tiny, the failed copy is said on the page and the
-                game plays on; the copy is made again once there is room; the page asked the
-                browser to keep its storage (navigator.storage.persist)
+                game plays on and leaving the page asks first; the copy is made again once
+                there is room; the page asked the browser to keep its storage
+                (navigator.storage.persist)
   notices       without IndexedDB the notice covers no button, takes no touch (a tap on the
                 button under it works) and a tap on it puts it away; on a phone and in a wide
                 desktop window
@@ -214,6 +215,9 @@ class Checks:
             require(persisted >= 1, "the page never asked for persistent storage")
             hud = tap_play(page, page.tap)
             require(hud, "with the storage full a tap on PLAY did not start the level")
+            leaving = ("(() => { const e = new Event('beforeunload', {cancelable: true}); "
+                       "window.dispatchEvent(e); return e.defaultPrevented; })()")
+            require(page.evaluate(leaving), "with progress not saved, leaving the page does not ask first")
             # Room again: the next save (hiding the page is one) makes the copy.
             page.call("Storage.overrideQuotaForOrigin", {"origin": origin})
             page.set_hidden(True)
@@ -221,6 +225,7 @@ class Checks:
             page.set_hidden(False)
             gone = page.wait_for("!document.querySelector('#message p[data-key=\"storage\"]')", 10)
             require(gone, "the storage notice stayed after a copy had room")
+            require(not page.evaluate(leaving), "with progress saved again, leaving the page still asks")
             stored = dump_prefs(page, self.base + "?dump-prefs", 90)
             require("SkinIndex" in stored, f"the copy made once there was room is not kept: {stored}")
             return f"said {said!r}; persist() asked {persisted}x; kept after: {stored}"
