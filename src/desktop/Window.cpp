@@ -108,7 +108,12 @@ Window::~Window() {
 gl::Viewport Window::gameArea() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  return gl::Letterbox(w, h);
+  return Area(w, h);
+}
+
+gl::Viewport Window::Area(int width, int height) const {
+  // A pinned screen keeps its own shape; else a tall window is filled up to 9:22.
+  return pinned_ ? gl::Letterbox(width, height) : gl::GameArea(width, height);
 }
 
 Vec2 Window::screenSize() const {
@@ -130,7 +135,7 @@ void Window::UpdateScreenSize() {
 Vec2 Window::ToScreen(float windowX, float windowY, bool* inside) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return gl::WindowToScreen({windowX, windowY}, h, gl::Letterbox(w, h), screenSize(), inside);
+  return gl::WindowToScreen({windowX, windowY}, h, Area(w, h), screenSize(), inside);
 }
 
 void Window::SetIconOnce() {

@@ -64,7 +64,8 @@ class Window {
   // The displays' usable areas, the main display first.
   [[nodiscard]] static std::vector<Place> Displays();
 
-  // The letterboxed game area in drawable pixels (what the renderer draws into).
+  // The game area in drawable pixels (what the renderer draws into): the whole window from
+  // 9:16 to 9:22, bars beyond (gl::GameArea); 9:16 while the screen is pinned.
   [[nodiscard]] gl::Viewport gameArea() const;
   // The game's screen space in pixels, as Input reports it.
   [[nodiscard]] Vec2 screenSize() const;
@@ -84,6 +85,7 @@ class Window {
   // The window's icon, from the game's asset folder, the first time it is known.
   void SetIconOnce();
   [[nodiscard]] Vec2 ToScreen(float windowX, float windowY, bool* inside) const;
+  [[nodiscard]] gl::Viewport Area(int width, int height) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext

@@ -51,6 +51,7 @@ void Input::Reset() {
   position_ = {0, 0};
   width_ = 540;
   height_ = 960;
+  safeInsets_ = {0, 0, 0, 0};
   queue_.clear();
   keyDown_.fill(false);
   keyHeld_.fill(false);

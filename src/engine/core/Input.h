@@ -55,6 +55,11 @@ class Input {
   [[nodiscard]] static int screenWidth() noexcept { return width_; }
   [[nodiscard]] static int screenHeight() noexcept { return height_; }
   static void SetScreenSize(int width, int height) noexcept;
+  // How far in from each edge of the screen a notch, rounded corners or a home bar cover it,
+  // in pixels: x left, y top, z right, w bottom. The UI is laid out inside. 0 unless the
+  // platform says otherwise (a phone's browser); headless runs never do.
+  [[nodiscard]] static Vec4 safeInsets() noexcept { return safeInsets_; }
+  static void SetSafeInsets(Vec4 insets) noexcept { safeInsets_ = insets; }
 
   // One pointer only when off (the game switches it off); recorded for the platform layer.
   static void SetMultiTouchEnabled(bool on) noexcept { multiTouch_ = on; }
@@ -79,6 +84,7 @@ class Input {
   static inline bool down_ = false, held_ = false, up_ = false, multiTouch_ = true;
   static inline Vec2 position_{0, 0};
   static inline int width_ = 540, height_ = 960;
+  static inline Vec4 safeInsets_{0, 0, 0, 0};
   static inline std::vector<PointerEvent> queue_;
   static inline InputSource* source_ = nullptr;
 };

@@ -78,7 +78,7 @@ class Canvas : public Component {
     bool interactable, blocksRaycasts;
   };
   bool laidOut_ = false;
-  float laidWidth_ = 0.0f, laidHeight_ = 0.0f;
+  UiRect laidArea_;
   Vec2 laidReference_{0.0f, 0.0f};
   std::uint64_t laidShape_ = 0;
   std::vector<KeptRect> keptRects_;  // one per node, in node order

@@ -1,5 +1,6 @@
 #include "engine/ui/UiLayout.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -122,15 +123,17 @@ struct UiLayout::Walk {
 void UiLayout::Update(World& world) {
   const auto w = static_cast<float>(Input::screenWidth());
   const auto h = static_cast<float>(Input::screenHeight());
+  const Vec4 inset = Input::safeInsets();
+  const UiRect safe{inset.x, inset.w, std::max(1.0f, w - inset.x - inset.z), std::max(1.0f, h - inset.y - inset.w)};
   // The list keeps its room from call to call (a pass runs every frame).
   static std::vector<Canvas*> canvases;
   Canvas::Sorted(world, canvases);
-  for (Canvas* canvas : canvases) Update(*canvas, w, h);
+  for (Canvas* canvas : canvases) Update(*canvas, safe);
 }
 
-bool UiLayout::Holds(const Canvas& canvas, float width, float height) {
-  if (!canvas.laidOut_ || canvas.laidShape_ != World::shapeCount() || canvas.laidWidth_ != width ||
-      canvas.laidHeight_ != height || canvas.laidReference_ != canvas.referenceResolution) {
+bool UiLayout::Holds(const Canvas& canvas, const UiRect& area) {
+  if (!canvas.laidOut_ || canvas.laidShape_ != World::shapeCount() || !(canvas.laidArea_ == area) ||
+      canvas.laidReference_ != canvas.referenceResolution) {
     return false;
   }
   // Nothing was made, destroyed or switched since: every node's rectangle is still there.
@@ -152,18 +155,20 @@ bool UiLayout::Holds(const Canvas& canvas, float width, float height) {
   return true;
 }
 
-void UiLayout::Update(Canvas& canvas, float width, float height) {
-  if (Holds(canvas, width, height)) return;
+void UiLayout::Update(Canvas& canvas, float width, float height) { Update(canvas, UiRect{0.0f, 0.0f, width, height}); }
+
+void UiLayout::Update(Canvas& canvas, const UiRect& area) {
+  if (Holds(canvas, area)) return;
   canvas.laidOut_ = true;
   canvas.laidShape_ = World::shapeCount();
-  canvas.laidWidth_ = width;
-  canvas.laidHeight_ = height;
+  canvas.laidArea_ = area;
   canvas.laidReference_ = canvas.referenceResolution;
   canvas.keptRects_.clear();
   canvas.keptGroups_.clear();
+  const float width = area.width, height = area.height;
   const float scale = canvas.ScaleFor(width, height);
   canvas.scaleFactor_ = scale;
-  canvas.screenRect_ = {0.0f, 0.0f, width, height};
+  canvas.screenRect_ = area;
   canvas.nodes_.clear();
   // A FadeGroup on the canvas's own object applies to the whole tree.
   float alpha = 1.0f;
@@ -177,8 +182,8 @@ void UiLayout::Update(Canvas& canvas, float width, float height) {
     }
   }
   Walk walk{canvas, canvas.nodes_, scale};
-  walk.Children(canvas.transform(), {0.0f, 0.0f, width / scale, height / scale}, -1, alpha,
-                raycasts, interactable);
+  walk.Children(canvas.transform(), {area.x / scale, area.y / scale, width / scale, height / scale}, -1,
+                alpha, raycasts, interactable);
 }
 
 }  // namespace df

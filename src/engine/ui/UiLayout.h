@@ -9,6 +9,8 @@
 // nodes instead of walking the tree again.
 // Main thread only. Cost: linear in the number of UI objects, no allocation once warm.
 
+#include "engine/ui/UiRect.h"
+
 namespace df {
 
 class World;
@@ -16,15 +18,18 @@ class Canvas;
 
 class UiLayout {
  public:
-  // Lays out every canvas of `world` for the current screen size (Input::screenWidth/Height).
+  // Lays out every canvas of `world` for the current screen size (Input::screenWidth/Height),
+  // inside the screen's safe insets (Input::safeInsets).
   static void Update(World& world);
   // Lays out one canvas for a screen of `width` × `height` pixels.
   static void Update(Canvas& canvas, float width, float height);
+  // Lays out one canvas in `area` of the screen (pixels, y up).
+  static void Update(Canvas& canvas, const UiRect& area);
 
  private:
   struct Walk;
-  // Whether the canvas's last pass still holds for a screen of `width` × `height`.
-  [[nodiscard]] static bool Holds(const Canvas& canvas, float width, float height);
+  // Whether the canvas's last pass still holds for `area` of the screen.
+  [[nodiscard]] static bool Holds(const Canvas& canvas, const UiRect& area);
 };
 
 }  // namespace df
