@@ -55,7 +55,8 @@ TEST(PageQuery, SkipsWhatItDoesNotKnowInOneWarning) {
 TEST(PageQuery, EveryPageOptionIsACommandLineOption) {
   for (const PageOption& option : kPageOptions) {
     Args args{"--" + std::string(option.name)};
-    if (option.kind == PageOptionKind::Value) args.push_back("1");
+    // A value each option takes: a date for the day's level, a count for the others.
+    if (option.kind == PageOptionKind::Value) args.push_back(option.name == "daily" ? "2027-01-04" : "1");
     if (option.kind == PageOptionKind::Trace) args.push_back("-");
     const auto parsed = ParseCommandLine(args);
     EXPECT_TRUE(std::holds_alternative<Options>(parsed)) << option.name;
