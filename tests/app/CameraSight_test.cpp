@@ -44,7 +44,7 @@
 #include "engine/services/DollyCart.h"
 #include "engine/ui/Image.h"
 
-#include "GameSceneFixture.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::app {
 namespace {

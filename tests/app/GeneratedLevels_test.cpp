@@ -11,54 +11,17 @@
 // tools/generated_table.py checks hundreds of levels the same way and prints the table.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "AppRun.h"
+#include "tests/app/LevelRunKit.h"
 
 namespace {
 
 using namespace df::app::test;
-
-struct Outcome {
-  bool won = false;
-  bool cut = false;
-  bool over = false;
-  bool judged = false;
-  std::vector<std::string> aboutFile;  // log lines that name the level's file
-  std::vector<nlohmann::json> levels;  // `level` events
-};
-
-Outcome Read(const Result& r, const std::string& fileName) {
-  Outcome o;
-  for (const auto& e : Events(r.out)) {
-    if (e["ev"] == "verdict") {
-      o.judged = true;
-      o.won = o.won || e["win"] == true;
-    } else if (e["ev"] == "hazard" && e["tag"] == "Saw") {
-      o.cut = true;
-    } else if (e["ev"] == "state" && e["state"] == "GameOver") {
-      o.over = true;
-    } else if (e["ev"] == "level") {
-      o.levels.push_back(e);
-    } else if (e["ev"] == "log" && !fileName.empty() &&
-               e["message"].get<std::string>().find(fileName) != std::string::npos) {
-      o.aboutFile.push_back(e["message"]);
-    }
-  }
-  return o;
-}
 
 // Whether the run's first attempt was won: its first verdict wins before any game over.
 bool FirstAttemptWon(const Result& r) {
@@ -69,20 +32,8 @@ bool FirstAttemptWon(const Result& r) {
   return false;
 }
 
-class GeneratedLevelRun : public AppRun {
+class GeneratedLevelRun : public LevelFileRun {
  protected:
-  // Runs the program with `args`, its trace on stdout, output files named by `name` so runs
-  // side by side never share them.
-  Result Run(const std::string& args, const std::string& name) const {
-    const fs::path out = dir / (name + ".out"), err = dir / (name + ".err");
-    const std::string cmd = std::string("'") + DF_APP_BINARY + "' " + args + " >'" +
-                            out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
   // Writes the level of `seed` and `difficulty` ("--bonus" in `more` for a bonus level) and
   // returns its path.
   fs::path Generate(int seed, const std::string& difficulty, const std::string& more = "") const {
@@ -92,16 +43,6 @@ class GeneratedLevelRun : public AppRun {
                          "gen" + std::to_string(seed));
     EXPECT_EQ(r.code, 0) << r.err;
     return file;
-  }
-  // A headless run of a level file on a store of its own.
-  Result Play(const fs::path& level, const std::string& args, const std::string& name) const {
-    const fs::path data = dir / (name + "-data");
-    fs::remove_all(data);
-    Result r = Run("--headless --trace - --level '" + level.string() + "' --data-dir '" +
-                       data.string() + "' " + args,
-                   name);
-    fs::remove_all(data);
-    return r;
   }
 };
 
@@ -156,7 +97,7 @@ TEST_F(GeneratedLevelRun, TheAutopilotWinsASampleOfLevelsAtEveryFrameRateAndASti
                                        " --seed " + std::to_string(seed),
                             "auto");
       ASSERT_EQ(r.code, 0) << r.err;
-      const Outcome o = Read(r, name);
+      const Outcome o = ReadOutcome(r, name);
       EXPECT_TRUE(o.won);
       EXPECT_FALSE(o.cut);
       EXPECT_FALSE(o.over);
@@ -166,23 +107,13 @@ TEST_F(GeneratedLevelRun, TheAutopilotWinsASampleOfLevelsAtEveryFrameRateAndASti
     // its press that starts the run, and nothing after.
     const fs::path recording = dir / "rec.jsonl";
     ASSERT_EQ(Play(level, "--autoplay --seconds 9 --seed 1 --record '" + recording.string() + "'", "rec").code, 0);
-    std::vector<nlohmann::json> downs;
-    std::istringstream lines(Slurp(recording));
-    for (std::string line; std::getline(lines, line);) {
-      const auto j = nlohmann::json::parse(line);
-      if (j.contains("down")) downs.push_back(j);
-    }
+    const std::vector<nlohmann::json> downs = Presses(recording);
     ASSERT_GE(downs.size(), 2u);
     const fs::path script = dir / "still.jsonl";
-    {
-      std::ofstream out(script);
-      out << nlohmann::json({{"t", downs[0]["t"]}, {"down", downs[0]["down"]}}).dump() << "\n"
-          << nlohmann::json({{"t", downs[0]["t"].get<double>() + 0.05}, {"up", downs[0]["down"]}}).dump() << "\n"
-          << nlohmann::json({{"t", downs[1]["t"]}, {"down", downs[1]["down"]}}).dump() << "\n";
-    }
+    WriteStillFinger(script, downs[0], downs[1]);
     const Result still = Play(level, "--seconds 80 --seed 1 --input '" + script.string() + "'", "still");
     ASSERT_EQ(still.code, 0) << still.err;
-    const Outcome o = Read(still, name);
+    const Outcome o = ReadOutcome(still, name);
     EXPECT_FALSE(o.won);
     EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
   }
@@ -199,18 +130,12 @@ TEST_F(GeneratedLevelRun, UnderASteeringErrorTheEasiestLevelsAreWonAndTheHardest
     for (int i = 0; i < kLevels; ++i) files.push_back(Generate(500 + i, d));
   }
   std::vector<int> won(files.size(), 0);
-  std::atomic<std::size_t> next{0};
-  auto worker = [&] {
-    for (std::size_t i; (i = next++) < files.size();) {
-      const Result r = Play(files[i], "--autoplay --levels 1 --steer-error 1 --seed " +
-                                          std::to_string(500 + i % kLevels),
-                            "err" + std::to_string(i));
-      won[i] = r.code == 0 && FirstAttemptWon(r) ? 1 : 0;
-    }
-  };
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) pool.emplace_back(worker);
-  for (auto& t : pool) t.join();
+  InParallel(files.size(), [&](std::size_t i) {
+    const Result r = Play(files[i], "--autoplay --levels 1 --steer-error 1 --seed " +
+                                        std::to_string(500 + i % kLevels),
+                          "err" + std::to_string(i));
+    won[i] = r.code == 0 && FirstAttemptWon(r) ? 1 : 0;
+  });
   const int easy = std::accumulate(won.begin(), won.begin() + kLevels, 0);
   const int hard = std::accumulate(won.begin() + kLevels, won.end(), 0);
   SCOPED_TRACE("won at 0: " + std::to_string(easy) + ", at 1: " + std::to_string(hard) + " of " +
@@ -226,7 +151,7 @@ TEST_F(GeneratedLevelRun, PastTheHandMadeListTheGamePlaysGeneratedLevelsAndARest
   // generated bonus level; the next is a generated regular level.
   const Result first = Run("--headless --autoplay --levels 21 --seconds 4000 --seed 4 --trace - " + data, "first");
   ASSERT_EQ(first.code, 0) << first.err;
-  const Outcome a = Read(first, "");
+  const Outcome a = ReadOutcome(first, "");
   ASSERT_FALSE(a.levels.empty());
   ASSERT_GE(a.levels.size(), 2u);
   const auto& regular = a.levels[a.levels.size() - 2];
@@ -241,7 +166,7 @@ TEST_F(GeneratedLevelRun, PastTheHandMadeListTheGamePlaysGeneratedLevelsAndARest
     SCOPED_TRACE(name);
     const Result r = Run("--headless --frames 5 --trace - " + data, "again");
     ASSERT_EQ(r.code, 0) << r.err;
-    const Outcome o = Read(r, "");
+    const Outcome o = ReadOutcome(r, "");
     ASSERT_EQ(o.levels.size(), 1u);
     EXPECT_EQ(o.levels[0]["seed"], prefs["LevelSeed"]);
     EXPECT_EQ(o.levels[0]["difficulty"], prefs["LevelDifficulty"]);
@@ -252,7 +177,7 @@ TEST_F(GeneratedLevelRun, DailyPlaysTheDaysLevelAndKeepsItsBestWithoutMovingTheP
   const std::string data = "--data-dir '" + (dir / "store").string() + "'";
   const Result r = Run("--headless --autoplay --levels 1 --seed 2 --daily 2027-03-14 --trace - " + data, "daily");
   ASSERT_EQ(r.code, 0) << r.err;
-  const Outcome o = Read(r, "");
+  const Outcome o = ReadOutcome(r, "");
   ASSERT_FALSE(o.levels.empty());
   EXPECT_EQ(o.levels[0]["daily"], 20270314);
   EXPECT_TRUE(o.won);
@@ -276,10 +201,10 @@ TEST_F(GeneratedLevelRun, DailyPlaysTheDaysLevelAndKeepsItsBestWithoutMovingTheP
   // A quit during a day's level brings it back, but --level plays the file it names.
   const std::string armed = "--data-dir '" + (dir / "armed").string() + "'";
   ASSERT_EQ(Run("--headless --frames 3 --daily 2027-03-15 " + armed, "arm").code, 0);
-  const Outcome back = Read(Run("--headless --frames 3 --trace - " + armed, "back"), "");
+  const Outcome back = ReadOutcome(Run("--headless --frames 3 --trace - " + armed, "back"), "");
   ASSERT_EQ(back.levels.size(), 1u);
   EXPECT_EQ(back.levels[0].value("daily", 0), 20270315);
-  const Outcome file = Read(Run("--headless --frames 3 --trace - --level levels/level_02.json " + armed, "file"), "");
+  const Outcome file = ReadOutcome(Run("--headless --frames 3 --trace - --level levels/level_02.json " + armed, "file"), "");
   ASSERT_EQ(file.levels.size(), 1u);
   EXPECT_FALSE(file.levels[0].contains("daily")) << file.levels[0].dump();
 }

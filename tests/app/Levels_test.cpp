@@ -7,22 +7,16 @@
 // The levels are read from the game scene, so a level added to the list is checked here too.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <numeric>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "AppRun.h"
+#include "tests/app/LevelRunKit.h"
 
 namespace {
 
@@ -55,51 +49,10 @@ void PrintTo(const Listed& l, std::ostream* os) { *os << l.file; }
 
 std::string Stem(const std::string& file) { return fs::path(file).stem().string(); }
 
-// What one run of a level came to, from its trace.
-struct Outcome {
-  bool won = false;      // a verdict that wins
-  bool judged = false;   // a verdict at all
-  bool cut = false;      // a saw met the dude
-  bool over = false;     // the game-over state was entered
-  std::vector<std::string> aboutFile;  // log lines that name the level's file
-};
+// What the run of `file` came to; the log lines gathered are those that name its file.
+Outcome Read(const Result& r, const std::string& file) { return ReadOutcome(r, fs::path(file).filename().string()); }
 
-Outcome Read(const Result& r, const std::string& file) {
-  Outcome o;
-  const std::string name = fs::path(file).filename().string();
-  for (const auto& e : Events(r.out)) {
-    if (e["ev"] == "verdict") {
-      o.judged = true;
-      o.won = o.won || e["win"] == true;
-    } else if (e["ev"] == "hazard" && e["tag"] == "Saw") {
-      o.cut = true;
-    } else if (e["ev"] == "state" && e["state"] == "GameOver") {
-      o.over = true;
-    } else if (e["ev"] == "log" && e["message"].get<std::string>().find(name) != std::string::npos) {
-      o.aboutFile.push_back(e["message"]);
-    }
-  }
-  return o;
-}
-
-class LevelRun : public AppRun {
- protected:
-  // One headless run of `file`, its trace on stdout; its store and its output files are named
-  // by `name`, so runs side by side never share them.
-  Result Play(const std::string& file, const std::string& args, const std::string& name) const {
-    const fs::path data = dir / name, out = dir / (name + ".out"), err = dir / (name + ".err");
-    fs::remove_all(data);
-    const std::string cmd = std::string("'") + DF_APP_BINARY + "' --headless --trace - --level '" +
-                            file + "' --data-dir '" + data.string() + "' " + args + " >'" +
-                            out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    fs::remove_all(data);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-};
+class LevelRun : public LevelFileRun {};
 
 class EveryLevel : public LevelRun, public ::testing::WithParamInterface<Listed> {};
 
@@ -136,26 +89,10 @@ TEST_P(EveryLevel, AFingerHeldStillInTheCentreFromTheReleaseOnDoesNotWinIt) {
                  "rec")
                 .code,
             0);
-  std::vector<nlohmann::json> downs;
-  {
-    std::istringstream lines(Slurp(recording));
-    std::string line;
-    while (std::getline(lines, line)) {
-      const auto j = nlohmann::json::parse(line);
-      if (j.contains("down")) downs.push_back(j);
-    }
-  }
+  const std::vector<nlohmann::json> downs = Presses(recording);
   ASSERT_GE(downs.size(), 2u) << "the autopilot tapped play and started the run";
-  const nlohmann::json& tap = downs[0];
-  const nlohmann::json& start = downs[1];
   const fs::path script = dir / "still.jsonl";
-  {
-    std::ofstream out(script);
-    out << nlohmann::json({{"t", tap["t"]}, {"down", tap["down"]}}).dump() << "\n"
-        << nlohmann::json({{"t", tap["t"].get<double>() + 0.05}, {"up", tap["down"]}}).dump()
-        << "\n"
-        << nlohmann::json({{"t", start["t"]}, {"down", start["down"]}}).dump() << "\n";
-  }
+  WriteStillFinger(script, downs[0], downs[1]);
   // Several seeds, for several orders and gate layouts: among them some that once put the
   // fitting gates in the centre (tools/level_table.py counts wins over 100 seeds).
   for (const int seed : {1, 26, 60, 76, 98}) {
@@ -190,24 +127,15 @@ TEST_F(LevelRun, WithASteeringErrorTheFirstLevelsAreWonMoreOftenThanTheLast) {
   // Wins per level and error, over kSeeds seeds.
   auto winsUnder = [&](const char* error) {
     std::vector<std::atomic<int>> wins(regular.size());
-    std::atomic<std::size_t> next{0};
-    const std::size_t runs = regular.size() * kSeeds;
-    auto worker = [&] {
-      for (std::size_t i; (i = next++) < runs;) {
-        const std::size_t level = i / kSeeds;
-        const int seed = static_cast<int>(i % kSeeds) + 1;
-        const Result r = Play(regular[level],
-                              std::string("--autoplay --levels 1 --steer-error ") + error +
-                                  " --seed " + std::to_string(seed),
-                              "data" + std::string(error) + "_" + std::to_string(i));
-        if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
-      }
-    };
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) {
-      pool.emplace_back(worker);
-    }
-    for (auto& t : pool) t.join();
+    InParallel(regular.size() * kSeeds, [&](std::size_t i) {
+      const std::size_t level = i / kSeeds;
+      const int seed = static_cast<int>(i % kSeeds) + 1;
+      const Result r = Play(regular[level],
+                            std::string("--autoplay --levels 1 --steer-error ") + error +
+                                " --seed " + std::to_string(seed),
+                            "data" + std::string(error) + "_" + std::to_string(i));
+      if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
+    });
     std::vector<int> out;
     for (const auto& w : wins) out.push_back(w.load());
     return out;

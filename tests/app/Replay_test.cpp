@@ -4,19 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/Autopilot.h"
-#include "app/Session.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
@@ -25,45 +15,17 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelRecords.h"
 #include "game/flow/PanelManager.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::game {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ReplayRun : public ::testing::Test {
+class ReplayRun : public app::test::GameSceneFixture {
  protected:
-  ReplayRun() {
-    static const bool registered = [] {
-      app::RegisterComponents();
-      return true;
-    }();
-    (void)registered;
-    Log::SetStderrLevel(LogLevel::Silent);
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Random::Seed(5);
-    Time::Reset();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
-    Application::Reset();
-    Audio::Reset();
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
-    physics.Attach(engine);
-    SceneManager::Install(engine);
-    SceneManager::SetBackgroundLoads(false);
-    SceneManager::LoadScene("game");
-    SceneManager::ApplyPending();
-  }
-  ~ReplayRun() override {
-    Input::SetSource(nullptr);
-    world.Clear();
-    SceneManager::Reset();
-    Input::Reset();
-    Application::Reset();
-    Time::Reset();
-    Prefs::DeleteAll();
-  }
+  ReplayRun()
+      : GameSceneFixture({.seed = 5, .resetApplication = true, .resetAudio = true, .loadGame = true}) {}
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
   }
@@ -120,10 +82,6 @@ class ReplayRun : public ::testing::Test {
     return {Prefs::GetInt("Level", 1), Prefs::GetInt("LevelIndex", 0), Prefs::GetInt("Session", 1),
             Prefs::GetInt("Key", 0), Prefs::GetInt("Coin", 0)};
   }
-
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
 };
 
 TEST_F(ReplayRun, ReplaysBetweenLevelsPayCoinsButMoveNoProgression) {

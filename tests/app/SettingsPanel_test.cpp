@@ -2,18 +2,8 @@
 // colour-blind, text-size and language rows, each stored and shown back.
 #include <gtest/gtest.h>
 
-#include "app/Session.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
@@ -23,44 +13,17 @@
 #include "game/flow/PauseControl.h"
 #include "game/flow/Settings.h"
 #include "game/ui/SettingsPanel.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::game {
 namespace {
 
-class SettingsRun : public ::testing::Test {
+class SettingsRun : public app::test::GameSceneFixture {
  protected:
-  SettingsRun() {
-    static const bool registered = [] {
-      app::RegisterComponents();
-      return true;
-    }();
-    (void)registered;
-    Log::SetStderrLevel(LogLevel::Silent);
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Random::Seed(1);
-    Time::Reset();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
-    Application::Reset();
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
-    physics.Attach(engine);
-    SceneManager::Install(engine);
-    SceneManager::SetBackgroundLoads(false);
-    SceneManager::LoadScene("game");
-    SceneManager::ApplyPending();
+  SettingsRun() : GameSceneFixture({.resetApplication = true, .resetText = true, .loadGame = true}) {
     Frames(2);
     GameManager::Instance()->GetComponent<PauseControl>()->OpenSettings();
     Frames(1);
-  }
-  ~SettingsRun() override {
-    world.Clear();
-    SceneManager::Reset();
-    Input::Reset();
-    Application::Reset();
-    Prefs::DeleteAll();
-    Localization::Reset();
-    Text::SetScale(1.0f);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
@@ -84,10 +47,6 @@ class SettingsRun : public ::testing::Test {
     const Text* text = label ? label->gameObject().GetComponent<Text>() : nullptr;
     return text ? std::string(Localization::Translate(text->text)) : "";
   }
-
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
 };
 
 TEST_F(SettingsRun, SlidersAndRowsStoreWhatTheyShow) {

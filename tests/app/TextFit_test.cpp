@@ -13,18 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Session.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -39,6 +28,7 @@
 #include "game/flow/PauseControl.h"
 #include "game/flow/Settings.h"
 #include "game/ui/LevelsPanel.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::game {
 namespace {
@@ -63,23 +53,16 @@ struct Look {
   int textSize;
 };
 
-class TextFit : public ::testing::TestWithParam<Look> {};
+// The game set up on the smallest phone's screen; the test writes its look into the store, then
+// loads the game scene.
+class TextFit : public app::test::GameSceneFixture, public ::testing::WithParamInterface<Look> {
+ protected:
+  TextFit()
+      : GameSceneFixture({.screenWidth = kPhoneWidth, .screenHeight = kPhoneHeight, .resetApplication = true,
+                          .resetText = true}) {}
+};
 
 TEST_P(TextFit, EveryTextStaysInItsBoxAndIsReadableOnTheSmallestPhone) {
-  static const bool registered = [] {
-    app::RegisterComponents();
-    return true;
-  }();
-  (void)registered;
-  Log::SetStderrLevel(LogLevel::Silent);
-  Assets::SetRoot(DF_ASSETS_DIR);
-  Random::Seed(1);
-  Time::Reset();
-  Input::Reset();
-  Input::SetScreenSize(kPhoneWidth, kPhoneHeight);
-  Application::Reset();
-  Prefs::Use(nullptr);
-  Prefs::DeleteAll();
   const auto& codes = Localization::Languages();
   const auto at = std::find(codes.begin(), codes.end(), GetParam().language);
   ASSERT_NE(at, codes.end());
@@ -89,14 +72,7 @@ TEST_P(TextFit, EveryTextStaysInItsBoxAndIsReadableOnTheSmallestPhone) {
   Prefs::SetInt("BestParts1", 4);
   Prefs::SetInt("BestCoins1", 1234);
 
-  World world;
-  Engine engine(world);
-  PhysicsWorld physics;
-  physics.Attach(engine);
-  SceneManager::Install(engine);
-  SceneManager::SetBackgroundLoads(false);
-  SceneManager::LoadScene("game");
-  SceneManager::ApplyPending();
+  LoadGame();
   engine.RunFrame(1.0f / 60);
   ASSERT_EQ(Localization::code(), GetParam().language);
 
@@ -142,15 +118,6 @@ TEST_P(TextFit, EveryTextStaysInItsBoxAndIsReadableOnTheSmallestPhone) {
     EXPECT_GE(text->shownPixelSize(), kSmallestPx) << what;
   }
   EXPECT_GT(checked, 60);
-
-  world.Clear();
-  SceneManager::Reset();
-  Input::Reset();
-  Input::SetScreenSize(540, 960);
-  Application::Reset();
-  Prefs::DeleteAll();
-  Localization::Reset();
-  Text::SetScale(1.0f);
 }
 
 // Every text written in the scenes and templates that has a letter in it, and every skin's

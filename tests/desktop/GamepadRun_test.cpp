@@ -7,60 +7,34 @@
 
 #include <cstdlib>
 
-#include "app/Session.h"
 #include "desktop/Window.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Assets.h"
-#include "engine/scene/SceneManager.h"
-#include "engine/store/Prefs.h"
 #include "engine/core/Transform.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::game {
 namespace {
 
 bool Active(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
 
-TEST(GamepadRun, AVirtualControllerPlaysALevelToItsVerdict) {
+// The game set up in this process; the test opens the window before it loads the game scene.
+class GamepadRun : public app::test::GameSceneFixture {
+ protected:
+  GamepadRun() : GameSceneFixture({.seed = 2, .resetApplication = true}) {}
+};
+
+TEST_F(GamepadRun, AVirtualControllerPlaysALevelToItsVerdict) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   // The offscreen window never has the keyboard's focus, and SDL holds back a stick's motion
   // from a window without it.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  static const bool registered = [] {
-    app::RegisterComponents();
-    return true;
-  }();
-  (void)registered;
-  Log::SetStderrLevel(LogLevel::Silent);
-  Assets::SetRoot(DF_ASSETS_DIR);
-  Random::Seed(2);
-  Time::Reset();
-  Input::Reset();
-  Application::Reset();
-  Prefs::Use(nullptr);
-  Prefs::DeleteAll();
   std::string error;
   std::unique_ptr<desktop::Window> window = desktop::Window::Open(540, 960, error);
   ASSERT_TRUE(window) << error;
-
-  World world;
-  Engine engine(world);
-  PhysicsWorld physics;
-  physics.Attach(engine);
-  SceneManager::Install(engine);
-  SceneManager::SetBackgroundLoads(false);
-  SceneManager::LoadScene("game");
-  SceneManager::ApplyPending();
+  LoadGame();
 
   const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                SDL_CONTROLLER_BUTTON_MAX, 0);
@@ -105,13 +79,6 @@ TEST(GamepadRun, AVirtualControllerPlaysALevelToItsVerdict) {
 
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(device);
-  world.Clear();
-  SceneManager::Reset();
-  window.reset();
-  Input::Reset();
-  Input::SetScreenSize(540, 960);
-  Application::Reset();
-  Prefs::DeleteAll();
 }
 
 }  // namespace

@@ -16,16 +16,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/AnimRegistration.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderRegistration.h"
-#include "engine/scene/Assets.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/services/ServiceRegistration.h"
-#include "game/GameRegistration.h"
 #include "game/flow/DailyLevel.h"
 #include "game/flow/LevelManager.h"
+#include "tests/game/LevelFilesKit.h"
 
 namespace df::game::test {
 namespace {
@@ -65,12 +60,7 @@ std::vector<LevelRequest> Sample() {
 class LevelGeneratorTest : public ::testing::Test {
  protected:
   LevelGeneratorTest() {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
+    UseLevelFiles();
     Log::SetStderrLevel(LogLevel::Error);
   }
   ~LevelGeneratorTest() override { Log::SetStderrLevel(LogLevel::Info); }

@@ -11,15 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/AnimRegistration.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/services/ServiceRegistration.h"
-#include "game/GameRegistration.h"
+#include "tests/game/LevelFilesKit.h"
 #include "tests/game/TraceTestKit.h"
 
 namespace df::game::test {
@@ -47,12 +43,7 @@ json Strip(float from, float to) {
 class LevelGeometryTest : public ::testing::Test {
  protected:
   LevelGeometryTest() {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
+    UseLevelFiles();
     ClearLoadedFiles();
     Log::SetStderrLevel(LogLevel::Error);
   }

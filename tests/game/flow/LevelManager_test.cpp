@@ -7,15 +7,10 @@
 #include <set>
 #include <string>
 
-#include "engine/anim/AnimRegistration.h"
 #include "engine/core/Random.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderRegistration.h"
-#include "engine/scene/Assets.h"
-#include "engine/services/ServiceRegistration.h"
-#include "game/GameRegistration.h"
 #include "game/flow/GeneratedLevels.h"
 #include "game/flow/LevelGenerator.h"
+#include "tests/game/LevelFilesKit.h"
 #include "tests/game/flow/FlowTestKit.h"
 
 namespace df::game::test {
@@ -261,12 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 class EndlessTest : public LevelManagerTest {
  protected:
   EndlessTest() {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
+    UseLevelFiles();
     manager->levels = Templates("level", 2);
     manager->bonusLevels = Templates("bonus", 1);
     manager->generateLevels = true;
