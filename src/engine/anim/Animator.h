@@ -35,6 +35,7 @@
 // Scene field: "controller", the asset path of a controller file; it is loaded and checked
 // while the scene file is parsed, so a missing or broken controller fails the scene load.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,9 +96,18 @@ class Animator : public Component {
   // (say, its distance along a path; nullopt: it never rests), `far` says each frame whether a
   // place is far from the play. Empty functions (the default): none rests. Main thread; set by
   // the game at start-up; setting it again asks every animator for its place again.
+  // `near`, when given, stands in for `far`: the stretch of places near the play, [lo, hi],
+  // anything outside it being far. It is asked once a frame (the play moves between the
+  // animators' turns, not during them), so a frame of resting animators costs one comparison
+  // each instead of a call of the rule each.
+  struct Stretch {
+    float lo;
+    float hi;
+  };
   struct RestRule {
     std::function<std::optional<float>(const Animator&)> place;
     std::function<bool(float place)> far;
+    std::function<Stretch()> near;
   };
   static void SetRestRule(RestRule rule);
 
@@ -161,9 +171,15 @@ class Animator : public Component {
   double loopStart_ = 0.0;  // state time at which the current loop of a looping clip began
   static const std::string kNoState;
   [[nodiscard]] bool Rests();
+  [[nodiscard]] static bool FarNow(float place);
 
   static RestRule restRule_;
   static unsigned restRuleGeneration_;
+  // restRule_.near's answer, and the frame (Time's count and resets, the rule) it is for.
+  static Stretch nearStretch_;
+  static std::int64_t nearFrame_;
+  static unsigned nearResets_;
+  static unsigned nearGeneration_;
   unsigned restPlaceGeneration_ = 0;  // the rule generation restPlace_ was asked under
   std::optional<float> restPlace_;
   // Whether the state may rest (MayRest), kept for the state and runtime data it was asked for:

@@ -57,14 +57,22 @@ std::optional<float> LevelPlace(const Animator& animator) {
   return PlaceAlong(*path, t.position());
 }
 
-bool FarFromTheDude(float place) {
+Animator::Stretch NearTheDude() {
   GameManager* gm = GameManager::Instance();
   Movement* movement = gm ? gm->movement.Get() : nullptr;
-  if (!movement) return false;
+  if (!movement) {
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    return {-kAll, kAll};
+  }
   const float dude = movement->distanceTravelled;
-  return place > dude + kRestAhead || place < dude - kRestBehind;
+  return {dude - kRestBehind, dude + kRestAhead};
 }
 
-void InstallLevelAnimatorRest() { Animator::SetRestRule({&LevelPlace, &FarFromTheDude}); }
+bool FarFromTheDude(float place) {
+  const Animator::Stretch near = NearTheDude();
+  return place > near.hi || place < near.lo;
+}
+
+void InstallLevelAnimatorRest() { Animator::SetRestRule({&LevelPlace, &FarFromTheDude, &NearTheDude}); }
 
 }  // namespace df::game
