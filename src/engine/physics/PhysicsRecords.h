@@ -69,13 +69,19 @@ struct FieldWatch {
   bool triggerCopy = false;
   unsigned char copy[Collider::kMaxFieldBytes] = {};
 
-  // Whether the live fields still hold the copy. Sizes known here let the compiler compare
-  // inline, without a call to memcmp.
+  // Whether the live fields still hold the copy: the common sizes in 8-byte words (the fields
+  // are written when a collider is made, seldom after, so wide reads find them settled).
   [[nodiscard]] bool Holds() const noexcept {
     if (*trigger != triggerCopy) return false;
+    auto differs = [this](std::size_t at) {
+      std::uint64_t a, b;
+      std::memcpy(&a, fields + at, sizeof a);
+      std::memcpy(&b, copy + at, sizeof b);
+      return a ^ b;
+    };
     switch (bytes) {
-      case 16: return std::memcmp(fields, copy, 16) == 0;
-      case 24: return std::memcmp(fields, copy, 24) == 0;
+      case 16: return (differs(0) | differs(8)) == 0;
+      case 24: return (differs(0) | differs(8) | differs(16)) == 0;
       default: return std::memcmp(fields, copy, bytes) == 0;
     }
   }
