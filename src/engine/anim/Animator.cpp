@@ -73,7 +73,19 @@ bool Animator::Rests() {
     mayRestState_ = current_;
     mayRestGeneration_ = generation_;
   }
-  return mayRest_ && FarNow(*restPlace_);
+  if (!mayRest_) return false;
+  if (!restKept_ || restKeptState_ != current_ || restKeptGeneration_ != generation_ ||
+      restKeptRule_ != restRuleGeneration_ || restKeptFor_ != built_) {
+    restKept_ = true;
+    restKeptState_ = current_;
+    restKeptGeneration_ = generation_;
+    restKeptRule_ = restRuleGeneration_;
+    restKeptFor_ = built_;
+    restKeptPlace_ = *restPlace_;
+    restKeptSpeed_ = built_->states[current_].speed;
+    restKeptLength_ = built_->states[current_].clip->length;
+  }
+  return FarNow(*restPlace_);
 }
 
 bool Animator::MayRest() const {
@@ -228,6 +240,16 @@ void Animator::Update() {
   retiredControllers_.clear();
   // A resting frame, as Advance would play it, without the rest of the update: a resting state
   // has no transitions to look for.
+  // The state only loops its clip, so the clip time's loop start moves on as ClipTime moves it.
+  if (restKept_ && restKeptFor_ == built_ && controller.get() == built_ &&
+      restKeptState_ == current_ && restKeptGeneration_ == generation_ &&
+      restKeptRule_ == restRuleGeneration_ && pendingPlay_ < 0 && FarNowKept(restKeptPlace_)) {
+    const double to = stateTime_ + static_cast<double>(Time::deltaTime()) * restKeptSpeed_;
+    stateTime_ = to;
+    const double local = to - loopStart_;
+    if (local < 0 || local >= restKeptLength_) loopStart_ = to - std::fmod(to, restKeptLength_);
+    return;
+  }
   if (built_ && controller.get() == built_ && current_ >= 0 && pendingPlay_ < 0 && Rests()) {
     const double to = stateTime_ + static_cast<double>(Time::deltaTime()) * built_->states[current_].speed;
     stateTime_ = to;

@@ -47,6 +47,7 @@
 #include "engine/anim/StateBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 
 namespace df {
 
@@ -172,6 +173,14 @@ class Animator : public Component {
   static const std::string kNoState;
   [[nodiscard]] bool Rests();
   [[nodiscard]] static bool FarNow(float place);
+  // FarNow, with this frame's stretch already asked for.
+  [[nodiscard]] static bool FarNowKept(float place) {
+    if (restRule_.near && nearFrame_ == Time::frameCount() && nearResets_ == Time::resetCount() &&
+        nearGeneration_ == restRuleGeneration_) {
+      return place > nearStretch_.hi || place < nearStretch_.lo;
+    }
+    return FarNow(place);
+  }
 
   static RestRule restRule_;
   static unsigned restRuleGeneration_;
@@ -187,6 +196,16 @@ class Animator : public Component {
   int mayRestState_ = -1;
   unsigned mayRestGeneration_ = 0;
   bool mayRest_ = false;
+  // What Rests found for a state that may rest, kept for a resting frame's short way in Update:
+  // valid while the state, the runtime data and the rule are the ones it was found for.
+  bool restKept_ = false;
+  int restKeptState_ = -1;
+  unsigned restKeptGeneration_ = 0;
+  unsigned restKeptRule_ = 0;
+  const AnimatorController* restKeptFor_ = nullptr;
+  float restKeptPlace_ = 0.0f;
+  float restKeptSpeed_ = 1.0f;
+  double restKeptLength_ = 1.0;
 };
 
 }  // namespace df
