@@ -6,10 +6,16 @@
 // BM_LevelRunWithCamera plays the same with a main camera riding behind and above the dude
 // (where the game's run camera sits), so the work that follows the view runs too: the
 // see-through occluders' checks of the lines to the dude and of the camera's foreground.
+// BM_LongLevelRun plays that on level_01 laid 1, 5 or 10 times end to end.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Autopilot.h"
 #include "engine/anim/AnimRegistration.h"
@@ -123,5 +129,65 @@ void BM_LevelRunWithCamera(benchmark::State& state) { LevelRun(state, true); }
 // 1: the level as it is; 10: ten copies of it in the scene.
 BENCHMARK(BM_LevelRun)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelRunWithCamera)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// level_01 laid `copies` times end to end along one path (each copy's path, strips and items
+// moved on by the level's length; one finish, at the end), written to a scratch file: a level
+// that many times as long, of which the same first 30 s are played.
+std::filesystem::path LongLevel(int copies) {
+  std::ifstream in(std::string(DF_ASSETS_DIR) + "/levels/level_01.json");
+  const nlohmann::json level = nlohmann::json::parse(in);
+  const auto& points = level["path"]["points"];
+  const double length = points.back()[2].get<double>();
+  nlohmann::json out = level;
+  out["path"]["points"] = nlohmann::json::array();
+  out["items"] = nlohmann::json::array();
+  for (int k = 0; k < copies; ++k) {
+    const double shift = length * k;
+    for (std::size_t i = k > 0 ? 1 : 0; i < points.size(); ++i) {
+      nlohmann::json p = points[i];
+      p[2] = p[2].get<double>() + shift;
+      out["path"]["points"].push_back(p);
+    }
+    for (const auto& item : level["items"]) {
+      if (item.value("name", "") == "Finish" && k + 1 < copies) continue;
+      nlohmann::json moved = item;
+      moved["at"] = item["at"].get<double>() + shift;
+      out["items"].push_back(moved);
+    }
+  }
+  for (auto& strip : out["strips"]) strip["to"] = strip["to"].get<double>() + length * (copies - 1);
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("df_bench_long_level_" + std::to_string(copies) + ".json");
+  std::ofstream(file) << out.dump();
+  return file;
+}
+
+// The frames of BM_LevelRunWithCamera on a level 1, 5 or 10 times as long: what is far along
+// the path should cost next to nothing, so the three should cost about the same a frame.
+void BM_LongLevelRun(benchmark::State& state) {
+  static GameBenchSetup setup;
+  const std::filesystem::path file = LongLevel(static_cast<int>(state.range(0)));
+  const Template level = LoadTemplateFile(file);
+  std::filesystem::remove(file);
+  const Template dude = LoadTemplate("templates/dude.json");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Time::Reset();
+    Input::Reset();
+    app::Autopilot autopilot;
+    Input::SetSource(&autopilot);
+    auto run = std::make_unique<GameWorld>();
+    BuildRun(run->world, dude, level, 1, true);
+    state.ResumeTiming();
+    for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
+    state.PauseTiming();
+    run.reset();
+    Input::SetSource(nullptr);
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = kFrames;
+  state.counters["us_per_frame"] = PerFrame(state, kFrames);
+}
+BENCHMARK(BM_LongLevelRun)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -306,6 +306,7 @@ float Autopilot::ChooseLane(float distance, float current) const {
 void Autopilot::MapLevel(World& world, const SplinePath& path) {
   mappedPath_ = path.objectId();
   marks_.clear();
+  lastHang_ = -INFINITY;
   const float length = path.length();
   if (length <= 0.0f) return;
   std::vector<Vec3> samples;
@@ -347,21 +348,24 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
   }
   std::sort(marks_.begin(), marks_.end(),
             [](const Mark& a, const Mark& b) { return a.distance < b.distance; });
+  lastHang_ = -INFINITY;
+  for (const Mark& h : marks_) {
+    if (h.hang) lastHang_ = std::max(lastHang_, h.distance);
+  }
 }
 
 void Autopilot::WeighMagnets(float distance) {
   const game::Player* dude = GameManager::Instance() ? GameManager::Instance()->player.Get() : nullptr;
   const game::Order* order = game::Order::MyInstance();
   const std::string wantedLetter = order ? order->Body_Mat : std::string{};
-  // Whether a hang stretch starts anywhere past a place: past the last one's start, none does.
-  float lastHang = -INFINITY;
-  for (const Mark& h : marks_) {
-    if (h.hang) lastHang = std::max(lastHang, h.distance);
-  }
+  const float lastHang = lastHang_;
+  // Only the marks ChooseLane weighs from here: those farther ahead are weighed when they come
+  // into its reach, so a long level's map costs what its stretch around the dude holds.
   const auto behind = std::partition_point(
       marks_.begin(), marks_.end(), [least = distance - 1.0f](const Mark& m) { return m.distance < least; });
   for (auto it = behind; it != marks_.end(); ++it) {
     Mark& m = *it;
+    if (m.distance > distance + kLookAhead) break;
     if (m.magnet.index == 0) continue;
     const auto* go = dynamic_cast<const GameObject*>(Object::FromId(m.magnet));
     const game::Magnet* magnet = go ? go->GetComponent<game::Magnet>() : nullptr;

@@ -131,6 +131,8 @@ class Autopilot final : public InputSource {
   // The path the marks were taken from, and the marks, sorted by distance.
   ObjectId mappedPath_{};
   std::vector<Mark> marks_;
+  // Where the last hang stretch of the map starts: past it, none does.
+  float lastHang_ = -INFINITY;
   // The steering error: its size, the generator's state, the error now and when it was drawn.
   float steerError_ = 0.0f;
   std::uint64_t errorState_ = 0;

@@ -39,14 +39,30 @@ std::string ObjectPath(const GameObject& go) {
 const std::string Animator::kNoState;
 Animator::RestRule Animator::restRule_;
 unsigned Animator::restRuleGeneration_ = 1;
+Animator::Stretch Animator::nearStretch_{0.0f, 0.0f};
+std::int64_t Animator::nearFrame_ = -1;
+unsigned Animator::nearResets_ = 0;
+unsigned Animator::nearGeneration_ = 0;
 
 void Animator::SetRestRule(RestRule rule) {
   restRule_ = std::move(rule);
   ++restRuleGeneration_;
 }
 
+bool Animator::FarNow(float place) {
+  if (!restRule_.near) return restRule_.far(place);
+  if (nearFrame_ != Time::frameCount() || nearResets_ != Time::resetCount() ||
+      nearGeneration_ != restRuleGeneration_) {
+    nearStretch_ = restRule_.near();
+    nearFrame_ = Time::frameCount();
+    nearResets_ = Time::resetCount();
+    nearGeneration_ = restRuleGeneration_;
+  }
+  return place > nearStretch_.hi || place < nearStretch_.lo;
+}
+
 bool Animator::Rests() {
-  if (!restRule_.place || !restRule_.far) return false;
+  if (!restRule_.place || (!restRule_.far && !restRule_.near)) return false;
   if (restPlaceGeneration_ != restRuleGeneration_) {
     restPlace_ = restRule_.place(*this);
     restPlaceGeneration_ = restRuleGeneration_;
@@ -57,7 +73,19 @@ bool Animator::Rests() {
     mayRestState_ = current_;
     mayRestGeneration_ = generation_;
   }
-  return mayRest_ && restRule_.far(*restPlace_);
+  if (!mayRest_) return false;
+  if (!restKept_ || restKeptState_ != current_ || restKeptGeneration_ != generation_ ||
+      restKeptRule_ != restRuleGeneration_ || restKeptFor_ != built_) {
+    restKept_ = true;
+    restKeptState_ = current_;
+    restKeptGeneration_ = generation_;
+    restKeptRule_ = restRuleGeneration_;
+    restKeptFor_ = built_;
+    restKeptPlace_ = *restPlace_;
+    restKeptSpeed_ = built_->states[current_].speed;
+    restKeptLength_ = built_->states[current_].clip->length;
+  }
+  return FarNow(*restPlace_);
 }
 
 bool Animator::MayRest() const {
@@ -210,6 +238,24 @@ bool Animator::StillRunning(const Animator* animator, const Guard& g) {
 void Animator::Update() {
   retired_.clear();
   retiredControllers_.clear();
+  // A resting frame, as Advance would play it, without the rest of the update: a resting state
+  // has no transitions to look for.
+  // The state only loops its clip, so the clip time's loop start moves on as ClipTime moves it.
+  if (restKept_ && restKeptFor_ == built_ && controller.get() == built_ &&
+      restKeptState_ == current_ && restKeptGeneration_ == generation_ &&
+      restKeptRule_ == restRuleGeneration_ && pendingPlay_ < 0 && FarNowKept(restKeptPlace_)) {
+    const double to = stateTime_ + static_cast<double>(Time::deltaTime()) * restKeptSpeed_;
+    stateTime_ = to;
+    const double local = to - loopStart_;
+    if (local < 0 || local >= restKeptLength_) loopStart_ = to - std::fmod(to, restKeptLength_);
+    return;
+  }
+  if (built_ && controller.get() == built_ && current_ >= 0 && pendingPlay_ < 0 && Rests()) {
+    const double to = stateTime_ + static_cast<double>(Time::deltaTime()) * built_->states[current_].speed;
+    stateTime_ = to;
+    (void)ClipTime(to);
+    return;
+  }
   if (!Sync()) return;
   const Guard g{Ref<Animator>(this), generation_};
 

@@ -35,6 +35,7 @@
 // Scene field: "controller", the asset path of a controller file; it is loaded and checked
 // while the scene file is parsed, so a missing or broken controller fails the scene load.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,7 @@
 #include "engine/anim/StateBehaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 
 namespace df {
 
@@ -95,9 +97,18 @@ class Animator : public Component {
   // (say, its distance along a path; nullopt: it never rests), `far` says each frame whether a
   // place is far from the play. Empty functions (the default): none rests. Main thread; set by
   // the game at start-up; setting it again asks every animator for its place again.
+  // `near`, when given, stands in for `far`: the stretch of places near the play, [lo, hi],
+  // anything outside it being far. It is asked once a frame (the play moves between the
+  // animators' turns, not during them), so a frame of resting animators costs one comparison
+  // each instead of a call of the rule each.
+  struct Stretch {
+    float lo;
+    float hi;
+  };
   struct RestRule {
     std::function<std::optional<float>(const Animator&)> place;
     std::function<bool(float place)> far;
+    std::function<Stretch()> near;
   };
   static void SetRestRule(RestRule rule);
 
@@ -161,9 +172,23 @@ class Animator : public Component {
   double loopStart_ = 0.0;  // state time at which the current loop of a looping clip began
   static const std::string kNoState;
   [[nodiscard]] bool Rests();
+  [[nodiscard]] static bool FarNow(float place);
+  // FarNow, with this frame's stretch already asked for.
+  [[nodiscard]] static bool FarNowKept(float place) {
+    if (restRule_.near && nearFrame_ == Time::frameCount() && nearResets_ == Time::resetCount() &&
+        nearGeneration_ == restRuleGeneration_) {
+      return place > nearStretch_.hi || place < nearStretch_.lo;
+    }
+    return FarNow(place);
+  }
 
   static RestRule restRule_;
   static unsigned restRuleGeneration_;
+  // restRule_.near's answer, and the frame (Time's count and resets, the rule) it is for.
+  static Stretch nearStretch_;
+  static std::int64_t nearFrame_;
+  static unsigned nearResets_;
+  static unsigned nearGeneration_;
   unsigned restPlaceGeneration_ = 0;  // the rule generation restPlace_ was asked under
   std::optional<float> restPlace_;
   // Whether the state may rest (MayRest), kept for the state and runtime data it was asked for:
@@ -171,6 +196,16 @@ class Animator : public Component {
   int mayRestState_ = -1;
   unsigned mayRestGeneration_ = 0;
   bool mayRest_ = false;
+  // What Rests found for a state that may rest, kept for a resting frame's short way in Update:
+  // valid while the state, the runtime data and the rule are the ones it was found for.
+  bool restKept_ = false;
+  int restKeptState_ = -1;
+  unsigned restKeptGeneration_ = 0;
+  unsigned restKeptRule_ = 0;
+  const AnimatorController* restKeptFor_ = nullptr;
+  float restKeptPlace_ = 0.0f;
+  float restKeptSpeed_ = 1.0f;
+  double restKeptLength_ = 1.0;
 };
 
 }  // namespace df

@@ -11,6 +11,7 @@ void Time::Reset() {
   paused_ = false;
   unscaledDeltaTime_ = 0.0f;
   targetFrameRate_ = -1;
+  ++resets_;
 }
 
 }  // namespace df

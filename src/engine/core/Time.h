@@ -41,6 +41,8 @@ class Time {
 
   // Back to the state at app start; for tests and a fresh engine.
   static void Reset();
+  // How many times Reset ran: with frameCount(), names a frame across resets.
+  [[nodiscard]] static unsigned resetCount() { return resets_; }
 
  private:
   friend class Engine;
@@ -52,6 +54,7 @@ class Time {
   static inline bool paused_ = false;
   static inline float unscaledDeltaTime_ = 0.0f;
   static inline int targetFrameRate_ = -1;
+  static inline unsigned resets_ = 0;
 };
 
 }  // namespace df

@@ -194,11 +194,16 @@ void World::FlushDestroyed() {
     std::erase_if(delayed_, [now](const Delayed& d) { return !d.object || now >= d.at; });
   }
   // OnDestroy may queue more destruction: keep flushing until the queue is empty.
+  // The lists are the world's own, so that they keep their room from frame to frame; only
+  // the end of a frame flushes, never from inside a flush.
   while (!destroyQueue_.empty()) {
-    std::vector<Ref<Object>> queue;
+    std::vector<Ref<Object>>& queue = scratch_.queue;
+    queue.clear();
     queue.swap(destroyQueue_);
-    std::vector<GameObject*> roots;
-    std::vector<Component*> loose;
+    std::vector<GameObject*>& roots = scratch_.roots;
+    std::vector<Component*>& loose = scratch_.loose;
+    roots.clear();
+    loose.clear();
     for (const auto& ref : queue) {
       Object* o = ref.Get();
       if (auto* go = dynamic_cast<GameObject*>(o)) {
@@ -209,6 +214,7 @@ void World::FlushDestroyed() {
     }
     DestroyNow(roots, loose);
   }
+  scratch_.queue.clear();
   // Entries nulled by DestroyImmediate during a phase.
   if (listsHaveHoles_) {
     for (auto* list : PhaseLists()) std::erase(*list, nullptr);
@@ -252,8 +258,10 @@ void World::DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>&
 
 void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*>& loose) {
   ShapeChanged();
-  // A root inside another root's subtree is handled by the outer one.
-  std::vector<GameObject*> dyingObjects;
+  // A root inside another root's subtree is handled by the outer one. The lists are the
+  // world's own (DestroyNow never runs inside itself), so they keep their room.
+  std::vector<GameObject*>& dyingObjects = scratch_.dyingObjects;
+  dyingObjects.clear();
   for (GameObject* r : roots) {
     bool nested = false;
     for (GameObject* other : roots) {
@@ -261,7 +269,8 @@ void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*
     }
     if (!nested) CollectSubtree(*r, dyingObjects);
   }
-  std::vector<Component*> dying;
+  std::vector<Component*>& dying = scratch_.dying;
+  dying.clear();
   for (GameObject* go : dyingObjects) {
     go->dying_ = true;
     for (auto& c : go->components_) dying.push_back(c.get());
@@ -270,7 +279,8 @@ void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*
     if (!c->gameObject().dying_) dying.push_back(c);
   }
   // Hooks first, while everything is still whole: OnDisable for all, then OnDestroy.
-  std::vector<Ref<Component>> refs(dying.begin(), dying.end());
+  std::vector<Ref<Component>>& refs = scratch_.refs;
+  refs.assign(dying.begin(), dying.end());
   for (Component* c : dying) {
     c->dying_ = true;
     scheduler_.StopAll(*c);
@@ -301,6 +311,7 @@ void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*
     }
   }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return go->dying_; });
+  refs.clear();
 }
 
 void World::ForgetComponents(const std::vector<Component*>& dying, bool iterating) {
@@ -326,7 +337,8 @@ void World::ForgetComponents(const std::vector<Component*>& dying, bool iteratin
     return;
   }
   // Many at once (a big Destroy at the end of the frame): one pass with a set.
-  std::vector<Component*> sorted(dying);
+  std::vector<Component*>& sorted = scratch_.sorted;
+  sorted.assign(dying.begin(), dying.end());
   std::sort(sorted.begin(), sorted.end());
   auto inSet = [&](Component* c) {
     return c && std::binary_search(sorted.begin(), sorted.end(), c);

@@ -171,6 +171,16 @@ class World {
   bool listsHaveHoles_ = false;  // null entries wait for the end of the frame
   bool destroying_ = false;       // inside DestroyNow
   std::vector<Ref<Object>> nestedImmediate_;  // DestroyImmediate calls made by its hooks
+  // Lists a flush and a destruction fill and empty again, kept for their room.
+  struct Scratch {
+    std::vector<Ref<Object>> queue;
+    std::vector<GameObject*> roots;
+    std::vector<Component*> loose;
+    std::vector<GameObject*> dyingObjects;
+    std::vector<Component*> dying;
+    std::vector<Ref<Component>> refs;
+    std::vector<Component*> sorted;
+  } scratch_;
 };
 
 // Shorthands on the current World, for game code.

@@ -91,16 +91,6 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  // Whether the shape fields and isTrigger still hold `copy` (taken by CopyFields).
-  [[nodiscard]] bool FieldsAre(const unsigned char* copy, bool trigger) const noexcept {
-    if (trigger != isTrigger) return false;
-    // Sizes known here let the compiler compare inline, without a call to memcmp.
-    switch (fieldBytes_) {
-      case 16: return std::memcmp(fields_, copy, 16) == 0;
-      case 24: return std::memcmp(fields_, copy, 24) == 0;
-      default: return std::memcmp(fields_, copy, fieldBytes_) == 0;
-    }
-  }
   void CopyFields(unsigned char* copy) const noexcept { std::memcpy(copy, fields_, fieldBytes_); }
 
   const void* fields_;

@@ -139,6 +139,13 @@ struct PhysicsWorld::Impl {
   ContactTracker contacts;
   PoseTracker poses;
   std::vector<void*> movedUsers;  // CollectMoved's answer, kept for its storage
+  // Every collider's fields as last synced, in no particular order (see FieldWatch).
+  std::vector<detail::FieldWatch> watches;
+  // A body's triggers, objects of their own that follow the body's pose every step.
+  std::vector<ColliderRec*> followers;
+  // This step's colliders to sync, in joining order; kept for its storage.
+  std::vector<ColliderRec*> visit;
+  std::uint32_t visitRound = 0;
   bool reattachAll = false;  // a body came or went: every collider looks for its body again
   int nextKey = 1;
   std::uint64_t nextSerial = 1;
@@ -168,6 +175,7 @@ struct PhysicsWorld::Impl {
     switch (r.role) {
       case ColliderRec::Role::Standalone:
         world.removeCollisionObject(r.object.get());
+        if (r.body) std::erase(followers, &r);
         break;
       case ColliderRec::Role::Child: {
         BodyRec& b = *r.body;
@@ -216,6 +224,7 @@ struct PhysicsWorld::Impl {
     const int group = body ? kBodyTrigger : (r.trigger ? kTrigger : kStatic);
     world.addCollisionObject(&o, group, MaskOf(group));
     r.role = ColliderRec::Role::Standalone;
+    if (body) followers.push_back(&r);
   }
 
   void UpdatePose(ColliderRec& r) {
@@ -240,28 +249,53 @@ struct PhysicsWorld::Impl {
     movedUsers.clear();
     poses.CollectMoved(movedUsers);
     for (void* user : movedUsers) static_cast<ColliderRec*>(user)->moved = true;
-    for (const auto& up : colliders) {
-      ColliderRec& r = *up;
+    if (reattachAll) {
+      for (const auto& up : colliders) SyncCollider(*up, owner);
+      reattachAll = false;
+      return;
+    }
+    // Otherwise only the colliders that moved, whose fields were written (a new one's copy
+    // never holds), or that follow a body: in joining order, as a walk of every collider
+    // would meet them.
+    visit.clear();
+    ++visitRound;
+    auto add = [this](ColliderRec* r) {
+      if (r->visitRound == visitRound) return;
+      r->visitRound = visitRound;
+      visit.push_back(r);
+    };
+    for (void* user : movedUsers) add(static_cast<ColliderRec*>(user));
+    for (const detail::FieldWatch& w : watches) {
+      if (!w.Holds()) add(w.rec);
+    }
+    for (ColliderRec* r : followers) add(r);
+    std::sort(visit.begin(), visit.end(),
+              [](const ColliderRec* a, const ColliderRec* b) { return a->serial < b->serial; });
+    for (ColliderRec* r : visit) SyncCollider(*r, owner);
+  }
+
+  void SyncCollider(ColliderRec& r, const PhysicsWorld& owner) {
+    {
       Collider& c = *r.collider;
+      detail::FieldWatch& w = watches[r.watch];
       // Taken out of Bullet when its body went away: it needs a place again.
       const bool unplaced = r.btShape && r.role == ColliderRec::Role::None;
       // A body's triggers are objects of their own: they follow the body's pose every step.
       const bool follows = r.body && r.role == ColliderRec::Role::Standalone;
-      if (!r.moved && !r.fresh && !reattachAll && !unplaced &&
-          c.FieldsAre(r.fields, r.fieldsTrigger)) {
+      if (!r.moved && !r.fresh && !reattachAll && !unplaced && w.Holds()) {
         if (follows) UpdatePose(r);
-        continue;
+        return;
       }
       r.moved = false;
-      c.CopyFields(r.fields);
-      r.fieldsTrigger = c.isTrigger;
+      c.CopyFields(w.copy);
+      w.triggerCopy = c.isTrigger;
       const bool moved = poses.Changed(r.node, *r.transform) || r.fresh;
       const ColliderShape values = c.shape();
       const bool trigger = c.isTrigger;
       bool rebuild = r.fresh || trigger != r.trigger || !SameShape(values, r.shape);
       if (!moved && !rebuild && !reattachAll && !unplaced) {
         if (follows) UpdatePose(r);
-        continue;
+        return;
       }
 
       Vec3 scale = r.scale;
@@ -289,7 +323,6 @@ struct PhysicsWorld::Impl {
       }
       r.fresh = false;
     }
-    reattachAll = false;
   }
 
   // --- bodies -----------------------------------------------------------------------------
@@ -630,6 +663,14 @@ void PhysicsWorld::AddCollider(Collider& c) {
   rec->transform = &c.transform();
   rec->node = impl_->poses.Watch(c.transform(), rec.get());
   rec->serial = impl_->nextSerial++;
+  detail::FieldWatch w;
+  w.fields = static_cast<const unsigned char*>(c.fields_);
+  w.trigger = &c.isTrigger;
+  w.rec = rec.get();
+  w.bytes = static_cast<std::uint32_t>(c.fieldBytes_);
+  w.triggerCopy = !c.isTrigger;  // never holds: the first step syncs the new collider
+  rec->watch = impl_->watches.size();
+  impl_->watches.push_back(w);
   c.world_ = this;
   c.rec_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
@@ -642,6 +683,11 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   m.Detach(*r);
   m.contacts.Forget(r->serial);
   m.poses.Unwatch(r->node, r);
+  if (r->watch + 1 != m.watches.size()) {
+    m.watches[r->watch] = m.watches.back();
+    m.watches[r->watch].rec->watch = r->watch;
+  }
+  m.watches.pop_back();
   c.world_ = nullptr;
   c.rec_ = nullptr;
   std::erase_if(m.colliders, [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });

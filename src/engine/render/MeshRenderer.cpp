@@ -31,6 +31,14 @@ Material& MeshRenderer::material() {
   return *own_;
 }
 
+Material& MeshRenderer::material(std::shared_ptr<Material>& spare) {
+  if (!own_ && spare) {
+    *spare = shared_ ? *shared_ : Material::Default();
+    own_ = std::move(spare);
+  }
+  return material();
+}
+
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   shared_ = std::move(material);
   own_.reset();

@@ -35,6 +35,9 @@ class MeshRenderer : public Component {
 
   // This renderer's own material, copied from the shared one on the first call.
   Material& material();
+  // The same, taking `spare` (when set) as the room for this renderer's own copy, so that
+  // whoever expects to ask for one in a running frame can make the room beforehand.
+  Material& material(std::shared_ptr<Material>& spare);
   [[nodiscard]] bool hasOwnMaterial() const noexcept { return own_ != nullptr; }
 
   [[nodiscard]] const std::shared_ptr<Material>& sharedMaterial() const noexcept { return shared_; }

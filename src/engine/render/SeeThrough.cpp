@@ -358,7 +358,8 @@ void SeeThrough::Start() {
   for (MeshRenderer* r : found) {
     Faded f;
     f.renderer = r;
-    renderers_.push_back(f);
+    if (!r->hasOwnMaterial()) f.spare = std::make_shared<Material>();
+    renderers_.push_back(std::move(f));
   }
   shapeAt_ = 0;  // gathered at the first check
   // Room for the most the lists can hold, taken now rather than in the frame this first
@@ -570,7 +571,7 @@ void SeeThrough::Apply() {
     MeshRenderer* r = f.renderer.Get();
     if (!r) continue;
     if (fade_ >= 1.0f && !r->hasOwnMaterial()) continue;
-    float& a = r->material().color.a;
+    float& a = r->material(f.spare).color.a;
     // An alpha that is not the one written last was set by someone else (a fade of the game's
     // own): it becomes the alpha to fade from.
     if (f.written < 0.0f || a != f.written) f.ownAlpha = a;

@@ -17,6 +17,7 @@
 // it would fade the same renderers twice over.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -25,6 +26,8 @@
 #include "engine/render/SightLine.h"
 
 namespace df {
+
+struct Material;
 
 class Mesh;
 class MeshRenderer;
@@ -80,6 +83,8 @@ class SeeThrough : public Component {
     Mat4 model{1.0f};
     ShapeBall ball;
     Clear clear;  // how long that ball stays clear of the view
+    // Room for the renderer's own material, made at Start for its first fade.
+    std::shared_ptr<Material> spare;
   };
   std::vector<Faded> renderers_;
   // The renderers drawn now (enabled, in active objects): plain pointers, kept only while the

@@ -7,9 +7,7 @@
 
 #include <optional>
 
-namespace df {
-class Animator;
-}
+#include "engine/anim/Animator.h"
 
 namespace df::game {
 
@@ -22,5 +20,8 @@ void InstallLevelAnimatorRest();
 // not the level's, or no level), and whether that place is far from the dude.
 [[nodiscard]] std::optional<float> LevelPlace(const Animator& animator);
 [[nodiscard]] bool FarFromTheDude(float place);
+// The stretch of the path near the dude (everything, without a path runner): FarFromTheDude
+// is a place outside it. The rule asks this once a frame.
+[[nodiscard]] Animator::Stretch NearTheDude();
 
 }  // namespace df::game

@@ -344,14 +344,20 @@ TEST_F(AnimatorTest, IntConditionsChooseTheTransitionInFileOrder) {
 namespace df::test {
 namespace {
 
-// A rule that rests every animator named "Far" while `resting` is set.
+// A rule that rests every animator named "Far" while `resting` is set: asked place by place,
+// or (`byStretch`) through the stretch of places near the play, once a frame.
 struct RestScope {
-  explicit RestScope(bool& resting) {
-    Animator::SetRestRule({[](const Animator& a) -> std::optional<float> {
-                             return a.gameObject().name == "Far" ? std::optional<float>(1.0f)
-                                                                 : std::nullopt;
-                           },
-                           [&resting](float) { return resting; }});
+  explicit RestScope(bool& resting, bool byStretch = false) {
+    Animator::RestRule rule;
+    rule.place = [](const Animator& a) -> std::optional<float> {
+      return a.gameObject().name == "Far" ? std::optional<float>(1.0f) : std::nullopt;
+    };
+    if (byStretch) {
+      rule.near = [&resting] { return resting ? Animator::Stretch{2, 3} : Animator::Stretch{0, 2}; };
+    } else {
+      rule.far = [&resting](float) { return resting; };
+    }
+    Animator::SetRestRule(std::move(rule));
   }
   ~RestScope() { Animator::SetRestRule({}); }
 };
@@ -365,22 +371,27 @@ TEST_F(AnimatorTest, RestedAnimatorTakesUpExactlyThePoseItWouldHaveHad) {
                {"time": 0.7, "value": [0, 360, 0]}]},
       {"path": "", "property": "localPosition",
       "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.7, "value": [0, 3, 0]}]}]}}]})";
-  bool resting = false;
-  RestScope rule(resting);
-  Animator* far = Make(spin, "Far");
-  Animator* near = Make(spin, "Near");
-  Frames(5);
-  resting = true;
-  Frames(1);
-  const Quat frozen = far->transform().localRotation();
-  Frames(100);
-  EXPECT_EQ(far->transform().localRotation(), frozen) << "a resting animator writes nothing";
-  EXPECT_NE(near->transform().localRotation(), frozen);
-  resting = false;
-  Frames(1);
-  EXPECT_EQ(far->transform().localRotation(), near->transform().localRotation());
-  EXPECT_EQ(far->transform().localPosition(), near->transform().localPosition());
-  EXPECT_EQ(far->stateTime(), near->stateTime());
+  for (const bool byStretch : {false, true}) {
+    SCOPED_TRACE(byStretch ? "by the stretch near the play" : "place by place");
+    bool resting = false;
+    RestScope rule(resting, byStretch);
+    Animator* far = Make(spin, "Far");
+    Animator* near = Make(spin, "Near");
+    Frames(5);
+    resting = true;
+    Frames(1);
+    const Quat frozen = far->transform().localRotation();
+    Frames(100);
+    EXPECT_EQ(far->transform().localRotation(), frozen) << "a resting animator writes nothing";
+    EXPECT_NE(near->transform().localRotation(), frozen);
+    resting = false;
+    Frames(1);
+    EXPECT_EQ(far->transform().localRotation(), near->transform().localRotation());
+    EXPECT_EQ(far->transform().localPosition(), near->transform().localPosition());
+    EXPECT_EQ(far->stateTime(), near->stateTime());
+    world.DestroyImmediate(&far->gameObject());
+    world.DestroyImmediate(&near->gameObject());
+  }
 }
 
 TEST_F(AnimatorTest, OnlyStatesThatJustTurnTheirTracksRest) {

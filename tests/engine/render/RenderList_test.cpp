@@ -63,6 +63,26 @@ TEST_F(RenderListTest, HoldsTheEnabledRenderersOfActiveObjectsInTheWorldsOrder) 
   EXPECT_TRUE(RenderList::Of(world).empty());
 }
 
+TEST_F(RenderListTest, RenderersThatLeaveOneAfterAnotherAndComeBackKeepTheOrder) {
+  std::vector<MeshRenderer*> r;
+  for (const char* name : {"A", "B", "C", "D", "E"}) r.push_back(Make(name));
+  // Several leave with no read in between; one comes back before the list is read again.
+  r[0]->SetEnabled(false);
+  r[2]->SetEnabled(false);
+  r[3]->SetEnabled(false);
+  r[2]->SetEnabled(true);
+  r[4]->SetEnabled(false);
+  EXPECT_EQ(Listed(), (Names{"B", "C"}));
+  r[0]->SetEnabled(true);
+  r[4]->SetEnabled(true);
+  EXPECT_EQ(Listed(), (Names{"A", "B", "C", "E"}));
+  // All of them leaving leaves nothing, and the list starts again from there.
+  for (MeshRenderer* m : r) m->SetEnabled(false);
+  EXPECT_TRUE(RenderList::Of(world).empty());
+  r[1]->SetEnabled(true);
+  EXPECT_EQ(Listed(), (Names{"B"}));
+}
+
 TEST_F(RenderListTest, EachWorldHasItsOwn) {
   Make("Here");
   World other;
