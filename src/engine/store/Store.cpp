@@ -52,7 +52,9 @@ constexpr int kWalSizeLimitBytes = 96 * 1024;
 // the log into the file, and stay behind as the file's free pages and the log's length. A
 // commit (two pages) and the checkpoint that follows sixteen pages of them then fit in what
 // the store already holds, so a disk that fills up later cannot wedge it half-way.
-constexpr int kReserveBytes = 60 * 1024;
+// In the browser, whose files are kept in memory and copied whole to its storage, no room is
+// claimed: it would only make every copy 60 KB longer.
+constexpr int kReserveBytes = kFilesOnDisk ? 60 * 1024 : 0;
 
 constexpr const char* kDiskFullNotice = "progress cannot be saved: the disk is full";
 constexpr const char* kWriteFailedNotice = "progress cannot be saved: the store cannot be written";
@@ -225,11 +227,13 @@ int SetUpStore(sqlite3* db, bool& made, std::int32_t& id) {
     id = version.empty() ? 0 : static_cast<std::int32_t>(std::stol(version.front()));
     const bool newId = id == 0;
     if (newId) id = NewStoreId();
-    if (made) {
+    if (made && kReserveBytes > 0) {
       rc = Exec(db, (std::string(kCreateTable) + "; CREATE TABLE reserve (b BLOB); " +
                      "INSERT INTO reserve VALUES (zeroblob(" + std::to_string(kReserveBytes) +
                      ")); DROP TABLE reserve")
                         .c_str());
+    } else if (made) {
+      rc = Exec(db, kCreateTable);
     }
     if (rc == SQLITE_OK && (made || newId)) {
       rc = Exec(db, ("PRAGMA user_version=" + std::to_string(id)).c_str());
