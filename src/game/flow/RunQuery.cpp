@@ -2,12 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/services/SplinePath.h"
 #include "game/dude/Magnet.h"
 #include "game/dude/Order.h"
 #include "game/dude/PartGate.h"
 #include "game/dude/Player.h"
+#include "game/finish/WInner.h"
+#include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/rewards/ChestUI.h"
 #include "game/steering/ControllerFollowFinger.h"
 #include "game/steering/JoystickLane.h"
 #include "game/steering/Movement.h"
@@ -16,6 +21,8 @@ namespace df::game {
 
 RunQuery::RunQuery() : gm_(GameManager::Instance()) {}
 
+ObjectId RunQuery::hub() const noexcept { return gm_ ? gm_->objectId() : ObjectId{}; }
+bool RunQuery::Completed() const noexcept { return gm_ && gm_->CheckState(GameState::Completed); }
 bool RunQuery::InStart() const noexcept { return gm_ && gm_->CheckState(GameState::Start); }
 bool RunQuery::InPlay() const noexcept { return gm_ && gm_->CheckState(GameState::Play); }
 bool RunQuery::MoveAllowed() const noexcept { return gm_ && gm_->allow_move; }
@@ -69,6 +76,26 @@ std::optional<RunQuery::MagnetTakes> RunQuery::Magnet(const GameObject& go) {
   const game::Magnet* magnet = go.GetComponent<game::Magnet>();
   if (!magnet) return std::nullopt;
   return MagnetTakes{magnet->head, magnet->hand};
+}
+
+bool RunQuery::IsOpenedChest(const GameObject& go) {
+  const ChestUI* chest = go.GetComponent<ChestUI>();
+  return chest && chest->IsOpenned();
+}
+
+std::optional<RunQuery::Verdict> RunQuery::verdict() const {
+  World* world = World::Current();
+  const WInner* finish = world ? world->FindObjectOfType<WInner>() : nullptr;
+  if (!gm_ || !finish || !finish->point_star) return std::nullopt;
+  const LevelManager* levels = gm_->levelManager.Get();
+  const CoinManager* coins = gm_->coinManager.Get();
+  Verdict v;
+  v.points = static_cast<int>(finish->point);
+  v.win = finish->point >= WInner::kWinPoints;
+  v.bonus = levels && levels->IsBonusLevel();
+  v.level = levels ? levels->GetLevel() : 0;
+  v.coins = coins ? coins->LevelCoin() : 0;
+  return v;
 }
 
 }  // namespace df::game
