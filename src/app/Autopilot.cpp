@@ -9,20 +9,12 @@
 #include "engine/core/World.h"
 #include "engine/services/SplinePath.h"
 #include "engine/ui/DynamicJoystick.h"
-#include "game/steering/JoystickLane.h"
-#include "game/dude/Magnet.h"
-#include "game/dude/Order.h"
-#include "game/dude/Player.h"
-#include "game/dude/PartGate.h"
-#include "game/flow/GameManager.h"
-#include "game/steering/ControllerFollowFinger.h"
-#include "game/steering/Movement.h"
+#include "game/flow/RunQuery.h"
 
 namespace df::app {
 namespace {
 
-using game::GameManager;
-using game::GameState;
+using game::RunQuery;
 
 // Spacing of the path samples used to find where a hazard stands along the path.
 constexpr float kMapStep = 0.5f;
@@ -60,15 +52,6 @@ constexpr float kBehindGateWeight = 0.05f;
 // radius and a margin): turning aside sooner could brush the next gate of the row, and a
 // quick finger (a high frame rate drags further per second) reaches it.
 constexpr float kThroughGate = 1.0f;
-
-// Whether `go` is a gate, shown, whose letter fits the level's order.
-bool IsFittingGate(const GameObject& go) {
-  const game::PartGate* gate = go.GetComponent<game::PartGate>();
-  const game::Order* order = game::Order::MyInstance();
-  if (!gate || !order || !go.activeInHierarchy()) return false;
-  const std::string letter = gate->Letter();
-  return !letter.empty() && letter == order->Body_Mat;
-}
 
 // Whether `x` lies between `a` and `b`.
 bool Between(float x, float a, float b) { return std::min(a, b) < x && x < std::max(a, b); }
@@ -121,9 +104,9 @@ void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
     }
     return;
   }
-  GameManager* gm = GameManager::Instance();
-  const bool play = gm && gm->CheckState(GameState::Play);
-  const bool released = gm && gm->CheckState(GameState::Start) && gm->allow_move;
+  const RunQuery run;
+  const bool play = run.InPlay();
+  const bool released = run.InStart() && run.MoveAllowed();
   // Buttons are for between runs; once the run is released the finger belongs to the dude.
   if (!play && !released) {
     // Looking over the UI walks every object; a person glances at it now and then, not every
@@ -134,12 +117,12 @@ void Autopilot::Poll(double time, std::vector<PointerEvent>& out) {
     }
     if (buttonBusy_) return;
   }
-  if (!gm) {
+  if (!run.live()) {
     Release(out);
     return;
   }
-  if (gm->CheckState(GameState::Start)) {
-    if (!gm->allow_move) {
+  if (run.InStart()) {
+    if (!run.MoveAllowed()) {
       Release(out);
       return;
     }
@@ -195,11 +178,10 @@ bool Autopilot::TapButton(World& world, double time, std::vector<PointerEvent>& 
 }
 
 void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out) {
-  GameManager* gm = GameManager::Instance();
-  game::Movement* runner = gm->movement.Get();
-  game::ControllerFollowFinger* steering = gm->horder.Get();
-  SplinePath* path = runner ? runner->pathCreator.Get() : nullptr;
-  if (path && runner->distanceTravelled >= path->length() - kStopBeforeEnd) {
+  const RunQuery run;
+  const SplinePath* path = run.Path();
+  const float distance = run.Distance();
+  if (path && distance >= path->length() - kStopBeforeEnd) {
     Release(out);  // the dude stands at the finish place
     return;
   }
@@ -210,8 +192,8 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
     held_ = true;
     return;
   }
-  GameObject* indicator = steering ? steering->indicatorChild.Get() : nullptr;
-  if (!path || !indicator) return;  // nothing to steer yet: keep running
+  const std::optional<RunQuery::Steering> steering = run.steering();
+  if (!path || !steering || !steering->indicator) return;  // nothing to steer yet: keep running
   if (path->objectId() != mappedPath_) MapLevel(world, *path);
   // The hand decides at its own pace, kSteerStep of game time apart, however often frames
   // come: the same run gives the same finger at every frame rate above it.
@@ -219,19 +201,19 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   if (time + 1e-9 < nextSteer_) return;
   nextSteer_ = (std::floor(time / kSteerStep + 1e-6) + 1.0) * kSteerStep;
 
-  const float current = steering->transform().localPosition().x;
-  WeighMagnets(runner->distanceTravelled);
+  const float current = steering->at;
+  WeighMagnets(distance);
   // With a steering error the dude stands beside where the bot believes it to be; choosing
   // from the believed place keeps the errors from adding up from one draw to the next.
   const float error = ErrorAt(time);
-  const float lane = ChooseLane(runner->distanceTravelled, current - error) + error;
-  if (const auto* stick = steering->GetComponent<game::JoystickLane>(); stick && stick->isActiveAndEnabled()) {
-    SteerStick(world, *stick, lane, out);
+  const float lane = ChooseLane(distance, current - error) + error;
+  if (steering->stick) {
+    SteerStick(world, steering->pad, lane, out);
     return;
   }
-  const float unitsPerPixel = steering->moveStepUnit.x / Width();
+  const float unitsPerPixel = steering->unitsPerScreen / Width();
   if (unitsPerPixel <= 0.0f) return;
-  const float needPx = (lane - indicator->transform().localPosition().x) / unitsPerPixel;
+  const float needPx = (lane - *steering->indicator) / unitsPerPixel;
   const float most = kMaxDragSpeed * static_cast<float>(kSteerStep);
   const float step = std::clamp(needPx, -most, most);
   const float x = std::clamp(pointer_.x + step, 1.0f, Width() - 1.0f);
@@ -240,9 +222,8 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   out.push_back({PointerEvent::Kind::Move, pointer_});
 }
 
-void Autopilot::SteerStick(World& world, const game::JoystickLane& stick, float lane,
+void Autopilot::SteerStick(World& world, const Transform* pad, float lane,
                            std::vector<PointerEvent>& out) {
-  const Transform* pad = stick.pad.Get();
   const DynamicJoystick* joystick = world.FindObjectOfType<DynamicJoystick>();
   if (!pad || !joystick) return;
   // The pad moves by the deflection each step (at most its speed), so a deflection of the
@@ -314,8 +295,8 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
   for (const auto& go : world.objects()) {
     const auto watched = std::find_if(std::begin(kWatched), std::end(kWatched),
                                       [&](const Watched& w) { return go->CompareTag(w.tag); });
-    const bool fittingGate = IsFittingGate(*go);
-    const bool magnet = go->GetComponent<game::Magnet>() != nullptr;
+    const bool fittingGate = RunQuery::IsFittingGate(*go);
+    const bool magnet = RunQuery::Magnet(*go).has_value();
     const bool hang = go->CompareTag("Hang_Start");
     if ((watched == std::end(kWatched) && !fittingGate && !magnet && !hang) ||
         !go->activeInHierarchy()) {
@@ -355,9 +336,8 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
 }
 
 void Autopilot::WeighMagnets(float distance) {
-  const game::Player* dude = GameManager::Instance() ? GameManager::Instance()->player.Get() : nullptr;
-  const game::Order* order = game::Order::MyInstance();
-  const std::string wantedLetter = order ? order->Body_Mat : std::string{};
+  const std::optional<RunQuery::Dude> dude = RunQuery().dude();
+  const std::string wantedLetter = RunQuery::WantedLetter();
   const float lastHang = lastHang_;
   // Only the marks ChooseLane weighs from here: those farther ahead are weighed when they come
   // into its reach, so a long level's map costs what its stretch around the dude holds.
@@ -368,16 +348,17 @@ void Autopilot::WeighMagnets(float distance) {
     if (m.distance > distance + kLookAhead) break;
     if (m.magnet.index == 0) continue;
     const auto* go = dynamic_cast<const GameObject*>(Object::FromId(m.magnet));
-    const game::Magnet* magnet = go ? go->GetComponent<game::Magnet>() : nullptr;
+    const std::optional<RunQuery::MagnetTakes> magnet =
+        go ? RunQuery::Magnet(*go) : std::optional<RunQuery::MagnetTakes>();
     if (!magnet || !dude) {
       m.avoid = true;
       continue;
     }
     const bool hangAhead = lastHang > m.distance;
-    const bool headCounts = !dude->no_head && !wantedLetter.empty() && dude->Head_Mat == wantedLetter;
+    const bool headCounts = dude->head && !wantedLetter.empty() && dude->headLetter == wantedLetter;
     const bool handsCount =
-        !dude->no_hand && ((!wantedLetter.empty() && dude->Hand_Mat == wantedLetter) || hangAhead);
-    m.avoid = (magnet->head && headCounts) || (magnet->hand && handsCount);
+        dude->hands && ((!wantedLetter.empty() && dude->handLetter == wantedLetter) || hangAhead);
+    m.avoid = (magnet->head && headCounts) || (magnet->hands && handsCount);
   }
 }
 

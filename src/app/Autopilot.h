@@ -2,12 +2,12 @@
 // The autopilot: a player that plays only through the pointer, as a person would. It reads the
 // scene to decide (which buttons are shown, where the hazards stand, where the dude is) but
 // never moves or changes anything itself; every effect it has goes through the pointer events
-// it produces.
+// it produces. What it reads of the game comes through the game's read-only game::RunQuery.
 //
 // What it does, frame by frame:
 //   - a button shown and reachable (the home panel's play, an end panel's replay) is tapped at
 //     its centre after a short look, a press and a release over it;
-//   - once the run is released (GameManager::allow_move) it presses the screen away from any
+//   - once the run is released (RunQuery::MoveAllowed) it presses the screen away from any
 //     button and keeps the finger down; in Play it drags sideways so that the dude passes
 //     beside the saws ahead and through the things it wants (jump pads, and in each gate row
 //     the gate whose letter fits the order), choosing among lanes across the path by how
@@ -37,12 +37,9 @@
 namespace df {
 class GameObject;
 class SplinePath;
+class Transform;
 class World;
 }  // namespace df
-
-namespace df::game {
-class JoystickLane;
-}  // namespace df::game
 
 namespace df::app {
 
@@ -99,8 +96,8 @@ class Autopilot final : public InputSource {
   };
 
   void Release(std::vector<PointerEvent>& out);
-  // In the joystick set-up: holds the stick deflected towards `lane`.
-  void SteerStick(World& world, const game::JoystickLane& stick, float lane, std::vector<PointerEvent>& out);
+  // In the joystick set-up: holds the stick deflected towards `lane`; `pad` is what it moves.
+  void SteerStick(World& world, const Transform* pad, float lane, std::vector<PointerEvent>& out);
   bool TapButton(World& world, double time, std::vector<PointerEvent>& out);
   void Steer(World& world, double time, std::vector<PointerEvent>& out);
   // Where the dude should be across the path now, from the marks ahead of `distance`.

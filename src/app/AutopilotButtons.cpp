@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
-#include "game/rewards/ChestUI.h"
+#include "game/flow/RunQuery.h"
 
 namespace df::app {
 namespace {
@@ -56,9 +56,7 @@ std::optional<ShownButton> FindShownButton(World& world) {
   for (Button* button : buttons) {
     if (!button->isActiveAndEnabled() || !button->IsInteractable() || AsideFromPlay(*button)) continue;
     // An open chest takes taps but gives nothing more: a person picks a closed one.
-    if (const auto* chest = button->GetComponent<game::ChestUI>(); chest && chest->IsOpenned()) {
-      continue;
-    }
+    if (game::RunQuery::IsOpenedChest(button->gameObject())) continue;
     const auto* rect = button->GetComponent<RectTransform>();
     if (!rect) continue;
     const Vec2 centre = rect->ScreenRect().center();

@@ -40,8 +40,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/LevelManager.h"
+#include "game/flow/LevelRequest.h"
 
 namespace df::app {
 namespace {
@@ -177,8 +176,8 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   Store* store = s->store_.get();
   s->engine_->hooks.endOfFrame = [store] { store->EndFrame(); };
   try {
-    s->level_ = LevelOverride(o);
-    if (s->level_) {
+    if (Template level = LevelOverride(o)) {
+      s->level_ = std::make_unique<game::OneLevel>(std::move(level));
       // A loaded scene's Starts run at the next frame, so the lists are replaced in time.
       Session* self = s.get();
       s->engine_->hooks.sceneChange = [self] {
@@ -187,7 +186,7 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
       };
     }
     // --daily: the day's level is played from the first load of the game scene on.
-    if (o.daily != 0) Prefs::SetInt("DailyPlay", o.daily);
+    if (o.daily != 0) game::PlayDailyLevel(o.daily);
     SceneManager::LoadScene(0);
     SceneManager::ApplyPending();
     s->ServeLevelOverride();
@@ -198,23 +197,8 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   return s;
 }
 
-// The list is filled with copies of the level up to the stored level index, so the
-// progression still finds its index in the list. `served_` remembers the hub already served,
-// so later frames cost one comparison.
 void Session::ServeLevelOverride() {
-  game::GameManager* gm = game::GameManager::Instance();
-  if (!level_ || !gm || gm->objectId() == served_) return;
-  served_ = gm->objectId();
-  game::LevelManager* manager = gm->levelManager.Get();
-  if (!manager) return;
-  constexpr int kMostCopies = 1000;
-  const int index = std::clamp(manager->GetLevelIndex(), 0, kMostCopies - 1);
-  manager->levels.assign(static_cast<std::size_t>(index + 1), level_);
-  manager->bonusLevels.clear();
-  manager->hasBonusLevel = false;
-  manager->generateLevels = false;
-  manager->playDaily = false;
-  manager->randomIndex = 0;
+  if (level_) level_->Serve();
 }
 
 int Session::Close(int code) {

@@ -21,6 +21,10 @@ class Store;
 class World;
 }  // namespace df
 
+namespace df::game {
+class OneLevel;
+}  // namespace df::game
+
 namespace df::app {
 
 class Session {
@@ -55,8 +59,7 @@ class Session {
   std::unique_ptr<World> world_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<PhysicsWorld> physics_;
-  Template level_;
-  ObjectId served_{};  // the scene hub whose level list was last replaced
+  std::unique_ptr<game::OneLevel> level_;
   bool quitGame_ = true;
   bool closed_ = false;
 };

@@ -1,13 +1,16 @@
 #pragma once
 // What a test needs to load the game's real level files: every class a level file may name
-// (physics, animation, rendering, services and the game's own) registered, and the built-in
-// assets as the root the files and their templates are found under.
+// (physics, animation, rendering, services and the game's own) registered, and the UI and
+// input classes of the game scene, which a level's check reads for a jump's carry; and the
+// built-in assets as the root the files and their templates are found under.
 
 #include "engine/anim/AnimRegistration.h"
+#include "engine/input/InputRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/services/ServiceRegistration.h"
+#include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 
 namespace df::game::test {
@@ -17,6 +20,8 @@ inline void UseLevelFiles() {
   RegisterAnimComponents();
   RegisterRenderComponents();
   RegisterServiceComponents();
+  RegisterUiComponents();
+  RegisterInputComponents();
   RegisterGameComponents();
   Assets::SetRoot(DF_ASSETS_DIR);
 }

@@ -58,8 +58,8 @@ class JsonValue {
   JsonValue() = default;
 
   const nlohmann::json* tree_ = nullptr;
-  // Otherwise a place in a JsonDocument: the fast parser's element, kept as its bytes so that
-  // this header names no parser.
+  // Otherwise a place in a JsonDocument: the fast parser's element, which its file makes in
+  // this storage and reads from there (json/Backend.h), so that this header names no parser.
   alignas(8) unsigned char element_[16] = {};
 };
 

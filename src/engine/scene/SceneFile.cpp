@@ -312,7 +312,9 @@ class FileParser final : public ParseContext {
               path, label,
               "the template " + def.source.path() + " has no " + className + " on its root object");
         }
-        def.overrides.push_back({cls, ParseFields(values, **target, path, label)});
+        OverrideDef& o = def.overrides.emplace_back();
+        o.cls = cls;
+        ParseFields(values, **target, path, label, o.fields, o.values);
       }
     }
     if (def.id) AddId(*def.id, path, "id", {path, true, rootClasses});
@@ -359,19 +361,20 @@ class FileParser final : public ParseContext {
     if (const JsonValue* v = Lookup(keys, "enabled"))
       def.enabled = Value<bool>(*v, path, label + " enabled");
     if (const JsonValue* v = Lookup(keys, "fields"))
-      def.fields = ParseFields(*v, *def.cls, path, label);
+      ParseFields(*v, *def.cls, path, label, def.fields, def.values);
     return def;
   }
 
-  std::vector<FieldSetter> ParseFields(JsonValue fields, const ClassInfo& cls,
-                                       const std::string& path, const std::string& label) {
+  void ParseFields(JsonValue fields, const ClassInfo& cls, const std::string& path,
+                   const std::string& label, std::vector<FieldSetter>& setters,
+                   FieldValues& kept) {
     if (!fields.IsObject()) {
       Fail(path, label + " fields",
            "expected an object of field values, got " + Describe(fields));
     }
     const Keys values = fields.Fields();
-    std::vector<FieldSetter> setters;
     setters.reserve(values.size());
+    kept.reserve(values.size());
     for (const auto& [key, value] : values) {
       const std::string name(key);
       const std::string field = label + " field " + name;
@@ -387,8 +390,9 @@ class FileParser final : public ParseContext {
       json scratch;
       const json& raw = value.Tree(scratch);  // a field's codec reads a tree
       setters.push_back(Guarded(path, field, [&] { return info->parse(raw, *this); }));
+      // A copy built for the codec is kept as it is; a value in the caller's tree is copied.
+      kept.emplace_back(name, &raw == &scratch ? std::move(scratch) : raw);
     }
-    return setters;
   }
 
   // Runs a parse step; a FieldError (or any other fault of a codec) becomes a LoadError at
@@ -554,5 +558,36 @@ void ClearLoadedFiles() {
   c.templates.clear();
   c.scenes.clear();
 }
+
+namespace {
+
+// Reads a value the loader has accepted once already: it requires nothing more.
+struct ValueReader final : ParseContext {
+  void RequireRef(int, std::string, std::function<bool(const ClassInfo&)>, bool) override {}
+  Template LoadTemplate(const std::string& assetPath) override { return df::LoadTemplate(assetPath); }
+};
+
+struct NoRefs final : ResolveContext {
+  GameObject* ObjectFor(int) const override { return nullptr; }
+  Component* ComponentFor(int) const override { return nullptr; }
+};
+
+}  // namespace
+
+template <class V>
+std::optional<V> FieldValue(const FieldValues& values, std::string_view name) {
+  const auto it = std::find_if(values.begin(), values.end(),
+                               [name](const auto& v) { return v.first == name; });
+  if (it == values.end()) return std::nullopt;
+  ValueReader reader;
+  V value{};
+  FieldCodec<V>::Parse(it->second, reader)(value, NoRefs{});
+  return value;
+}
+
+template std::optional<float> FieldValue<float>(const FieldValues&, std::string_view);
+template std::optional<int> FieldValue<int>(const FieldValues&, std::string_view);
+template std::optional<bool> FieldValue<bool>(const FieldValues&, std::string_view);
+template std::optional<Vec3> FieldValue<Vec3>(const FieldValues&, std::string_view);
 
 }  // namespace df

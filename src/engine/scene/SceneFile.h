@@ -47,6 +47,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,18 +58,31 @@
 
 namespace df {
 
+// A component's field values as the file gives them, by field name, in the file's key order
+// (each field once): what a reader that looks at a definition without creating it reads
+// (FieldValue).
+using FieldValues = std::vector<std::pair<std::string, nlohmann::json>>;
+
 struct ComponentDef {
   const ClassInfo* cls = nullptr;
   std::optional<int> id;
   bool enabled = true;
   std::vector<FieldSetter> fields;  // in the file's key order
+  FieldValues values;               // the same fields' values
 };
 
 // Field values for a template instance's first root component that is a `cls`.
 struct OverrideDef {
   const ClassInfo* cls = nullptr;
   std::vector<FieldSetter> fields;
+  FieldValues values;
 };
+
+// The value `values` give the field `name`, read by the codec of V, or nothing when they do not
+// set it. V is the field's own type: float, int, bool or Vec3 (a value the loader accepted for
+// such a field always reads). Any thread.
+template <class V>
+[[nodiscard]] std::optional<V> FieldValue(const FieldValues& values, std::string_view name);
 
 struct ObjectDef {
   std::optional<int> id;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -10,13 +11,21 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Assets.h"
-#include "engine/scene/JsonFile.h"
+#include "engine/scene/LoadError.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/SplineCurve.h"
+#include "game/dude/Player.h"
+#include "game/steering/Movement.h"
 
 namespace df::game {
 namespace {
@@ -53,83 +62,62 @@ struct TemplateInfo {
   bool collider = false;            // any collider, anywhere in the template
 };
 
-float Number(const json& j, const char* key, std::size_t i, float fallback) {
-  if (!j.is_object() || !j.contains(key)) return fallback;
-  const json& v = j[key];
-  if (!v.is_array() || v.size() <= i || !v[i].is_number()) return fallback;
-  return v[i].get<float>();
-}
-
 bool IsGateClass(const std::string& cls) {
   return cls == "Head" || cls == "Hand" || cls == "Leg" || cls == "Body";
 }
 
-// Walks a template object, its position and scale composed with its parents' (rotations are
-// left out: what the check measures stands upright and square to the path).
-void Visit(const json& object, Vec3 origin, Vec3 scale, bool root, int depth, TemplateInfo& info) {
-  if (!object.is_object() || depth > kMostDepth || object.contains("template")) return;
-  const Vec3 own{Number(object, "position", 0, 0), Number(object, "position", 1, 0),
-                 Number(object, "position", 2, 0)};
-  const Vec3 ownScale{Number(object, "scale", 0, 1), Number(object, "scale", 1, 1),
-                      Number(object, "scale", 2, 1)};
-  const Vec3 at = root ? Vec3{0, 0, 0} : origin + scale * own;
-  const Vec3 size = root ? Vec3{1, 1, 1} : scale * ownScale;
-  const std::string tag =
-      object.contains("tag") && object["tag"].is_string() ? object["tag"].get<std::string>()
-                                                          : "Untagged";
-  if (root) info.tag = tag;
+// Walks a template's parsed tree, each object's position and scale composed with its parents'
+// (rotations are left out: what the check measures stands upright and square to the path).
+// Template instances inside it are left out.
+void Visit(const ObjectDef& object, Vec3 origin, Vec3 scale, bool root, int depth,
+           TemplateInfo& info) {
+  if (depth > kMostDepth || object.source) return;
+  const Vec3 at = root ? Vec3{0, 0, 0} : origin + scale * object.position;
+  const Vec3 size = root ? Vec3{1, 1, 1} : scale * object.scale;
+  if (root) info.tag = object.tag;
 
   std::optional<Span> box;
   bool trigger = false;
   bool gate = false;
-  if (const auto it = object.find("components"); it != object.end() && it->is_array()) {
-    for (const json& c : *it) {
-      if (!c.is_object() || !c.contains("class") || !c["class"].is_string()) continue;
-      const std::string cls = c["class"].get<std::string>();
-      if (root) info.classes.insert(cls);
-      gate = gate || IsGateClass(cls);
-      const bool isCollider = cls.size() > 8 && cls.compare(cls.size() - 8, 8, "Collider") == 0;
-      info.collider = info.collider || isCollider;
-      if (cls != "BoxCollider") continue;
-      const json fields = c.value("fields", json::object());
-      const float cx = Number(fields, "center", 0, 0);
-      const float cz = Number(fields, "center", 2, 0);
-      const float sx = Number(fields, "size", 0, 1);
-      const float sz = Number(fields, "size", 2, 1);
-      const float x0 = at.x + size.x * (cx - 0.5f * sx);
-      const float x1 = at.x + size.x * (cx + 0.5f * sx);
-      const float z0 = at.z + size.z * (cz - 0.5f * sz);
-      const float z1 = at.z + size.z * (cz + 0.5f * sz);
-      const float cy = Number(fields, "center", 1, 0);
-      const float sy = Number(fields, "size", 1, 1);
-      const float y0 = at.y + size.y * (cy - 0.5f * sy);
-      const float y1 = at.y + size.y * (cy + 0.5f * sy);
-      box = Span{std::min(x0, x1), std::max(x0, x1), std::min(z0, z1), std::max(z0, z1),
-                 std::min(y0, y1), std::max(y0, y1)};
-      trigger = fields.value("isTrigger", false);
-    }
+  for (const ComponentDef& c : object.components) {
+    const std::string& cls = c.cls->name;
+    if (root) info.classes.insert(cls);
+    gate = gate || IsGateClass(cls);
+    const bool isCollider = cls.size() > 8 && cls.compare(cls.size() - 8, 8, "Collider") == 0;
+    info.collider = info.collider || isCollider;
+    if (cls != "BoxCollider") continue;
+    const Vec3 center = FieldValue<Vec3>(c.values, "center").value_or(Vec3{0, 0, 0});
+    const Vec3 sides = FieldValue<Vec3>(c.values, "size").value_or(Vec3{1, 1, 1});
+    const Vec3 low = at + size * (center - 0.5f * sides);
+    const Vec3 high = at + size * (center + 0.5f * sides);
+    box = Span{std::min(low.x, high.x), std::max(low.x, high.x), std::min(low.z, high.z),
+               std::max(low.z, high.z), std::min(low.y, high.y), std::max(low.y, high.y)};
+    trigger = FieldValue<bool>(c.values, "isTrigger").value_or(false);
   }
   if (box) {
     if (root && trigger) info.trigger = box;
-    if (tag == "Ground" && !trigger) info.ground.push_back(*box);
+    if (object.tag == "Ground" && !trigger) info.ground.push_back(*box);
     if (gate && trigger) info.gates.push_back(*box);
   }
-  if (const auto it = object.find("children"); it != object.end() && it->is_array()) {
-    for (const json& child : *it) Visit(child, at, size, false, depth + 1, info);
-  }
+  for (const ObjectDef& child : object.children) Visit(child, at, size, false, depth + 1, info);
 }
 
-TemplateInfo Read(const std::string& assetPath) {
+// The files being read on this thread: a template that places itself (the loader refuses it
+// as a loop) is not read again from inside its own check.
+thread_local std::set<std::string> reading;
+
+TemplateInfo Read(const std::string& assetPath, const std::string& key) {
   TemplateInfo info;
-  // A file the check cannot read is left for the template parser, which names its fault.
-  json doc;
+  if (reading.count(key)) return info;
+  reading.insert(key);
+  // A template the loader refuses is left to the level's own load, which names its fault.
   try {
-    doc = ParseJsonFile(Assets::ReadText(assetPath), assetPath);
+    const Template parsed = LoadTemplate(assetPath);
+    if (const ObjectDef* root = parsed.root()) Visit(*root, {0, 0, 0}, {1, 1, 1}, true, 0, info);
   } catch (const std::exception&) {
-    return info;
+    info = {};
   }
-  if (!doc.is_object() || !doc.contains("object")) return info;
-  Visit(doc["object"], {0, 0, 0}, {1, 1, 1}, true, 0, info);
+  reading.erase(key);
   return info;
 }
 
@@ -141,9 +129,68 @@ std::shared_ptr<const TemplateInfo> Info(const std::string& assetPath) {
     std::lock_guard lock(mutex);
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
   }
-  auto info = std::make_shared<const TemplateInfo>(Read(assetPath));
+  auto info = std::make_shared<const TemplateInfo>(Read(assetPath, key));
   std::lock_guard lock(mutex);
   return cache.emplace(key, std::move(info)).first->second;
+}
+
+// The figures a jump's carry follows from, as the game scene gives them.
+struct JumpFigures {
+  float runSpeed = 0.0f;  // world units per second along the path
+  float rise = 0.0f;      // the upward speed a jump pad gives, world units per second
+};
+
+// Calls `visit` with each object of a parsed scene, a template instance as its template's tree
+// with the instance's field values (nullptr for a plain object).
+void EachObject(const ObjectDef& def, int depth,
+                const std::function<void(const ObjectDef&, const std::vector<OverrideDef>*)>& visit) {
+  const ObjectDef* tree = def.source ? def.source.root() : &def;
+  if (!tree || depth > kMostDepth) return;
+  visit(*tree, def.source ? &def.overrides : nullptr);
+  for (const ObjectDef& child : tree->children) EachObject(child, depth + 1, visit);
+}
+
+// A field of one of `object`'s components: the instance's value where it gives one (it goes to
+// the first root component of its class), else the component's own, else nothing.
+template <class V>
+std::optional<V> FieldOf(const ObjectDef& object, const std::vector<OverrideDef>* overrides,
+                         const ComponentDef& component, std::string_view name) {
+  if (overrides) {
+    for (auto o = overrides->rbegin(); o != overrides->rend(); ++o) {
+      const auto target = std::find_if(
+          object.components.begin(), object.components.end(),
+          [&](const ComponentDef& c) { return o->cls->isBaseOf(*c.cls); });
+      if (target == object.components.end() || &*target != &component) continue;
+      if (auto v = FieldValue<V>(o->values, name)) return v;
+    }
+  }
+  return FieldValue<V>(component.values, name);
+}
+
+JumpFigures ReadJumpFigures() {
+  const auto& order = SceneManager::BuildOrder();
+  const int index = SceneManager::IndexOf("game");
+  if (index < 0) throw LoadError("", "", "", "no game scene to read the run speed and jump from");
+  const auto scene = LoadSceneFile(order[static_cast<std::size_t>(index)].file);
+  std::optional<float> speed, force, mass;
+  auto visit = [&](const ObjectDef& object, const std::vector<OverrideDef>* overrides) {
+    for (const ComponentDef& c : object.components) {
+      if (!speed && c.cls->type == typeid(Movement)) {
+        speed = FieldOf<float>(object, overrides, c, "speed").value_or(0.0f);
+      }
+      if (force || c.cls->type != typeid(Player)) continue;
+      force = FieldOf<float>(object, overrides, c, "jump_force").value_or(0.0f);
+      mass = 1.0f;
+      for (const ComponentDef& body : object.components) {
+        if (body.cls->type != typeid(Rigidbody)) continue;
+        mass = FieldOf<float>(object, overrides, body, "mass").value_or(*mass);
+        break;
+      }
+    }
+  };
+  for (const ObjectDef& object : scene->objects) EachObject(object, 0, visit);
+  // A jump pad pushes for one physics step: the velocity changes by force × step ÷ mass.
+  return {speed.value_or(0.0f), force && *mass > 0.0f ? *force * Time::kFixedStep / *mass : 0.0f};
 }
 
 std::string Show(float v) {
@@ -389,7 +436,7 @@ class Checker {
         strong = tag == "Gravity_Start";
       }
     }
-    return strong ? LevelGeometry::kStrongJumpCarry : LevelGeometry::kJumpCarry;
+    return LevelGeometry::JumpCarry(strong);
   }
 
   [[nodiscard]] bool CarriedOver(float g0, float g1) const {
@@ -426,8 +473,8 @@ class Checker {
           layout_.Fail(last->entry->entry, "to",
                        "the ground breaks off at " + Show(reached) + " and starts again at " +
                            Show(next) + ", and no jump pad before the gap carries the dude over "
-                           "it (a jump carries about " + Show(LevelGeometry::kJumpCarry) +
-                           " units, " + Show(LevelGeometry::kStrongJumpCarry) +
+                           "it (a jump carries about " + Show(LevelGeometry::JumpCarry(false)) +
+                           " units, " + Show(LevelGeometry::JumpCarry(true)) +
                            " in strong gravity)");
         }
       }
@@ -484,6 +531,25 @@ LevelGeometry::Slope LevelGeometry::SteepestClimb(const SplineCurve& curve, floa
     if (degrees > steepest.degrees) steepest = {d, degrees};
   }
   return steepest;
+}
+
+float LevelGeometry::JumpCarry(bool strongGravity) {
+  static std::mutex mutex;
+  static std::optional<JumpFigures> figures;
+  std::optional<JumpFigures> known;
+  {
+    std::lock_guard lock(mutex);
+    known = figures;
+  }
+  // Read outside the lock: reading the scene may load a level, whose check comes back here.
+  const JumpFigures f = known ? *known : ReadJumpFigures();
+  if (!known) {
+    std::lock_guard lock(mutex);
+    figures = f;
+  }
+  const float gravity = -(strongGravity ? Player::kStrongGravity : Player::kNormalGravity).y;
+  // In the air for 2 × rise ÷ gravity seconds, running on all the while.
+  return f.runSpeed * 2.0f * f.rise / gravity;
 }
 
 float LevelGeometry::WidestStrip(float pathLength) { return std::max(pathLength, kWidestShortStrip); }

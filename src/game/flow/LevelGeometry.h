@@ -24,7 +24,8 @@
 //     between them (a row then always gives a part, which a designer may want).
 //
 // What a template is comes from its file: its root's tag and component classes, its ground
-// pieces (children tagged "Ground") and its gates. Files are read once per process.
+// pieces (children tagged "Ground") and its gates, as the template loader parsed it. Files are
+// read once per process.
 // Threads: any (the cache of template files is guarded).
 
 #include "engine/services/PathLayout.h"
@@ -45,11 +46,13 @@ class LevelGeometry {
   static constexpr float kDudeWidth = 0.7f;
   // A break in the ground narrower than this is stepped over, even crawling.
   static constexpr float kStepOver = 0.5f;
-  // How far a jump carries the dude at the run speed of 6 units per second: it rises at
-  // 12 units per second (a jump pad's push on the dude), under normal gravity (9.81) or inside
-  // a strong-gravity stretch (80).
-  static constexpr float kJumpCarry = 6.0f * 2.0f * 12.0f / 9.81f;
-  static constexpr float kStrongJumpCarry = 6.0f * 2.0f * 12.0f / 80.0f;
+  // How far a jump carries the dude, under normal gravity or inside a strong-gravity stretch
+  // (Player::kNormalGravity, kStrongGravity): it runs on at the run speed (the `speed` of the
+  // game scene's Movement) for as long as it rises and falls back, and it rises at the speed a
+  // jump pad's push gives it (the dude's Player `jump_force` for one physics step, over its
+  // Rigidbody's `mass`). The game scene is read when first needed; one that cannot be read is
+  // its LoadError.
+  [[nodiscard]] static float JumpCarry(bool strongGravity);
   // Room the landing needs beyond the far edge of a gap.
   static constexpr float kLandingRoom = 0.5f;
   // The first stretch of the path (world units): about a second of the run, in which no hazard

@@ -143,6 +143,17 @@ int LevelManager::DifficultyForLevel(int level) const {
 
 void LevelManager::ArmDaily(int day) { Prefs::SetInt(kDailyPlayKey, day); }
 
+void LevelManager::PlayOnly(const Template& level) {
+  constexpr int kMostCopies = 1000;
+  const int index = std::clamp(GetLevelIndex(), 0, kMostCopies - 1);
+  levels.assign(static_cast<std::size_t>(index + 1), level);
+  bonusLevels.clear();
+  hasBonusLevel = false;
+  generateLevels = false;
+  playDaily = false;
+  randomIndex = 0;
+}
+
 int LevelManager::DailyBest(int day) const {
   return Prefs::GetInt(kDailyBestDayKey, 0) == day ? Prefs::GetInt(kDailyBestKey, 0) : -1;
 }

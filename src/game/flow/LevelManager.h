@@ -108,8 +108,12 @@ class LevelManager : public Component {
   // Records a judged attempt's part count (the finish line), for the level of the day.
   void RecordResult(int points);
   // Plays the level of `day` (yyyymmdd) at the next spawn, and after a quit until that
-  // attempt ends (a win or a loss disarms it).
-  void ArmDaily(int day);
+  // attempt ends (a win or a loss disarms it). Needs no manager yet: the day is stored.
+  static void ArmDaily(int day);
+  // Plays `level` at every attempt in place of the progression's levels: the list becomes
+  // copies of it up to the stored level index (so the progression still finds its index in
+  // the list), with no bonus, generated, random or daily levels. Call before Start.
+  void PlayOnly(const Template& level);
   // The best part count of `day`'s level (-1: not played that day), and the days played in a
   // row up to `today` (0 once a day was missed).
   [[nodiscard]] int DailyBest(int day) const;

@@ -284,6 +284,19 @@ TEST_F(SceneFileTest, ASecretOfTheWrongKindIsNotShown) {
   }
 }
 
+// A definition keeps what its file gives each field, for a reader that looks at it without
+// building it: read with the field's own codec (a whole number as a float), nothing when unset.
+TEST_F(SceneFileTest, ADefinitionKeepsItsFieldValuesAsTheFileGivesThem) {
+  const auto scene = ParseSceneFile(
+      Holder(R"({"speed": 6, "offset": [1, -2, 0.5], "flag": true, "count": 3})"), "values.json");
+  const FieldValues& values = scene->objects.at(0).components.at(0).values;
+  EXPECT_EQ(FieldValue<float>(values, "speed"), 6.0f);
+  EXPECT_EQ(FieldValue<Vec3>(values, "offset"), Vec3(1, -2, 0.5f));
+  EXPECT_EQ(FieldValue<bool>(values, "flag"), true);
+  EXPECT_EQ(FieldValue<int>(values, "count"), 3);
+  EXPECT_EQ(FieldValue<Vec3>(values, "extent"), std::nullopt);
+}
+
 TEST_F(SceneFileTest, TemplateFileErrorsNameTheTemplate) {
   EXPECT_THROW((void)ParseTemplateFile(R"({"objects": []})", "t.json"), LoadError);
   try {
