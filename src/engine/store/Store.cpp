@@ -206,9 +206,10 @@ std::int32_t NewStoreId() {
   return static_cast<std::int32_t>(1 + device() % 0x7ffffffe);
 }
 
-// Reads the store's id, giving it one first when it has none; in one transaction, so that two
-// copies setting up one store at once end up with the same id.
-int TakeStoreId(sqlite3* db, std::int32_t& id) {
+// Reads the store's id, giving it one first when it has none (`assigned`); in one transaction,
+// so that two copies setting up one store at once end up with the same id.
+int TakeStoreId(sqlite3* db, std::int32_t& id, bool& assigned) {
+  assigned = false;
   int rc = Exec(db, "BEGIN IMMEDIATE");
   std::vector<std::string> rows;
   if (rc == SQLITE_OK) rc = Rows(db, "PRAGMA user_version", rows);
@@ -217,6 +218,7 @@ int TakeStoreId(sqlite3* db, std::int32_t& id) {
     if (id == 0) {
       id = NewStoreId();
       rc = Exec(db, ("PRAGMA user_version=" + std::to_string(id)).c_str());
+      assigned = rc == SQLITE_OK;
     }
   }
   if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
@@ -449,10 +451,13 @@ OpenResult OpenFile(const fs::path& file, Access access) {
       if ((rc = CheckTable(raw, hasTable, reason)) != SQLITE_OK) return fail(rc, reason);
     }
     std::int32_t id = 0;
-    if ((rc = RetryWhileBusy([&] { return TakeStoreId(raw, id); })) != SQLITE_OK) return fail(rc, {});
+    bool assigned = false;
+    if ((rc = RetryWhileBusy([&] { return TakeStoreId(raw, id, assigned); })) != SQLITE_OK) {
+      return fail(rc, {});
+    }
     if (made) {
       if ((rc = RetryWhileBusy([&] { return Reserve(raw, id); })) != SQLITE_OK) return fail(rc, {});
-    } else if (StoreIdInFile(file) != static_cast<std::uint32_t>(id)) {
+    } else if (assigned) {
       // The id is checked against the file itself: it must reach the file, not just the log.
       (void)sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,11 +64,35 @@ int OpenForReading(const std::filesystem::path& file) {
 }  // namespace
 
 std::uint32_t StoreIdInFile(const std::filesystem::path& database) {
-  const Descriptor in{OpenForReading(database)};
-  std::array<unsigned char, 100> header{};
-  if (in.fd < 0 || !ReadAt(in.fd, header.data(), header.size(), 0)) return 0;
-  if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) return 0;
-  return Be32(header.data() + kUserVersionOffset);
+  // Through SQLite, never a descriptor of our own: closing one would drop every lock this
+  // process holds on the file (locks belong to the process), and a live store's log could
+  // then be checkpointed and deleted under it by another copy. SQLite keeps such a close
+  // until its own locks are gone. immutable=1 reads the file alone, without its -wal.
+  std::string uri = "file:";
+  for (const unsigned char c : database.string()) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  uri += "?mode=ro&immutable=1";
+  sqlite3* db = nullptr;
+  std::uint32_t id = 0;
+  if (sqlite3_open_v2(uri.c_str(), &db,
+                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      id = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close_v2(db);
+  return id;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// Whether a store's write-ahead log (the "-wal" file beside it) belongs to it, read straight
-// from the two files without SQLite.
+// Whether a store's write-ahead log (the "-wal" file beside it) belongs to it. The log is read
+// straight from its file (SQLite locks nothing in it); the store's id through SQLite.
 //
 // SQLite replays any log whose own header and frame checksums agree, whatever database wrote
 // it: a log copied in from another store would silently replace the player's values. Every
@@ -17,7 +17,8 @@
 
 namespace df {
 
-// The id in a store file's header, read from the file itself (0: none, or not a database).
+// The id in a store file's header, read from the file itself, not its log (0: none, or not a
+// database). Safe while this process has the store open.
 [[nodiscard]] std::uint32_t StoreIdInFile(const std::filesystem::path& database);
 
 enum class WalOwner {
