@@ -182,6 +182,7 @@ void BM_Draw300Objects(benchmark::State& state) {
     if (i % 10 == 5) {
       go->AddComponent<SphereCollider>();
       go->AddComponent<Rigidbody>()->useGravity = false;
+      mr->castsShadow = true;
     }
   }
   for (int i = 0; i < kWarmUpFrames; ++i) gpu.Draw(world);

@@ -3,10 +3,13 @@
 
     bench/web_bench.py SITE_DIR [--seconds 10] [--cpus 0,1] [--runs 1]
 
-Reports the gzip-compressed sizes of dudeforge.wasm, .data and .js (and their total), the time
-from navigation to the first drawn frame on localhost, and the median and 99th percentile of the
+Reports the raw and gzip-compressed sizes of every file the site serves (and their total), the
+time from navigation to the first drawn frame on localhost, the median and 99th percentile of the
 frame time over a stretch of autoplayed game, at 390 x 844 CSS px with device pixel ratio 3
-(software GL). The browser runs on the given CPUs (taskset), as a small phone-class machine would.
+(software GL), and the page thread's own CPU time per frame (the renderer's main thread, from
+the DevTools Performance domain's TaskDuration: not the GPU process, whose software drawing a
+phone's GPU does). The browser runs on the given CPUs (taskset), as a small phone-class machine
+would.
 """
 
 import argparse
@@ -42,13 +45,21 @@ SAMPLER = """(() => {
 
 def gzip_sizes(site):
     sizes = {}
-    for ext in ("wasm", "data", "js"):
-        path = os.path.join(site, f"dudeforge.{ext}")
+    for name in sorted(os.listdir(site)):
+        path = os.path.join(site, name)
         if os.path.isfile(path):
             with open(path, "rb") as f:
                 raw = f.read()
-            sizes[ext] = (len(raw), len(gzip.compress(raw, 9)))
+            sizes[name] = (len(raw), len(gzip.compress(raw, 9)))
     return sizes
+
+
+def metric(page, name):
+    """A value of the page's DevTools Performance metrics (seconds for durations)."""
+    for m in page.call("Performance.getMetrics")["metrics"]:
+        if m["name"] == name:
+            return m["value"]
+    return 0.0
 
 
 def percentile(values, p):
@@ -72,6 +83,8 @@ def measure(base, seconds, wrapper):
             first = page.evaluate("window.dudeforge.firstFrameMs")
             page.wait_for("window.dudeforge.frames > 30", 30)
             frames0, game0 = page.evaluate("[dudeforge.frames, dudeforge.gameTime]")
+            page.call("Performance.enable")
+            task0 = metric(page, "TaskDuration")
             page.evaluate(SAMPLER)
             start = time.monotonic()
             time.sleep(seconds)
@@ -79,8 +92,10 @@ def measure(base, seconds, wrapper):
                                   "return s.times; })()")
             wall = time.monotonic() - start
             frames1, game1 = page.evaluate("[dudeforge.frames, dudeforge.gameTime]")
+            task1 = metric(page, "TaskDuration")
             return {"first": first, "times": times, "game_frames": frames1 - frames0,
-                    "game_time": game1 - game0, "wall": wall}
+                    "game_time": game1 - game0, "wall": wall,
+                    "cpu_per_frame": (task1 - task0) / max(1, frames1 - frames0)}
     finally:
         shutil.rmtree(profile, ignore_errors=True)
 
@@ -111,13 +126,13 @@ def main():
 
     sizes = gzip_sizes(args.site)
     print("download (gzip -9)")
-    print(f"  {'file':<16}{'raw':>12}{'gzip':>12}")
-    for ext, (raw, packed) in sizes.items():
-        print(f"  {'dudeforge.' + ext:<16}{raw / 1e6:>9.3f} MB{packed / 1e6:>9.3f} MB")
+    print(f"  {'file':<22}{'raw':>12}{'gzip':>12}")
+    for name, (raw, packed) in sizes.items():
+        print(f"  {name:<22}{raw / 1e6:>9.3f} MB{packed / 1e6:>9.3f} MB")
     total_raw = sum(r for r, _ in sizes.values())
     total = sum(p for _, p in sizes.values())
-    print(f"  {'total':<16}{total_raw / 1e6:>9.3f} MB{total / 1e6:>9.3f} MB")
-    missing = [e for e in ("wasm", "data", "js") if e not in sizes]
+    print(f"  {'total':<22}{total_raw / 1e6:>9.3f} MB{total / 1e6:>9.3f} MB")
+    missing = [e for e in ("wasm", "data", "js") if "dudeforge." + e not in sizes]
     if missing:
         print(f"  (missing: {', '.join('dudeforge.' + e for e in missing)})")
 
@@ -126,7 +141,7 @@ def main():
         cpus = "all CPUs" if args.cpus == "all" else f"CPUs {args.cpus}"
         print(f"\nheadless Chromium, {WIDTH} x {HEIGHT} @{DPR}x, ?autoplay, {cpus}")
         print(f"  {'run':<5}{'first frame':>13}{'median':>10}{'p99':>10}{'fps':>8}"
-              f"{'frames':>8}{'game s/s':>10}")
+              f"{'frames':>8}{'game s/s':>10}{'page CPU/frame':>16}")
         for run in range(args.runs):
             m = measure(base, args.seconds, wrapper)
             times = m["times"]
@@ -136,7 +151,8 @@ def main():
             median = statistics.median(times)
             p99 = percentile(times, 0.99)
             print(f"  {run + 1:<5}{m['first']:>10.0f} ms{median:>7.1f} ms{p99:>7.1f} ms"
-                  f"{1000 / median:>8.1f}{len(times):>8}{m['game_time'] / m['wall']:>10.2f}")
+                  f"{1000 / median:>8.1f}{len(times):>8}{m['game_time'] / m['wall']:>10.2f}"
+                  f"{m['cpu_per_frame'] * 1000:>13.2f} ms")
     finally:
         server.shutdown()
     return 0

@@ -17,8 +17,15 @@ set(BULLET_LIBRARIES)
 foreach(lib BulletDynamics BulletCollision LinearMath)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${df_bullet_src}/${lib}/*.cpp")
   # Parts of Bullet the game never uses (concave meshes, articulated bodies, vehicles and
-  # characters, other solvers) are not compiled at all: they would only be dropped at link time.
+  # characters, other solvers, joints, the multithreaded world, the simple world) are not
+  # compiled at all: they would only be dropped at link time.
   list(FILTER srcs EXCLUDE REGEX "/(Gimpact|Featherstone|MLCPSolvers|Vehicle|Character)/")
+  # (btConeTwistConstraint.cpp and btGeneric6DofConstraint.cpp stay: the world's debug drawing
+  # of joints, a virtual function the linker must keep, calls one function of each.)
+  list(FILTER srcs EXCLUDE REGEX
+       "/bt(Generic6DofSpring2?|Hinge2?|Slider|Universal|Fixed|Gear)Constraint\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX
+       "/bt(NNCGConstraintSolver|SimpleDynamicsWorld|DiscreteDynamicsWorldMt|SimulationIslandManagerMt|SequentialImpulseConstraintSolverMt|BatchedConstraints|CollisionDispatcherMt)\\.cpp$")
   add_library(df_${lib} STATIC ${srcs})
   target_include_directories(df_${lib} SYSTEM PUBLIC "${df_bullet_src}")
   target_compile_options(df_${lib} PRIVATE ${df_dep_options})

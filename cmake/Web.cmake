@@ -64,12 +64,24 @@ function(df_web_targets)
   target_link_libraries(dudeforge PRIVATE df_gl df_app df_game df_engine)
   target_compile_definitions(dudeforge PRIVATE DF_VERSION="${PROJECT_VERSION}" DF_ASSETS_DIR="/assets")
   set_target_properties(dudeforge PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
+  # The assets as downloaded: JSON without its whitespace (tools/pack_assets.py), packed into
+  # the site's .data.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(packed "${CMAKE_BINARY_DIR}/packed-assets")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packed-assets.stamp"
+    COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/pack_assets.py" "${CMAKE_SOURCE_DIR}/assets"
+      "${packed}" --exclude showcase
+    COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/packed-assets.stamp"
+    DEPENDS ${asset_files} "${CMAKE_SOURCE_DIR}/tools/pack_assets.py"
+    COMMENT "Assets for the site's download")
+  add_custom_target(df_site_assets DEPENDS "${CMAKE_BINARY_DIR}/packed-assets.stamp")
+  add_dependencies(dudeforge df_site_assets)
   target_link_options(dudeforge PRIVATE ${common_link}
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lidbfs.js -lhtml5.js
     -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall] -sEXPORTED_FUNCTIONS=[_main,_DfWebStart,_DfWebSetVisible]
-    "--preload-file" "${CMAKE_SOURCE_DIR}/assets@/assets" "--exclude-file" "*/showcase/*")
-  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET dudeforge APPEND PROPERTY LINK_DEPENDS ${asset_files})
+    "--preload-file" "${packed}@/assets")
+  set_property(TARGET dudeforge APPEND PROPERTY LINK_DEPENDS "${CMAKE_BINARY_DIR}/packed-assets.stamp")
   # The page, its manifest and icons, copied whenever one changes.
   file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/site/*")
   set(page_copies)
@@ -80,6 +92,12 @@ function(df_web_targets)
     list(APPEND page_copies "${site}/${name}")
   endforeach()
   add_custom_target(df_site_page ALL DEPENDS ${page_copies})
+  # The service worker, named after this build's files: written after the program and the page.
+  add_custom_target(df_site_worker ALL
+    COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/site_worker.py" "${site}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/src/web/ServiceWorker.js" "${CMAKE_SOURCE_DIR}/tools/site_worker.py"
+    COMMENT "Service worker for the site")
+  add_dependencies(df_site_worker dudeforge df_site_page)
 
   # The node program: the native command line and trace, run by CI against the native one.
   add_executable(dudeforge_node "${CMAKE_SOURCE_DIR}/src/app/main.cpp" "${assets_dir_src}")
@@ -87,5 +105,7 @@ function(df_web_targets)
   target_compile_definitions(dudeforge_node PRIVATE DF_VERSION="${PROJECT_VERSION}" DF_ASSETS_DIR="${DF_ASSETS_DIR}")
   set_target_properties(dudeforge_node PROPERTIES OUTPUT_NAME "dudeforge" SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/node")
-  target_link_options(dudeforge_node PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  target_link_options(dudeforge_node PRIVATE ${common_link} -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    --pre-js "${CMAKE_SOURCE_DIR}/src/web/NodeWasm.js")
+  set_property(TARGET dudeforge_node APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/NodeWasm.js")
 endfunction()

@@ -4,10 +4,12 @@
 For each level (regular ones in play order, then the bonus ones) it reads the level file for
 its length and hazards, and plays it headless with the autopilot:
   - once with an exact autopilot, for the time from the first step to the verdict;
-  - once per seed with a steering error, for the share of seeds won ("win rate under error").
+  - once per seed and steering error, for the share of seeds won ("win rate under error");
+  - once per still seed with a finger that presses Play, then holds still in the centre from
+    the release on: such a finger must never win ("still wins", which should read 0).
 
-    python3 tools/level_table.py [--program build/dudeforge] [--seeds 20] [--error 1.0]
-                                 [--jobs 6] [--only level_07]
+    python3 tools/level_table.py [--program build/dudeforge] [--seeds 20] [--errors 1,2]
+                                 [--still-seeds 100] [--jobs 6] [--only level_07]
 
 Runs are independent processes with their own data folder, run side by side (--jobs).
 """
@@ -125,35 +127,84 @@ def play(program, level, seed, error):
         return won, (verdict - start) if (verdict and start is not None) else None, cut
 
 
+def still_script(program, level, folder):
+    """A pointer timeline that taps Play and then holds still in the centre from the release on:
+    the autopilot's first two presses on this level (its tap and its start of the run)."""
+    record = os.path.join(folder, "autopilot.jsonl")
+    with tempfile.TemporaryDirectory() as data:
+        subprocess.run([program, "--headless", "--autoplay", "--seconds", "9", "--seed", "1",
+                        "--level", level, "--data-dir", data, "--record", record],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    downs = []
+    with open(record) as f:
+        for line in f:
+            e = json.loads(line)
+            if "down" in e:
+                downs.append(e)
+    tap, start = downs[0], downs[1]
+    script = os.path.join(folder, "still.jsonl")
+    with open(script, "w") as f:
+        f.write(json.dumps({"t": tap["t"], "down": tap["down"]}) + "\n")
+        f.write(json.dumps({"t": tap["t"] + 0.05, "up": tap["down"]}) + "\n")
+        f.write(json.dumps({"t": start["t"], "down": start["down"]}) + "\n")
+    return script
+
+
+def play_still(program, level, script, seed):
+    """Whether a finger held still (the script) wins the level with this seed."""
+    with tempfile.TemporaryDirectory() as data:
+        trace = os.path.join(data, "trace.jsonl")
+        subprocess.run([program, "--headless", "--seconds", "80", "--seed", str(seed), "--level",
+                        level, "--input", script, "--data-dir", data, "--trace", trace],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(trace) as f:
+            return any(json.loads(line).get("win") is True for line in f if '"verdict"' in line)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--program", default=os.path.join(ROOT, "build", "dudeforge"))
     ap.add_argument("--seeds", type=int, default=20)
-    ap.add_argument("--error", type=float, default=1.0)
+    ap.add_argument("--errors", default="1,2", help="steering errors, one column each")
+    ap.add_argument("--still-seeds", type=int, default=100)
     ap.add_argument("--jobs", type=int, default=6)
     ap.add_argument("--only", default="")
     a = ap.parse_args()
+    errors = [float(e) for e in a.errors.split(",") if e]
 
     levels = [(p, b) for p, b in listed_levels() if a.only in p]
-    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+    with tempfile.TemporaryDirectory() as scripts, \
+            concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         exact = {p: pool.submit(play, a.program, p, 1, 0.0) for p, _ in levels}
-        noisy = {(p, s): pool.submit(play, a.program, p, s, a.error)
-                 for p, _ in levels for s in range(1, a.seeds + 1)}
-        print(f"| # | level | file | length | gate rows | hazards | autopilot time | "
-              f"win rate under error (±{a.error:g}, {a.seeds} seeds) |")
-        print("|---|---|---|---|---|---|---|---|")
+        noisy = {(p, e, s): pool.submit(play, a.program, p, s, e)
+                 for p, _ in levels for e in errors for s in range(1, a.seeds + 1)}
+        still = {}
+        for p, _ in levels:
+            folder = os.path.join(scripts, os.path.basename(p))
+            os.makedirs(folder)
+            script = still_script(a.program, p, folder)
+            for s in range(1, a.still_seeds + 1):
+                still[(p, s)] = pool.submit(play_still, a.program, p, script, s)
+        columns = "".join(f" win rate under error (±{e:g}, {a.seeds} seeds) |" for e in errors)
+        print(f"| # | level | file | length | gate rows | hazards | autopilot time |{columns} "
+              f"still wins ({a.still_seeds} seeds) |")
+        print("|---|---|---|---|---|---|---|" + "---|" * len(errors) + "---|")
         number = 0
         for p, bonus in levels:
             name, length, rows, hazards = describe(p)
             won, seconds, cut = exact[p].result()
-            wins = sum(1 for s in range(1, a.seeds + 1) if noisy[(p, s)].result()[0])
+            rates = ""
+            for e in errors:
+                wins = sum(1 for s in range(1, a.seeds + 1) if noisy[(p, e, s)].result()[0])
+                rates += f" {100 * wins // a.seeds} % |"
+            stills = sum(1 for s in range(1, a.still_seeds + 1) if still[(p, s)].result())
             number += 0 if bonus else 1
             label = "bonus" if bonus else str(number)
             time = f"{seconds:.1f} s" if seconds else "no verdict"
             if not won or cut:
                 time += " (lost)" if not won else " (cut)"
             print(f"| {label} | {name} | `{os.path.basename(p)}` | {length:.0f} | {rows} | "
-                  f"{', '.join(hazards) or 'none'} | {time} | {100 * wins // a.seeds} % |")
+                  f"{', '.join(hazards) or 'none'} | {time} |{rates} {stills} |")
     return 0
 
 

@@ -130,9 +130,9 @@ def build_end_figures():
             part("CheekR", "sphere", CHEEK, (eye_dx + 0.07, mouth_y + 0.03, front - 0.015), (0.07, 0.045, 0.03)),
         ]
 
-    # The figure's heads are the dude's own, with their hats, at the dude's head position; the
+    # The figure's heads are the dude's own, with their hats, sitting on its neck (its top at 1.56); the
     # one the dude wore is shown (D, the starting head, when no head gate was taken).
-    head_at = (0, 1.75, 0)
+    head_at = (0, 1.55, 0)
     heads = [
         group("a_head_ins", "HeadA", head_at, active=False, children=[
             part("Face", "sphere", SKIN, (0, 0.27, 0), (0.56, 0.54, 0.52)),

@@ -107,14 +107,43 @@ def write(level, out):
         f.write(text)
 
 
+USAGE = "usage: python3 tools/make_level.py PLAN.json [OUT.json]   (--help: the plan's format)"
+
+
+def fail(message):
+    print(f"make_level: {message}", file=sys.stderr)
+    print(USAGE, file=sys.stderr)
+    return 2
+
+
 def main(argv):
-    if len(argv) < 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    with open(argv[1]) as f:
-        plan = json.load(f)
-    out = argv[2] if len(argv) > 2 else os.path.join(ROOT, "assets", "levels", plan["file"])
-    write(lay_out(plan), out)
+    args = argv[1:]
+    if args and args[0] in ("-h", "--help"):
+        print(__doc__)
+        return 0
+    if not 1 <= len(args) <= 2 or any(a.startswith("-") for a in args):
+        return fail("expected a plan file and, optionally, the level file to write")
+    plan_file = args[0]
+    try:
+        with open(plan_file) as f:
+            plan = json.load(f)
+    except OSError as e:
+        return fail(f"cannot read the plan {plan_file}: {e.strerror}")
+    except json.JSONDecodeError as e:
+        return fail(f"{plan_file}: not JSON: {e.msg} at line {e.lineno}, column {e.colno}")
+    if not isinstance(plan, dict):
+        return fail(f"{plan_file}: a plan is a JSON object")
+    try:
+        out = args[1] if len(args) > 1 else os.path.join(ROOT, "assets", "levels", plan["file"])
+        level = lay_out(plan)
+    except KeyError as e:
+        return fail(f"{plan_file}: the plan has no {json.dumps(e.args[0])}")
+    except (TypeError, ValueError, IndexError) as e:
+        return fail(f"{plan_file}: a malformed entry ({e})")
+    try:
+        write(level, out)
+    except OSError as e:
+        return fail(f"cannot write {out}: {e.strerror}")
     print(f"{out}: {path_length(plan['path']):.1f} units of path")
     return 0
 

@@ -6,8 +6,8 @@ envelopes (Python's standard library only), written as a 16-bit mono WAV at 2205
 compressed to Ogg Vorbis with sox. Noise comes from a seeded generator and sox runs in its
 repeatable mode, so running the script again writes the same files.
 
-Run from the repository root:  python3 tools/make_sounds.py
-Needs: sox (Debian package `sox`; its `libsox-fmt-base` writes Ogg Vorbis).
+Usage: python3 tools/make_sounds.py   (no arguments; --help prints this)
+Needs sox (Debian's `sox`, whose `libsox-fmt-base` writes Ogg Vorbis): installed when missing.
 """
 
 import math
@@ -220,9 +220,23 @@ def write_wav(path, samples):
         w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, v)) * 32767)) for v in samples))
 
 
-def main():
-    if not shutil.which("sox"):
-        sys.exit("make_sounds: sox is needed (apt-get install sox)")
+def ensure_sox():
+    """Installs Debian's sox and its Ogg Vorbis writer when missing, as the other set-up scripts
+    install what they need (through tools/deps-common.sh: apt-get, as root or through sudo)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    script = ('tool=make_sounds; out="$1"; source "$2/deps-common.sh"; '
+              "install_missing sox libsox-fmt-base")
+    out = os.path.join(here, "..", "build", "sounds")
+    result = subprocess.run(["bash", "-c", script, "make_sounds", out, here])
+    if result.returncode != 0 or not shutil.which("sox"):
+        sys.exit("make_sounds: sox is needed: apt-get install sox libsox-fmt-base")
+
+
+def main(argv):
+    if len(argv) > 1:
+        print(__doc__, file=sys.stdout if argv[1] in ("-h", "--help") else sys.stderr)
+        return 0 if argv[1] in ("-h", "--help") else 2
+    ensure_sox()
     os.makedirs(ROOT, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         jobs = [(k, normalise(v), EFFECT_QUALITY) for k, v in effects().items()]
@@ -234,7 +248,8 @@ def main():
             subprocess.run(["sox", "-R", "-q", wav, "-C", str(quality), out], check=True)
     total = sum(os.path.getsize(os.path.join(ROOT, f)) for f in os.listdir(ROOT))
     print(f"make_sounds: {len(jobs)} files, {total // 1024} KB in {os.path.normpath(ROOT)}")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

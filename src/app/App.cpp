@@ -17,7 +17,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/ui/Localization.h"
 #include "game/flow/GameFeel.h"
+#include "game/flow/Settings.h"
 
 namespace df::app {
 namespace {
@@ -53,6 +55,18 @@ int RunHeadless(const Options& o, Session& session) {
   }
   if (runner.exitCode()) session.FrameFailed();
   return runner.Finish();
+}
+
+// The language of the system's locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, first set first),
+// as a code ("es"); "" when none names one.
+std::string SystemLanguage() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) continue;
+    std::string code = Localization::FromLocale(value);
+    if (!code.empty()) return code;
+  }
+  return {};
 }
 
 }  // namespace
@@ -107,6 +121,9 @@ int Run(const Options& options) {
   // at the store.
   Audio::SetDeviceMode(o.headless || o.dumpPrefs ? AudioDeviceMode::Never : AudioDeviceMode::AtOnce);
   game::GameFeel::SetDevAids(o.devAids);
+  // A player's window speaks the system's language until they choose one; headless runs stay
+  // in English so that the same input gives the same run on any machine.
+  if (!o.headless) game::Settings::SetSystemLanguage(SystemLanguage());
 
   int code = kExitOk;
   std::unique_ptr<Session> session = Session::Open(o, code);

@@ -5,10 +5,9 @@
 // file), so the same options and input give the same run.
 
 #include "app/CommandLine.h"
+#include "app/ExitCode.h"
 
 namespace df::app {
-
-enum ExitCode : int { kExitOk = 0, kExitFailure = 1, kExitBadInput = 2 };
 
 // Runs the program for parsed options; returns the process exit code.
 [[nodiscard]] int Run(const Options& options);

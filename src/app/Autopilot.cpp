@@ -26,6 +26,10 @@ using game::GameState;
 
 // Spacing of the path samples used to find where a hazard stands along the path.
 constexpr float kMapStep = 0.5f;
+// What lies farther than this from every point of the path (world units) is not on the level
+// the dude runs: another level laid out elsewhere in the scene (a benchmark's copies, there
+// for their cost) is left out of the map.
+constexpr float kMapReach = 25.0f;
 // Candidate lanes are this far apart.
 constexpr float kLaneStep = 0.25f;
 // A press to start the run that nothing took is lifted after this long and tried again.
@@ -209,6 +213,11 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   GameObject* indicator = steering ? steering->indicatorChild.Get() : nullptr;
   if (!path || !indicator) return;  // nothing to steer yet: keep running
   if (path->objectId() != mappedPath_) MapLevel(world, *path);
+  // The hand decides at its own pace, kSteerStep of game time apart, however often frames
+  // come: the same run gives the same finger at every frame rate above it.
+  // Below that rate it decides once a frame, dragging no farther than in one of its steps.
+  if (time + 1e-9 < nextSteer_) return;
+  nextSteer_ = (std::floor(time / kSteerStep + 1e-6) + 1.0) * kSteerStep;
 
   const float current = steering->transform().localPosition().x;
   WeighMagnets(runner->distanceTravelled);
@@ -223,7 +232,8 @@ void Autopilot::Steer(World& world, double time, std::vector<PointerEvent>& out)
   const float unitsPerPixel = steering->moveStepUnit.x / Width();
   if (unitsPerPixel <= 0.0f) return;
   const float needPx = (lane - indicator->transform().localPosition().x) / unitsPerPixel;
-  const float step = std::clamp(needPx, -kMaxDragPerFrame, kMaxDragPerFrame);
+  const float most = kMaxDragSpeed * static_cast<float>(kSteerStep);
+  const float step = std::clamp(needPx, -most, most);
   const float x = std::clamp(pointer_.x + step, 1.0f, Width() - 1.0f);
   if (std::abs(x - pointer_.x) < 0.5f) return;
   pointer_.x = x;
@@ -321,6 +331,7 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
         nearest = i;
       }
     }
+    if (nearestSq > kMapReach * kMapReach) continue;
     const float d = static_cast<float>(nearest) * kMapStep;
     const Vec3 right = path.RotationAt(d) * math::kRight;
     const float offset = glm::dot(p - samples[nearest], right);

@@ -19,7 +19,7 @@
 //   - in the joystick set-up it steers with the stick instead: the finger stays where it went
 //     down (the stick's centre) and leans towards the chosen lane.
 // Its choices depend only on the scene and the game time, so the same run gives the same
-// events. Units: screen pixels (x right, y up) for the pointer, world units along the path.
+// events; it steers at a pace of its own (kSteerStep), so the frame rate changes little. Units: screen pixels (x right, y up) for the pointer, world units along the path.
 //
 // A steering error makes it play like a less exact hand: it aims beside the lane it chose, by
 // an error drawn afresh every kErrorHold seconds, uniformly within ±steerError world units.
@@ -69,8 +69,10 @@ class Autopilot final : public InputSource {
   static constexpr float kCrossAhead = 2.0f;
   // The finger is lifted this far before the end of the path.
   static constexpr float kStopBeforeEnd = 5.0f;
-  // At most this many pixels of finger travel per frame.
-  static constexpr float kMaxDragPerFrame = 30.0f;
+  // At most this many pixels of finger travel a second.
+  static constexpr float kMaxDragSpeed = 1800.0f;
+  // The steering is decided once per this much game time (seconds), whatever the frame rate.
+  static constexpr double kSteerStep = 1.0 / 60.0;
   // A steering error holds for this long (seconds) before the next one is drawn.
   static constexpr double kErrorHold = 0.4;
   // The largest steering error accepted, in world units (the path is 8 wide).
@@ -134,6 +136,8 @@ class Autopilot final : public InputSource {
   std::uint64_t errorState_ = 0;
   float error_ = 0.0f;
   double errorUntil_ = -1.0;
+  // When the steering is decided next (game seconds).
+  double nextSteer_ = 0.0;
 };
 
 }  // namespace df::app

@@ -18,7 +18,7 @@ struct ShownButton {
 };
 
 // A button that is shown and would take a tap at its centre (active, interactable, on screen,
-// not covered, not an open chest of the chest room, and not the pause or settings button),
+// not covered, not an open chest of the chest room, and not the pause, settings or levels button),
 // or nothing. When several are, the
 // first in scene order is taken. Lays the UI
 // out first.

@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/WindowPlacement.h"
 #include "engine/core/Math.h"
 
 namespace df {
@@ -54,6 +56,13 @@ class DesktopWindow : public DrawTarget {
   virtual void SetVsync(bool on) = 0;
   // The refresh rate of the window's display in Hz, 0 when unknown.
   [[nodiscard]] virtual int refreshRate() const = 0;
+  // Where the window is now: its windowed rectangle in points (the one it goes back to, while
+  // fullscreen) and whether it is fullscreen.
+  [[nodiscard]] virtual WindowPlacement placement() const = 0;
+  // Moves and sizes the window to `p` and makes it fullscreen or not.
+  virtual void Place(const WindowPlacement& p) = 0;
+  // The usable areas of the displays, in points; the main display first.
+  [[nodiscard]] virtual std::vector<ScreenArea> displays() const = 0;
 };
 
 class Backend {

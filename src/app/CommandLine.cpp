@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "game/flow/DailyLevel.h"
+
 namespace df::app {
 namespace {
 
@@ -52,6 +54,11 @@ replays and benchmarks.
   --dump-prefs          print every stored key and value as JSON and exit
   --dev-aids            add the developer aids (swipe logger, test jump buttons)
   -v, --verbose         also print the log's detail lines (the services' versions)
+  --generate-level SEED write the level file made from SEED to stdout and exit
+  --difficulty D        with --generate-level: difficulty from 0 (easy) to 1 (default 0.5)
+  -o FILE               with --generate-level: write the level file to FILE
+  --bonus               with --generate-level: a bonus level (coins, no saws)
+  --daily YYYY-MM-DD    play that day's level of the day
   -h, --help            print this text and exit
   -V, --version         print the version and exit
 
@@ -92,6 +99,28 @@ std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string
       {"--data-dir", text(o.dataDir)},
       {"--assets", text(o.assetsDir)},
       {"--level", text(o.levelFile)},
+      {"-o", text(o.generateOutput)},
+      {"--bonus", flag(o.generateBonus)},
+      {"--generate-level", {true, [&o](const std::string& v) -> std::optional<std::string> {
+                              long long n;
+                              if (!ToInteger(v, n) || n < 0 || n > 4294967295LL) {
+                                return "expected a seed from 0 to 4294967295";
+                              }
+                              o.generateSeed = static_cast<std::uint32_t>(n);
+                              return std::nullopt;
+                            }}},
+      {"--difficulty", {true, [&o](const std::string& v) -> std::optional<std::string> {
+                          double d;
+                          if (!ToNumber(v, d) || d < 0 || d > 1) return "expected a number from 0 to 1";
+                          o.difficulty = d;
+                          return std::nullopt;
+                        }}},
+      {"--daily", {true, [&o](const std::string& v) -> std::optional<std::string> {
+                     const int day = game::DailyLevel::ParseDate(v);
+                     if (day == 0) return "expected a date YYYY-MM-DD";
+                     o.daily = day;
+                     return std::nullopt;
+                   }}},
       {"--levels", {true, [&o](const std::string& v) -> std::optional<std::string> {
                       long long n;
                       if (!ToInteger(v, n) || n < 1 || n > 1000000) return "expected a count of 1 or more";
@@ -163,6 +192,10 @@ std::variant<Options, ParseError> ParseCommandLine(const std::vector<std::string
     if (auto err = handler(value)) return ParseError{name + ": " + *err + " (got '" + value + "')"};
   }
   if (o.frames && o.seconds) return ParseError{"--frames and --seconds cannot be used together"};
+  if ((o.difficulty || !o.generateOutput.empty() || o.generateBonus) && !o.generateSeed) {
+    return ParseError{"--difficulty, --bonus and -o go with --generate-level"};
+  }
+  if (o.daily != 0 && !o.levelFile.empty()) return ParseError{"--daily and --level cannot be used together"};
   if (o.steerError > 0 && !o.autoplay) return ParseError{"--steer-error steers the bot: it needs --autoplay"};
   return o;
 }

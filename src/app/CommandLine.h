@@ -4,6 +4,7 @@
 //             [--frames N | --seconds T] [--input FILE] [--record FILE] [--trace FILE|-]
 //             [--data-dir DIR] [--assets DIR] [--level FILE] [--screenshot T:FILE]...
 //             [--dump-prefs] [--dev-aids] [-v|--verbose] [-h|--help] [-V|--version]
+//             [--generate-level SEED [--difficulty D] [--bonus] [-o FILE]] [--daily YYYY-MM-DD]
 // Parsing never exits: it returns the options or the reason they are wrong.
 
 #include <cstdint>
@@ -46,6 +47,14 @@ struct Options {
   bool version = false;
   bool devAids = false;  // the swipe logger and the test jump are added to the game scene
   bool verbose = false;  // the log's detail lines go to stderr too
+  // --generate-level SEED: write the level file made from SEED (and --difficulty, a fraction
+  // from 0 to 1) to `generateOutput` ("" for stdout) and exit.
+  std::optional<std::uint32_t> generateSeed;
+  std::optional<double> difficulty;
+  std::string generateOutput;
+  bool generateBonus = false;  // --bonus: a bonus level
+  // --daily YYYY-MM-DD: play that day's level, as yyyymmdd (0: none).
+  int daily = 0;
 };
 
 struct ParseError {

@@ -8,6 +8,7 @@
 #include "app/Backend.h"
 #include "app/FrameRunner.h"
 #include "app/Session.h"
+#include "app/WindowPlacement.h"
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 
@@ -31,6 +32,10 @@ int RunDesktop(const Options& o, Session& session, DesktopWindow& window) {
   FrameRunner runner(o, session.engine(), FrameRunner::Clock::Real);
   if (!runner.Begin()) return runner.Finish();
   if (!o.recordFile.empty()) window.PinScreenSize(kRecordedScreenSize);
+  // The window goes back where the player left it (once the store is open).
+  if (const std::optional<WindowPlacement> stored = StoredPlacement()) {
+    window.Place(FitPlacement(*stored, window.displays()));
+  }
   runner.SetDrawTarget(&window, true);
 
   // The game sets its frame rate when its scene loads, after the first frames: vsync is
@@ -71,6 +76,7 @@ int RunDesktop(const Options& o, Session& session, DesktopWindow& window) {
     window.Present();
   }
   if (runner.exitCode()) session.FrameFailed();
+  StorePlacement(window.placement());
   return runner.Finish();
 }
 

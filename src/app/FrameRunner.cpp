@@ -17,7 +17,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/LoadError.h"
-#include "engine/services/AnalyticsClient.h"
 #include "engine/store/DataFolder.h"
 
 namespace df::app {
@@ -64,9 +63,8 @@ bool FrameRunner::Begin() {
   if (!o_.inputFile.empty()) {
     try {
       script_ = std::make_unique<ScriptedInput>(ScriptedInput::FromFile(o_.inputFile));
-    } catch (const LoadError& e) {
-      if (!e.logged) Log::Error(e.what());
-      failed_ = kExitBadInput;
+    } catch (const LoadError&) {
+      failed_ = ExitCodeOfCaught();
       return false;
     }
     Input::SetSource(script_.get());
@@ -155,13 +153,8 @@ void FrameRunner::Step(float realSeconds) {
   if (recorder_) recorder_->BeginFrame(dt);
   try {
     engine_.RunFrame(dt);
-  } catch (const LoadError& e) {
-    if (!e.logged) Log::Error(e.what());
-    failed_ = kExitBadInput;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("the game stopped: ") + e.what());
-    AnalyticsClient::ReportCrash(e.what());
-    failed_ = kExitFailure;
+  } catch (...) {
+    failed_ = ExitCodeOfCaught();
   }
   ++frame_;
   if (levels_.Done()) ended_ = true;

@@ -2,7 +2,10 @@
 // Where the program finds what it ships with, relative to itself, so that a build folder or
 // an installed copy works from any working folder:
 //   installed   <prefix>/bin/dudeforge, the desktop module in <prefix>/lib/dudeforge/, the
-//               assets in <prefix>/share/dudeforge/ (cmake --install build --prefix P);
+//               assets in <prefix>/share/dudeforge/ (cmake --install build --prefix P), or in
+//               Debian's games layout <prefix>/games/dudeforge, <prefix>/lib/games/dudeforge/
+//               and <prefix>/share/games/dudeforge/ (DF_GAMES_LAYOUT); the layout the build
+//               installs is tried first, then the other;
 //   built       build/dudeforge with the module beside it; the assets are the source tree's.
 
 #include <filesystem>

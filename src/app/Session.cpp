@@ -31,10 +31,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
-#include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/AnalyticsClient.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/store/DataFolder.h"
 #include "engine/store/Prefs.h"
@@ -188,17 +186,13 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
         self->ServeLevelOverride();
       };
     }
+    // --daily: the day's level is played from the first load of the game scene on.
+    if (o.daily != 0) Prefs::SetInt("DailyPlay", o.daily);
     SceneManager::LoadScene(0);
     SceneManager::ApplyPending();
     s->ServeLevelOverride();
-  } catch (const LoadError& e) {
-    if (!e.logged) Log::Error(e.what());
-    code = s->Close(kExitBadInput);
-    return nullptr;
-  } catch (const std::exception& e) {
-    Log::Error(std::string("the game stopped: ") + e.what());
-    AnalyticsClient::ReportCrash(e.what());
-    code = s->Close(kExitFailure);
+  } catch (...) {
+    code = s->Close(ExitCodeOfCaught());
     return nullptr;
   }
   return s;
@@ -218,6 +212,8 @@ void Session::ServeLevelOverride() {
   manager->levels.assign(static_cast<std::size_t>(index + 1), level_);
   manager->bonusLevels.clear();
   manager->hasBonusLevel = false;
+  manager->generateLevels = false;
+  manager->playDaily = false;
   manager->randomIndex = 0;
 }
 
@@ -228,13 +224,8 @@ int Session::Close(int code) {
     if (quitGame_) {
       try {
         engine_->Quit();
-      } catch (const LoadError& e) {
-        if (!e.logged) Log::Error(e.what());
-        code = kExitBadInput;
-      } catch (const std::exception& e) {
-        Log::Error(std::string("the game stopped: ") + e.what());
-        AnalyticsClient::ReportCrash(e.what());
-        code = kExitFailure;
+      } catch (...) {
+        code = ExitCodeOfCaught();
       }
     }
     world_->Clear();

@@ -32,6 +32,18 @@ class WindowTarget final : public app::DesktopWindow {
   void PinScreenSize(std::optional<Vec2> size) override { window_->PinScreenSize(size); }
   void SetVsync(bool on) override { window_->SetVsync(on); }
   int refreshRate() const override { return window_->refreshRate(); }
+  app::WindowPlacement placement() const override {
+    const Window::Place p = window_->place();
+    return {{p.x, p.y, p.width, p.height}, p.fullscreen};
+  }
+  void Place(const app::WindowPlacement& p) override {
+    window_->SetPlace({p.area.x, p.area.y, p.area.width, p.area.height, p.fullscreen});
+  }
+  std::vector<app::ScreenArea> displays() const override {
+    std::vector<app::ScreenArea> out;
+    for (const Window::Place& d : Window::Displays()) out.push_back({d.x, d.y, d.width, d.height});
+    return out;
+  }
 
  private:
   std::unique_ptr<Window> window_;

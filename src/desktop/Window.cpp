@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@
 
 namespace df::desktop {
 namespace {
+
+#ifndef DF_APP_ID
+#define DF_APP_ID "org.dudeforge.dudeforge"
+#endif
+constexpr const char* kAppId = DF_APP_ID;
 
 // The keys the game reads: Esc, P, Space or Enter, the arrows and W, A, S, D.
 std::optional<Key> GameKey(SDL_Keycode sym) {
@@ -49,6 +55,12 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   // press, and the pointer would see every tap twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // The window's class (X11) and app id (Wayland) are the installed menu entry's name, so the
+  // desktop shows the window under the game's entry and icon. A value set outside is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+  // Game controllers are a bonus: a system without them still gets its window.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start the video system: ") + SDL_GetError();
     return nullptr;
@@ -81,10 +93,13 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string& error) 
   }
   w->SetVsync(true);
   w->UpdateScreenSize();
+  w->RememberWindowed();
   return w;
 }
 
 Window::~Window() {
+  for (Pad& pad : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad.controller));
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -93,7 +108,12 @@ Window::~Window() {
 gl::Viewport Window::gameArea() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
-  return gl::Letterbox(w, h);
+  return Area(w, h);
+}
+
+gl::Viewport Window::Area(int width, int height) const {
+  // A pinned screen keeps its own shape; else a tall window is filled up to 9:22.
+  return pinned_ ? gl::Letterbox(width, height) : gl::GameArea(width, height);
 }
 
 Vec2 Window::screenSize() const {
@@ -115,7 +135,7 @@ void Window::UpdateScreenSize() {
 Vec2 Window::ToScreen(float windowX, float windowY, bool* inside) const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
-  return gl::WindowToScreen({windowX, windowY}, h, gl::Letterbox(w, h), screenSize(), inside);
+  return gl::WindowToScreen({windowX, windowY}, h, Area(w, h), screenSize(), inside);
 }
 
 void Window::SetIconOnce() {
@@ -183,8 +203,15 @@ Window::Requests Window::PollEvents() {
         }
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        OpenPad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        ClosePad(e.cdevice.which);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED) RememberWindowed();
         // A finger held while the window loses focus would never see its release (the next
         // press would be taken for the same hold): lift it where it was.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pointerDown_) {
@@ -195,6 +222,7 @@ Window::Requests Window::PollEvents() {
         // Keys released while the window had no focus send no release: let go of them all.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           keyboard_ = KeyboardPointer{};
+          for (Pad& pad : pads_) pad.keys = GamepadKeys{};
           for (int k = 0; k < static_cast<int>(Key::kCount); ++k) Input::PushKey(static_cast<Key>(k), false);
         }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
@@ -241,6 +269,7 @@ Window::Requests Window::PollEvents() {
         break;
     }
   }
+  ReadPads();
   // The keyboard's virtual finger, moved for the time since the last poll.
   const std::uint64_t now = SDL_GetTicks64();
   const float seconds = lastPoll_ ? static_cast<float>(now - lastPoll_) / 1000.0f : 0.0f;
@@ -289,8 +318,93 @@ void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 void Window::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) RememberWindowed();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   UpdateScreenSize();
+}
+
+void Window::RememberWindowed() {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void Window::OpenPad(int deviceIndex) {
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (!controller) return;
+  const int instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  for (const Pad& pad : pads_) {
+    if (pad.instance == instance) {  // the same pad announced twice
+      SDL_GameControllerClose(controller);
+      return;
+    }
+  }
+  pads_.push_back({controller, instance, {}});
+}
+
+void Window::ClosePad(int instance) {
+  for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+    if (it->instance != instance) continue;
+    std::vector<GamepadKeys::Change> released;
+    it->keys.Release(released);
+    PushPadKeys(released);
+    SDL_GameControllerClose(static_cast<SDL_GameController*>(it->controller));
+    pads_.erase(it);
+    return;
+  }
+}
+
+void Window::ReadPads() {
+  std::vector<GamepadKeys::Change> changes;
+  for (Pad& pad : pads_) {
+    auto* c = static_cast<SDL_GameController*>(pad.controller);
+    auto axis = [c](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f; };
+    auto button = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+    GamepadState s;
+    s.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    s.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);  // SDL's y is down
+    s.up = button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    s.down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    s.left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    s.right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    s.a = button(SDL_CONTROLLER_BUTTON_A);
+    s.b = button(SDL_CONTROLLER_BUTTON_B);
+    s.start = button(SDL_CONTROLLER_BUTTON_START);
+    pad.keys.Update(s, changes);
+  }
+  PushPadKeys(changes);
+}
+
+void Window::PushPadKeys(const std::vector<GamepadKeys::Change>& changes) {
+  for (const GamepadKeys::Change& c : changes) {
+    Input::PushKey(c.key, c.down);
+    keyboard_.SetKey(c.key, c.down);
+  }
+}
+
+Window::Place Window::place() const {
+  Place p = windowed_;
+  p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return p;
+}
+
+void Window::SetPlace(const Place& p) {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, p.width, p.height);
+  SDL_SetWindowPosition(window_, p.x, p.y);
+  windowed_ = {p.x, p.y, p.width, p.height, false};
+  if (p.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateScreenSize();
+}
+
+std::vector<Window::Place> Window::Displays() {
+  std::vector<Place> out;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) out.push_back({r.x, r.y, r.w, r.h, false});
+  }
+  return out;
 }
 
 }  // namespace df::desktop

@@ -8,15 +8,19 @@
 // Keys: closing the window asks to quit, F11 and Alt+Enter toggle fullscreen, F12 asks for a
 // screenshot. Esc, P, Space/Enter, the arrows and W/A/S/D go to Input as the game's keys (the
 // game decides what Esc does); Up/W with Left/Right/A/D also drive a virtual finger
-// (KeyboardPointer), so a run can be played without a mouse. Lifetime: one window at a time; its context is current on the creating thread
+// (KeyboardPointer), so a run can be played without a mouse. Game controllers (SDL's game
+// controller API, plugged in before or while the game runs) are played through the same keys
+// (GamepadKeys): stick or d-pad to run and steer, A the main button, B back, Start pause. Lifetime: one window at a time; its context is current on the creating thread
 // until the window goes.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/input/GamepadKeys.h"
 #include "engine/input/KeyboardPointer.h"
 #include "gl/Letterbox.h"
 
@@ -49,7 +53,19 @@ class Window {
   void Present();
   void ToggleFullscreen();
 
-  // The letterboxed game area in drawable pixels (what the renderer draws into).
+  // A rectangle in the desktop's points, and for a window whether it is fullscreen.
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+  };
+  // The windowed rectangle (the one fullscreen goes back to) and the fullscreen flag.
+  [[nodiscard]] Place place() const;
+  void SetPlace(const Place& p);
+  // The displays' usable areas, the main display first.
+  [[nodiscard]] static std::vector<Place> Displays();
+
+  // The game area in drawable pixels (what the renderer draws into): the whole window from
+  // 9:16 to 9:22, bars beyond (gl::GameArea); 9:16 while the screen is pinned.
   [[nodiscard]] gl::Viewport gameArea() const;
   // The game's screen space in pixels, as Input reports it.
   [[nodiscard]] Vec2 screenSize() const;
@@ -69,6 +85,7 @@ class Window {
   // The window's icon, from the game's asset folder, the first time it is known.
   void SetIconOnce();
   [[nodiscard]] Vec2 ToScreen(float windowX, float windowY, bool* inside) const;
+  [[nodiscard]] gl::Viewport Area(int width, int height) const;
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
@@ -78,6 +95,20 @@ class Window {
   long long finger_ = -1;        // the touch that is the pointer, -1 for none
   Vec2 lastPointer_{0, 0};       // where the pointer was last reported, screen pixels
   std::optional<Vec2> pinned_;
+  // The windowed rectangle, kept while fullscreen (SDL reports the fullscreen one then).
+  Place windowed_;
+  void RememberWindowed();
+  // Game controllers: opened as they come, read once a poll, released as they go.
+  struct Pad {
+    void* controller = nullptr;  // SDL_GameController
+    int instance = -1;           // its joystick instance id
+    GamepadKeys keys;
+  };
+  std::vector<Pad> pads_;
+  void OpenPad(int deviceIndex);
+  void ClosePad(int instance);
+  void ReadPads();
+  void PushPadKeys(const std::vector<GamepadKeys::Change>& changes);
   KeyboardPointer keyboard_;
   std::uint64_t lastPoll_ = 0;  // SDL ticks of the last PollEvents, 0 before the first
 };

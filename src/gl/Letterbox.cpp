@@ -19,6 +19,16 @@ Viewport Letterbox(int outerWidth, int outerHeight) {
   return {(outerWidth - width) / 2, (outerHeight - height) / 2, width, height};
 }
 
+Viewport GameArea(int outerWidth, int outerHeight) {
+  outerWidth = std::max(outerWidth, 1);
+  outerHeight = std::max(outerHeight, 1);
+  const long long w = outerWidth, h = outerHeight;
+  if (w * kAspectHeight > h * kAspectWidth) return Letterbox(outerWidth, outerHeight);  // wider than 9:16
+  if (w * kTallestAspectHeight >= h * kAspectWidth) return {0, 0, outerWidth, outerHeight};
+  const int height = std::max(1, static_cast<int>(w * kTallestAspectHeight / kAspectWidth));
+  return {0, (outerHeight - height) / 2, outerWidth, height};
+}
+
 Vec2 WindowToScreen(Vec2 windowPoint, int windowHeight, const Viewport& area, Vec2 screenSize, bool* inside) {
   const float fromBottom = static_cast<float>(windowHeight) - windowPoint.y;
   const float u = (windowPoint.x - static_cast<float>(area.x)) / static_cast<float>(std::max(area.width, 1));

@@ -1,6 +1,8 @@
 #pragma once
-// The game area of a window: the largest 9:16 rectangle centred in it (bars on the sides or
-// at the top and bottom), and the mapping of window points onto the game's screen space.
+// The game area of a window: all of it when it is portrait between 9:16 and 9:22 (a phone's
+// tall screen is filled: the camera sees more above and below, the UI reaches the edges),
+// else the largest such rectangle centred in it (bars on the sides of a wider window, at the
+// top and bottom of a taller one); and the mapping of window points onto the game's screen.
 // Pure arithmetic, no window or GL, so it is shared by drawing, input and tests.
 
 #include "engine/core/Math.h"
@@ -20,8 +22,15 @@ struct Viewport {
 inline constexpr int kAspectWidth = 9;
 inline constexpr int kAspectHeight = 16;
 
-// The centred 9:16 area of an `outerWidth` × `outerHeight` surface, at least 1 × 1.
+// The tallest portrait shape the game area takes: 9 wide, this high.
+inline constexpr int kTallestAspectHeight = 22;
+
+// The centred 9:16 area of an `outerWidth` × `outerHeight` surface, at least 1 × 1 (a screen
+// pinned to 9:16, as a recording keeps it).
 [[nodiscard]] Viewport Letterbox(int outerWidth, int outerHeight);
+// The game area of an `outerWidth` × `outerHeight` surface: the whole of it from 9:16 to 9:22,
+// else the centred rectangle of the nearer of those shapes, at least 1 × 1.
+[[nodiscard]] Viewport GameArea(int outerWidth, int outerHeight);
 
 // The size a window of `width` × `height` opens at on a screen whose usable area (without
 // panels and docks) is `usableWidth` × `usableHeight`: as asked when it fits with room for the

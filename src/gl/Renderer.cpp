@@ -16,9 +16,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderList.h"
 #include "engine/render/Texture.h"
 #include "engine/render/ViewVolume.h"
 #include "engine/ui/Font.h"
@@ -149,7 +149,7 @@ struct Renderer::Item {
   Mat4 model;
   Bounds bounds;
   float viewDepth;
-  bool moving;
+  bool castsShadow;  // a caster is never the ground of a shadow
   bool inView;       // some of it may be in the picture (the rest still casts and takes shadows)
   unsigned texture;  // the main texture as uploaded
   bool clear;        // it has cut-out texels
@@ -311,7 +311,7 @@ void Renderer::AddShadows(const std::vector<Caster>& casters, const std::vector<
     // The ground is the highest top of a resting surface under the body's centre.
     float ground = std::numeric_limits<float>::lowest();
     for (const Item& item : items) {
-      if (item.moving) continue;
+      if (item.castsShadow) continue;
       const Bounds& b = item.bounds;
       if (c.centre.x < b.min.x || c.centre.x > b.max.x || c.centre.z < b.min.z || c.centre.z > b.max.z) continue;
       if (b.max.y <= c.bottom + 0.05f) ground = std::max(ground, b.max.y);
@@ -452,6 +452,9 @@ void Renderer::WarmUp() {
   stats_ = {};
 }
 
+// A frame: the sky's colour clears the viewport; then, seen from the main camera, the
+// renderers are collected from the World's render list, sorted into the order they are drawn
+// in, grouped into instanced batches, and submitted to GL; the UI goes over them.
 void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
   stats_ = {};
   if (++frame_ % 600 == 0) {  // let go of what dead meshes and textures held, now and then
@@ -464,114 +467,19 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
   glClearColor(lighting.horizonColor.r, lighting.horizonColor.g, lighting.horizonColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const Camera* camera = Camera::main();
-  if (camera) {
+  if (const Camera* camera = Camera::main()) {
     const float aspect = static_cast<float>(viewport.width) / static_cast<float>(std::max(viewport.height, 1));
-    const Mat4 view = camera->ViewMatrix();
-    const Mat4 viewProjection = camera->ProjectionMatrix(aspect) * view;
-    // Pixels that one world unit covers at a depth of one unit.
-    const float pixelsPerUnitAtOne = static_cast<float>(viewport.height) /
-                                     (2.0f * std::tan(0.5f * camera->fieldOfView * math::kDeg2Rad));
-    // The frame's lists reuse last frame's storage.
-    std::vector<Item>& items = items_;
-    std::vector<Caster>& casters = casters_;
-    items.clear();
-    casters.clear();
-    for (const auto& go : world.objects()) {
-      if (!go->activeInHierarchy() || World::IsDying(*go)) continue;
-      const MeshRenderer* renderer = nullptr;
-      bool moving = false;
-      for (const auto& c : go->components()) {
-        if (auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
-          if (!renderer && mr->enabled() && mr->mesh) renderer = mr;
-        } else if (auto* body = dynamic_cast<const Rigidbody*>(c.get())) {
-          moving = moving || (body->enabled() && !body->isKinematic);
-        }
-      }
-      if (!renderer) continue;
-      const Mat4 model = go->transform().localToWorldMatrix();
-      const Mesh& shape = *renderer->mesh;
-      const bool inView = BoxMayBeInView(viewProjection * model, shape.boundsMin, shape.boundsMax);
-      const Bounds bounds = WorldBounds(shape, model);
-      const Vec3 centre = 0.5f * (bounds.min + bounds.max);
-      const float depth = (view * Vec4(centre, 1.0f)).z;
-      // Round shapes that cover few pixels are drawn from a coarser cut: the difference does
-      // not show, and a software rasteriser pays for every triangle.
-      const std::shared_ptr<const Mesh>* mesh = &renderer->mesh;
-      if (const auto kind = Mesh::PrimitiveKind(renderer->mesh.get()); kind && *kind != MeshKind::Box) {
-        const float pixels = 0.5f * glm::length(bounds.max - bounds.min) * pixelsPerUnitAtOne /
-                             std::max(depth, camera->nearClipPlane);
-        if (pixels < kCoarseBelowPixels) {
-          mesh = &coarse_[static_cast<std::size_t>(*kind)];
-        } else if (pixels < kMediumBelowPixels) {
-          mesh = &medium_[static_cast<std::size_t>(*kind)];
-        }
-      }
-      bool clear = false;
-      const unsigned texture = textures_.Get(renderer->renderedMaterial().mainTexture, &clear);
-      items.push_back({renderer, mesh, model, bounds, depth, moving, inView, texture, clear});
-      if (moving) {
-        const Vec3 extent = bounds.max - bounds.min;
-        casters.push_back({centre, bounds.min.y, 0.5f * std::max(extent.x, extent.z)});
-      }
-    }
-    SetMeshUniforms(viewProjection, camera->transform().position());
-
-    // Opaque surfaces near to far, so hidden pixels fail the depth test before any shading;
-    // those with cut-out texels after the rest; see-through ones far to near.
-    std::vector<const Item*>& solid = solidItems_;
-    std::vector<const Item*>& cutout = cutoutItems_;
-    std::vector<const Item*>& transparent = transparentItems_;
-    solid.clear();
-    cutout.clear();
-    transparent.clear();
-    // Items out of the picture keep their place in the lists and in the grouping, and only
-    // their copies are left out: the draws keep the order they would have with every item, so
-    // what is drawn is the same to the pixel (surfaces at equal depth keep which one wins).
-    for (const Item& item : items) {
-      if (!item.inView) ++stats_.culled;
-      if (item.renderer->renderedMaterial().color.a < 1.0f) {
-        transparent.push_back(&item);
-      } else {
-        (item.clear ? cutout : solid).push_back(&item);
-      }
-    }
-    auto nearFirst = [](const Item* a, const Item* b) { return a->viewDepth < b->viewDepth; };
-    std::sort(solid.begin(), solid.end(), nearFirst);
-    std::sort(cutout.begin(), cutout.end(), nearFirst);
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Item* a, const Item* b) { return a->viewDepth > b->viewDepth; });
-    instances_.clear();
-    batches_.clear();
-    shadowBatch_.reset();
-    AddBatches(solid, solid_, false);
-    AddBatches(cutout, cutout_, false);
-    const std::size_t opaqueAll = batches_.size();
-    AddShadows(casters, items);
-    AddBatches(transparent, solid_, true);
-    auto drawn = [](const std::vector<const Item*>& list) {
-      return static_cast<int>(std::count_if(list.begin(), list.end(), [](const Item* i) { return i->inView; }));
-    };
-    stats_.opaque = drawn(solid) + drawn(cutout);
-    stats_.transparent = drawn(transparent);
-
-    // The frame's instances in one upload (a fresh store each frame: nothing waits on the last).
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
-                 GL_STREAM_DRAW);
-
-    BeginOpaque();
-    for (std::size_t i = 0; i < opaqueAll; ++i) DrawBatch(batches_[i]);
-    // The sky fills only what no surface covered.
-    DrawSky(glm::inverse(viewProjection));
-    usedShader_ = &sky_;
-
-    BeginBlended();
-    if (shadowBatch_) DrawShadowBatch(*shadowBatch_);
-    glEnable(GL_CULL_FACE);  // the sky and the shadows turned it off
-    for (std::size_t i = opaqueAll; i < batches_.size(); ++i) DrawBatch(batches_[i]);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CCW);
+    View v;
+    v.view = camera->ViewMatrix();
+    v.viewProjection = camera->ProjectionMatrix(aspect) * v.view;
+    v.pixelsPerUnitAtOne = static_cast<float>(viewport.height) /
+                           (2.0f * std::tan(0.5f * camera->fieldOfView * math::kDeg2Rad));
+    v.nearClipPlane = camera->nearClipPlane;
+    v.eye = camera->transform().position();
+    Collect(world, v);
+    Sort();
+    BuildBatches();
+    Submit(v);
   }
 
   BeginUi();
@@ -580,6 +488,111 @@ void Renderer::Draw(World& world, const Viewport& viewport, Vec2 screenSize) {
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+}
+
+// One item per object with an enabled renderer that has a mesh (its first such renderer), in
+// the World's order, placed and measured as the camera sees it; and one shadow caster per item
+// whose renderer casts a shadow.
+void Renderer::Collect(const World& world, const View& v) {
+  items_.clear();
+  casters_.clear();
+  const GameObject* last = nullptr;
+  for (const MeshRenderer* renderer : RenderList::Of(world)) {
+    const GameObject& go = renderer->gameObject();
+    if (&go == last || !renderer->mesh || World::IsDying(go)) continue;
+    last = &go;
+    const Mat4 model = go.transform().localToWorldMatrix();
+    const Mesh& shape = *renderer->mesh;
+    const bool inView = BoxMayBeInView(v.viewProjection * model, shape.boundsMin, shape.boundsMax);
+    const Bounds bounds = WorldBounds(shape, model);
+    const Vec3 centre = 0.5f * (bounds.min + bounds.max);
+    const float depth = (v.view * Vec4(centre, 1.0f)).z;
+    // Round shapes that cover few pixels are drawn from a coarser cut: the difference does
+    // not show, and a software rasteriser pays for every triangle.
+    const std::shared_ptr<const Mesh>* mesh = &renderer->mesh;
+    if (const auto kind = Mesh::PrimitiveKind(renderer->mesh.get()); kind && *kind != MeshKind::Box) {
+      const float pixels = 0.5f * glm::length(bounds.max - bounds.min) * v.pixelsPerUnitAtOne /
+                           std::max(depth, v.nearClipPlane);
+      if (pixels < kCoarseBelowPixels) {
+        mesh = &coarse_[static_cast<std::size_t>(*kind)];
+      } else if (pixels < kMediumBelowPixels) {
+        mesh = &medium_[static_cast<std::size_t>(*kind)];
+      }
+    }
+    bool clear = false;
+    const unsigned texture = textures_.Get(renderer->renderedMaterial().mainTexture, &clear);
+    const bool casts = renderer->castsShadow;
+    items_.push_back({renderer, mesh, model, bounds, depth, casts, inView, texture, clear});
+    if (casts) {
+      const Vec3 extent = bounds.max - bounds.min;
+      casters_.push_back({centre, bounds.min.y, 0.5f * std::max(extent.x, extent.z)});
+    }
+  }
+}
+
+// Opaque surfaces near to far, so hidden pixels fail the depth test before any shading;
+// those with cut-out texels after the rest; see-through ones far to near.
+void Renderer::Sort() {
+  std::vector<const Item*>& solid = solidItems_;
+  std::vector<const Item*>& cutout = cutoutItems_;
+  std::vector<const Item*>& transparent = transparentItems_;
+  solid.clear();
+  cutout.clear();
+  transparent.clear();
+  // Items out of the picture keep their place in the lists and in the grouping, and only
+  // their copies are left out: the draws keep the order they would have with every item, so
+  // what is drawn is the same to the pixel (surfaces at equal depth keep which one wins).
+  for (const Item& item : items_) {
+    if (!item.inView) ++stats_.culled;
+    if (item.renderer->renderedMaterial().color.a < 1.0f) {
+      transparent.push_back(&item);
+    } else {
+      (item.clear ? cutout : solid).push_back(&item);
+    }
+  }
+  auto nearFirst = [](const Item* a, const Item* b) { return a->viewDepth < b->viewDepth; };
+  std::sort(solid.begin(), solid.end(), nearFirst);
+  std::sort(cutout.begin(), cutout.end(), nearFirst);
+  std::stable_sort(transparent.begin(), transparent.end(),
+                   [](const Item* a, const Item* b) { return a->viewDepth > b->viewDepth; });
+}
+
+// The frame's instances and batches: opaque ones, then the shadows, then see-through ones.
+void Renderer::BuildBatches() {
+  instances_.clear();
+  batches_.clear();
+  shadowBatch_.reset();
+  AddBatches(solidItems_, solid_, false);
+  AddBatches(cutoutItems_, cutout_, false);
+  opaqueBatches_ = batches_.size();
+  AddShadows(casters_, items_);
+  AddBatches(transparentItems_, solid_, true);
+  auto drawn = [](const std::vector<const Item*>& list) {
+    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const Item* i) { return i->inView; }));
+  };
+  stats_.opaque = drawn(solidItems_) + drawn(cutoutItems_);
+  stats_.transparent = drawn(transparentItems_);
+}
+
+void Renderer::Submit(const View& v) {
+  SetMeshUniforms(v.viewProjection, v.eye);
+  // The frame's instances in one upload (a fresh store each frame: nothing waits on the last).
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+               GL_STREAM_DRAW);
+
+  BeginOpaque();
+  for (std::size_t i = 0; i < opaqueBatches_; ++i) DrawBatch(batches_[i]);
+  // The sky fills only what no surface covered.
+  DrawSky(glm::inverse(v.viewProjection));
+  usedShader_ = &sky_;
+
+  BeginBlended();
+  if (shadowBatch_) DrawShadowBatch(*shadowBatch_);
+  glEnable(GL_CULL_FACE);  // the sky and the shadows turned it off
+  for (std::size_t i = opaqueBatches_; i < batches_.size(); ++i) DrawBatch(batches_[i]);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
 }
 
 }  // namespace df::gl

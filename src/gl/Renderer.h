@@ -1,14 +1,15 @@
 #pragma once
 // Draws a World as the engine describes it: the sky, every enabled MeshRenderer of an active
-// object as seen by Camera::main() (opaque ones first, then see-through ones back to front),
-// soft blob shadows under moving bodies, then the UI canvases on top, and last a brief glow
-// along the edges after each haptic pulse (the desktop has no motor to feel it by).
+// object (its RenderList) as seen by Camera::main() (opaque ones first, then see-through ones
+// back to front), soft blob shadows under those that cast one, then the UI canvases on top,
+// and last a brief glow along the edges after each haptic pulse (the desktop has no motor to
+// feel it by).
 //
 // Lighting: one directional light with a sky/ground ambient and a little specular; distance fog
 // fades into the sky's horizon colour. A material's colour multiplies its main texture; a
 // colour alpha below 1 draws the surface see-through; texels with alpha below one half are cut
-// out of opaque surfaces. A body casts a blob shadow when its object has a Rigidbody that
-// is not kinematic: on the top of the highest non-moving renderer under it, fading with height.
+// out of opaque surfaces. A renderer with castsShadow set casts a blob shadow on the top of the
+// highest renderer under it that casts none, fading with height.
 //
 // A renderer whose mesh bounds, placed by its object's pose, lie wholly outside the camera's
 // view is not drawn (it still casts and takes shadows). It keeps its place in the frame's
@@ -19,6 +20,7 @@
 // browser: gl/GlApi.h) for its whole life.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +91,14 @@ class Renderer {
  private:
   struct Item;
   struct Caster;
+  // What the main camera sees this frame.
+  struct View {
+    Mat4 view{1.0f};
+    Mat4 viewProjection{1.0f};
+    float pixelsPerUnitAtOne = 1.0f;  // pixels that one world unit covers at a depth of one unit
+    float nearClipPlane = 0.0f;
+    Vec3 eye{0.0f};
+  };
   // What one drawn copy of a mesh needs, as the vertex shader reads it per instance.
   struct Instance {
     float model[16];
@@ -106,6 +116,13 @@ class Renderer {
     Shader* shader = nullptr;
   };
   Renderer();
+  // The stages of a frame seen from a camera, in order: the items and shadow casters from the
+  // World's render list; the items sorted into the draw lists; the draw lists grouped into
+  // instanced batches; the batches drawn.
+  void Collect(const World& world, const View& v);
+  void Sort();
+  void BuildBatches();
+  void Submit(const View& v);
   void DrawSky(const Mat4& inverseViewProjection);
   void AddBatches(const std::vector<const Item*>& items, Shader& shader, bool keepOrder);
   void AddInstance(const Mat4& model, const Vec4& color);
@@ -133,6 +150,7 @@ class Renderer {
   // The frame's draws, rebuilt each frame (kept to reuse their storage).
   std::vector<Instance> instances_;
   std::vector<Batch> batches_;
+  std::size_t opaqueBatches_ = 0;  // batches_ up to here are opaque, the rest see-through
   std::vector<Item> items_;
   std::vector<Caster> casters_;
   std::vector<const Item*> solidItems_, cutoutItems_, transparentItems_;

@@ -1,5 +1,6 @@
 #include "web/WebCanvas.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -14,6 +15,21 @@ namespace df::web {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
+
+// A phone held sideways: a landscape page on a touch screen where the 9:16 game would be
+// narrower than this many CSS pixels (its labels too small to read, its buttons to hit).
+constexpr double kNarrowestSidewaysGame = 360.0;
+
+// The page's safe area (env(safe-area-inset-*), on the page's #safe element) as insets in CSS
+// pixels: left, top, right, bottom.
+EM_JS(void, DfSafeInsets, (double* out), {
+  const safe = document.getElementById("safe");
+  const r = safe ? safe.getBoundingClientRect() : null;
+  const v = r ? [r.left, r.top, innerWidth - r.right, innerHeight - r.bottom] : [0, 0, 0, 0];
+  for (let i = 0; i < 4; ++i) HEAPF64[(out >> 3) + i] = Math.max(0, v[i] || 0);
+});
+
+EM_JS(int, DfTouchScreen, (), { return matchMedia("(pointer: coarse)").matches ? 1 : 0; });
 
 }  // namespace
 
@@ -63,8 +79,18 @@ void WebCanvas::Fit() {
   width_ = std::max(1, static_cast<int>(std::lround(cssWidth_ * scale_)));
   height_ = std::max(1, static_cast<int>(std::lround(cssHeight_ * scale_)));
   emscripten_set_canvas_element_size(kCanvas, width_, height_);
-  area_ = gl::Letterbox(width_, height_);
+  area_ = gl::GameArea(width_, height_);
   Input::SetScreenSize(area_.width, area_.height);
+  // The insets as far as they reach into the game area, in its pixels.
+  double css[4] = {0, 0, 0, 0};
+  DfSafeInsets(css);
+  const Vec4 areaCss = gameAreaCss();
+  const auto into = [this](double inset, double bar) { return static_cast<float>(std::max(0.0, inset - bar) * scale_); };
+  Input::SetSafeInsets(Vec4(into(css[0], areaCss.x), into(css[1], areaCss.y),
+                            into(css[2], cssWidth_ - areaCss.x - areaCss.z),
+                            into(css[3], cssHeight_ - areaCss.y - areaCss.w)));
+  sideways_ = cssWidth_ > cssHeight_ && DfTouchScreen() &&
+              gl::Letterbox(static_cast<int>(cssWidth_), static_cast<int>(cssHeight_)).width < kNarrowestSidewaysGame;
 }
 
 void WebCanvas::Draw(World& world) {

@@ -3,9 +3,11 @@
 // through the portable renderer. The canvas fills the page's viewport (CSS); its backing store
 // follows the CSS size times a render scale, the device pixel ratio capped so that the frame
 // stays within kMostPixels (software-rendered browsers keep 60 fps; a phone's GPU could do more,
-// but a runner's UI and shapes gain little past this). Black bars keep the game area 9:16, a
-// landscape phone included (letterboxed, never cropped). Input's screen size is the game area
-// in backing pixels, so UI layout and the pointer agree.
+// but a runner's UI and shapes gain little past this). The game area fills a portrait page
+// from 9:16 to 9:22 (gl::GameArea), black bars beyond: at the sides of a wider page, at the
+// top and bottom of a taller one. Input's screen size is the game area in backing pixels, so
+// UI layout and the pointer agree, and its safe insets are the page's (a notch, the home bar).
+// A phone held sideways (a landscape touch screen too small for the 9:16 game) is `sideways`.
 //
 // Lifetime: one canvas per page, made once the page is ready; the context lives as long.
 
@@ -33,8 +35,11 @@ class WebCanvas final : public app::DrawTarget {
   ~WebCanvas() override;
 
   // Follows the canvas's CSS size and the device pixel ratio: resizes the backing store when
-  // they changed and updates Input's screen size. Cheap when nothing changed; call each frame.
+  // they changed and updates Input's screen size and safe insets. Cheap when nothing changed;
+  // call each frame.
   void Fit();
+  // The page is a phone held sideways: the game waits under a sign until it is upright.
+  [[nodiscard]] bool sideways() const noexcept { return sideways_; }
 
   void Draw(World& world) override;
   bool SaveFrame(const std::filesystem::path& file, std::string& error) override;
@@ -54,6 +59,7 @@ class WebCanvas final : public app::DrawTarget {
   double scale_ = 1;
   int width_ = 0, height_ = 0;  // backing store, pixels
   gl::Viewport area_{};         // the game area in backing pixels, y up
+  bool sideways_ = false;
 };
 
 }  // namespace df::web

@@ -3,8 +3,10 @@
 #include <emscripten/html5.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "web/WebCanvas.h"
+#include "web/WebPage.h"
 
 namespace df::web {
 namespace {
@@ -21,13 +23,15 @@ struct Pointer {
 Pointer gPointer;
 
 // Pushes a pointer event at a page point in CSS pixels (the canvas fills the page from its
-// top-left corner, so page and canvas points are the same); a press outside the game area is
-// no touch. True when the event counts.
+// top-left corner, so page and canvas points are the same); a point on a bar beside the game
+// counts at the nearest edge of the game (a thumb that lands just off it still steers). True
+// when the event counts.
 bool Push(PointerEvent::Kind kind, double cssX, double cssY) {
-  bool inside = false;
-  const Vec2 p = gPointer.canvas->ToScreen(cssX, cssY, &inside);
+  const Vec2 p = gPointer.canvas->ToScreen(cssX, cssY, nullptr);
   if (kind == PointerEvent::Kind::Down) {
-    if (!inside || gPointer.down) return false;
+    // No press while the game cannot be seen (a phone held sideways): it would land once the
+    // game goes on.
+    if (!Application::focused() || gPointer.down) return false;
     gPointer.down = true;
   } else if (!gPointer.down) {
     return false;
@@ -46,6 +50,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     const double x = static_cast<double>(t.clientX), y = static_cast<double>(t.clientY);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
       Audio::OnUserGesture();  // inside the event, where the browser allows it
+      if (Application::focused()) ResumeSound();  // the browser may have stopped it by itself
       if (!gPointer.down && Push(PointerEvent::Kind::Down, x, y)) {
         gPointer.finger = t.identifier;
         gPointer.mouse = false;
@@ -65,6 +70,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (e->button != 0 || gPointer.down) return EM_FALSE;
       Audio::OnUserGesture();
+      if (Application::focused()) ResumeSound();
       if (Push(PointerEvent::Kind::Down, x, y)) gPointer.mouse = true;
       return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
@@ -90,6 +96,8 @@ void WebInput::Install(WebCanvas& canvas) {
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouse);
 }
+
+bool WebInput::held() { return gPointer.down; }
 
 void WebInput::Lift() {
   if (!gPointer.down) return;

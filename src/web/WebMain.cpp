@@ -25,9 +25,14 @@
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/store/Store.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/Localization.h"
+#include "game/flow/Settings.h"
 #include "web/WebCanvas.h"
+#include "web/WebGamepad.h"
 #include "web/WebInput.h"
 #include "web/WebPage.h"
 
@@ -47,6 +52,10 @@ struct Page {
   std::unique_ptr<app::FrameRunner> runner;
   double lastFrameMs = 0;
   bool clockStopped = true;  // the next frame is the first, or the first after a hidden page
+  bool visible = true;       // the page is shown
+  bool shown = true;         // ... and, on a phone, upright: the player can see the game
+  bool sideways = false;     // a phone held sideways: the game waits under a sign
+  bool soundOnHold = false;  // the sound output was held for a hidden page: go on after a frame
   std::uint64_t savedFrames = 0;
   double lastSaveMs = -kSaveEveryMs;
   bool ended = false;
@@ -55,7 +64,7 @@ Page* gPage = nullptr;  // lives until the page goes
 
 void SaveIfWritten(bool now) {
   Page& p = *gPage;
-  if (!p.session) return;
+  if (!p.session || p.options.scratchStore) return;
   const std::uint64_t written = p.session->store().framesWritten();
   if (written == p.savedFrames) return;
   const double ms = emscripten_get_now();
@@ -79,23 +88,61 @@ void End() {
   PublishEnd(code);
 }
 
+// Whether the player can see the game changed. Not seen, the sound is held at once (a phone
+// runs no more frames for a hidden page, so the game would only hold it when shown again), the
+// clock stops, the finger is lifted, and the store is written out and copied.
+void SetShown(bool shown) {
+  Page& p = *gPage;
+  Application::SetFocused(shown);
+  if (shown == p.shown) return;
+  p.shown = shown;
+  if (shown) {
+    p.soundOnHold = true;
+    return;
+  }
+  p.clockStopped = true;
+  p.soundOnHold = false;
+  SuspendSound();
+  WebInput::Lift();
+  if (!p.session) return;
+  p.session->store().Flush();
+  SaveIfWritten(true);
+  RetryFailedSave();
+}
+
 void Frame() {
   Page& p = *gPage;
   const double now = emscripten_get_now();
-  if (!Application::focused()) {
+  p.canvas->Fit();
+  if (p.canvas->sideways() != p.sideways) {
+    p.sideways = p.canvas->sideways();
+    ShowUprightSign(p.sideways);
+  }
+  SetShown(p.visible && !p.sideways);
+  // Unseen, no frame runs; but the first one is drawn, so a page opened sideways shows the
+  // game under its sign.
+  if (!Application::focused() && p.runner->frame() > 0) {
     p.clockStopped = true;
     return;
   }
-  p.canvas->Fit();
   if (p.runner->Done()) {
     End();
     return;
   }
+  // The first frame after a hidden page lasts one nominal frame: the time the page was away
+  // is not game time.
   float dt = p.clockStopped ? 1.0f / 60.0f : static_cast<float>((now - p.lastFrameMs) / 1000.0);
   p.clockStopped = false;
   p.lastFrameMs = now;
+  WebGamepad::Poll(dt, WebInput::held());
   p.runner->Step(std::clamp(dt, kMinFrameTime, kMaxFrameTime));
   PublishFrame(p.runner->frame(), Time::frameTime());
+  if (p.soundOnHold) {
+    // After the frame, which has paused what the game pauses for a look away (a run): only
+    // then may the output go on, or a paused run would sound for a moment.
+    p.soundOnHold = false;
+    ResumeSound();
+  }
   SaveIfWritten(false);
   if (p.runner->Done()) End();
 }
@@ -128,16 +175,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void DfWebStart(int kept) {
   }
   p.runner->SetDrawTarget(p.canvas.get(), true);
   web::UseVibration();
+  Log::Info("language: " + game::Settings::language());
   emscripten_set_main_loop(web::Frame, 0, 0);
 }
 
 // The page was hidden (or left) or shown again.
 extern "C" EMSCRIPTEN_KEEPALIVE void DfWebSetVisible(int visible) {
-  Application::SetFocused(visible != 0);
-  if (visible || !web::gPage->session) return;
-  web::WebInput::Lift();
-  web::gPage->session->store().Flush();
-  web::SaveIfWritten(true);
+  web::Page& p = *web::gPage;
+  p.visible = visible != 0;
+  web::SetShown(p.visible && !p.sideways);
 }
 
 // Where the UI object `name` is on the page, in CSS pixels: out = {x, y, width, height} from
@@ -158,17 +204,51 @@ extern "C" EMSCRIPTEN_KEEPALIVE int DfWidgetRect(const char* name, float* out) {
   return 1;
 }
 
+// The buttons a press would reach now, in CSS pixels from the page's top-left: up to `most`
+// of {x, y, width, height} in `out`; returns how many. For the page's notices, which keep off
+// them, and its tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int DfButtonRects(float* out, int most) {
+  World* world = World::Current();
+  if (!world || !web::gPage->canvas) return 0;
+  UiLayout::Update(*world);
+  const Vec4 area = web::gPage->canvas->gameAreaCss();
+  const float f = area.z / static_cast<float>(std::max(1, Input::screenWidth()));
+  const float height = static_cast<float>(Input::screenHeight());
+  int n = 0;
+  for (Button* button : world->FindObjectsOfType<Button>()) {
+    if (n >= most) break;
+    if (!button->isActiveAndEnabled() || !button->IsInteractable()) continue;
+    const auto* rect = button->GetComponent<RectTransform>();
+    if (!rect) continue;
+    const UiRect r = rect->ScreenRect();
+    if (UiHitTest::ButtonAt(*world, r.center(), /*layoutFirst=*/false) != button) continue;
+    float* o = out + 4 * n++;
+    o[0] = area.x + r.x * f;
+    o[1] = area.y + (height - r.yMax()) * f;
+    o[2] = r.width * f;
+    o[3] = r.height * f;
+  }
+  return n;
+}
+
+// The game area in CSS pixels: out = {x, y, width, height} from the page's top-left; 0 before
+// the canvas is made.
+extern "C" EMSCRIPTEN_KEEPALIVE int DfGameArea(float* out) {
+  if (!web::gPage || !web::gPage->canvas) return 0;
+  const Vec4 area = web::gPage->canvas->gameAreaCss();
+  out[0] = area.x;
+  out[1] = area.y;
+  out[2] = area.z;
+  out[3] = area.w;
+  return 1;
+}
+
 int main() {
   web::gPage = new web::Page();
   web::Page& p = *web::gPage;
   Log::SetErrorSink(web::ShowError);
   std::string error;
-  const auto args = web::QueryArguments(error);
-  if (!error.empty()) {
-    web::ShowMessage(error);
-    web::PublishEnd(app::kExitBadInput);
-    return 0;
-  }
+  const auto args = web::QueryArguments();
   auto parsed = app::ParseCommandLine(args);
   if (auto* bad = std::get_if<app::ParseError>(&parsed)) {
     web::ShowMessage(bad->message);
@@ -177,8 +257,12 @@ int main() {
   }
   p.options = std::get<app::Options>(parsed);
   p.options.dataDir = web::kDataFolder;
+  // A bot the player did not play never changes their progress: it plays on a store in memory.
+  if (p.options.autoplay) p.options.scratchStore = true;
   if (!p.options.traceFile.empty()) Trace::Open(p.options.traceFile);
   Application::SetHeadless(false);
+  // The game speaks the browser's language until the player chooses one.
+  if (!p.options.headless) game::Settings::SetSystemLanguage(Localization::FromLocale(web::BrowserLanguage()));
   // Browsers start sound only after a user gesture: the first touch or click opens it.
   Audio::SetDeviceMode(p.options.headless ? AudioDeviceMode::Never : AudioDeviceMode::OnUserGesture);
   if (!p.options.dumpPrefs) {
@@ -190,6 +274,7 @@ int main() {
     }
     web::WebInput::Install(*p.canvas);
   }
+  web::FollowVisibility();
   web::MountDataFolder();  // continues in DfWebStart
   return 0;
 }

@@ -38,8 +38,13 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
+#include "game/ui/LevelSlider.h"
+#include "game/flow/Settings.h"
+#include "game/rewards/Coin.h"
+#include "engine/services/DollyCart.h"
+#include "engine/ui/Image.h"
 
-#include "GameSceneFixture.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::app {
 namespace {
@@ -143,7 +148,9 @@ class CameraSight : public test::GameSceneFixture {
   // Plays `level` in the game scene with the input source already set, from the load until
   // the end panel has stood for a while; returns each obstruction seen, with when and how long.
   // `eachFrame` runs after every frame of the level.
-  std::string Watch(const Template& level, const std::function<void()>& eachFrame = {}) {
+  // `afterPanel`: how long the end panel is looked at before the watch ends (seconds).
+  std::string Watch(const Template& level, const std::function<void()>& eachFrame = {},
+                    double afterPanel = kAfterPanel) {
     SceneManager::LoadScene("game");
     SceneManager::ApplyPending();
     GameManager* gm = GameManager::Instance();
@@ -182,7 +189,7 @@ class CameraSight : public test::GameSceneFixture {
       const bool ended = (panels->levelCompletePanel && panels->levelCompletePanel->activeInHierarchy()) ||
                          (panels->gameOverPanel && panels->gameOverPanel->activeInHierarchy());
       if (ended && panelAt < 0) panelAt = t;
-      if (panelAt >= 0 && t - panelAt > kAfterPanel) break;
+      if (panelAt >= 0 && t - panelAt > afterPanel) break;
     }
     std::ostringstream shown;
     shown.precision(2);
@@ -201,6 +208,161 @@ TEST_P(ListedLevel, AutoplayedNothingHidesTheDudeOrFillsTheViewFromLoadToTheEndP
   Input::SetSource(&autopilot);
   EXPECT_EQ(Watch(LoadTemplate(GetParam())), "");
   Input::SetSource(nullptr);
+}
+
+// The progress bar over a whole autoplayed run: in Play it never goes back, and it is full
+// when the dude crosses the finish (bends, spirals and U-turns included).
+TEST_P(ListedLevel, AutoplayedTheProgressBarNeverGoesBackAndIsFullAtTheFinish) {
+  Autopilot autopilot;
+  Input::SetSource(&autopilot);
+  float last = 0.0f;
+  std::string fault;
+  bool finished = false;
+  (void)Watch(LoadTemplate(GetParam()), [&] {
+    GameManager* gm = GameManager::Instance();
+    const LevelSlider* slider = gm ? gm->levelSlider.Get() : nullptr;
+    const Image* fill = slider ? slider->fill.Get() : nullptr;
+    if (!fill || finished) return;
+    const float now = fill->fillAmount;
+    if (now < last - 1e-6f && fault.empty()) {
+      fault = "went back from " + std::to_string(last) + " to " + std::to_string(now) + " at " +
+              std::to_string(Time::frameTime());
+    }
+    last = now;
+    finished = gm->CheckState(GameState::Completed);
+  });
+  Input::SetSource(nullptr);
+  EXPECT_EQ(fault, "");
+  ASSERT_TRUE(finished) << "the autopilot reached the finish";
+  EXPECT_GT(last, 0.99f);
+}
+
+// Every face of the home panel's Play button wears the chosen skin: its lip under the button
+// is a darker copy of the skin's sprite, not the first skin's colour.
+TEST_F(CameraSight, ThePlayButtonsLipWearsTheChosenSkin) {
+  Prefs::SetInt(Settings::kSkinsOwnedKey, 3);
+  Prefs::SetInt(Settings::kSkinChoiceKey, 1);
+  SceneManager::LoadScene("game");
+  SceneManager::ApplyPending();
+  for (int f = 0; f < 90; ++f) engine.RunFrame(kFrame);  // the button shows after its fade
+  GameObject* button = GameObject::Find("PlayButton");
+  ASSERT_NE(button, nullptr);
+  const Transform* face = button->transform().Find("Face");
+  const Transform* lip = button->transform().Find("Shadow");
+  ASSERT_TRUE(face && lip);
+  const Image* faceImage = face->GetComponent<Image>();
+  const Image* lipImage = lip->GetComponent<Image>();
+  ASSERT_NE(faceImage->sprite, nullptr);
+  EXPECT_EQ(lipImage->sprite, faceImage->sprite) << "the lip shows the skin's own sprite, darker";
+}
+
+// The home panel and the machine's opening look from the start camera back over the first
+// stretch of the level: a coin there, right in front of the camera, is not drawn at all (a
+// see-through ghost of it would fill the view).
+TEST_F(CameraSight, NoCoinIsDrawnInFrontOfTheStartCamera) {
+  SceneManager::LoadScene("game");
+  SceneManager::ApplyPending();
+  int inTheWay = 0;
+  for (int f = 0; f < 90; ++f) {
+    engine.RunFrame(kFrame);
+    for (const auto& go : world.objects()) {
+      if (!go->GetComponent<Coin>() || !go->activeInHierarchy()) continue;
+      const SeeThrough* fade = go->GetComponent<SeeThrough>();
+      ASSERT_NE(fade, nullptr) << "a coin fades when in the way";
+      if (!fade->inTheWay() || fade->fade() > fade->alpha + 1e-3f) continue;
+      ++inTheWay;
+      EXPECT_LE(fade->fade(), 0.01f) << "a coin in front of the camera still shows";
+    }
+  }
+  EXPECT_GT(inTheWay, 0) << "the first level's first coins stand in front of the start camera";
+}
+
+// The run camera looks where the dude is, up in its jumps too: on bonus_02's high jumps the
+// dude never rises into the top of the screen, where the order card and the pause button are.
+TEST_F(CameraSight, OnHighJumpsTheDudeStaysClearOfTheTopOfTheScreen) {
+  Autopilot autopilot;
+  Input::SetSource(&autopilot);
+  float highest = 0.0f;  // the dude's head on screen, pixels from the bottom
+  bool jumped = false;
+  (void)Watch(LoadTemplate("levels/bonus_02.json"), [&] {
+    GameManager* gm = GameManager::Instance();
+    const Camera* camera = Camera::main();
+    const Player* dude = gm ? gm->player.Get() : nullptr;
+    if (!camera || !dude || !gm->CheckState(GameState::Play)) return;
+    jumped = jumped || dude->jump;
+    const Vec3 head = dude->transform().position() + Vec3{0, 2.0f, 0};
+    highest = std::max(highest, camera->WorldToScreenPoint(head, 540, 960).y);
+  });
+  Input::SetSource(nullptr);
+  ASSERT_TRUE(jumped);
+  // The pause button's lowest edge stands about 400 pixels from the top.
+  EXPECT_LT(highest, 960.0f - 420.0f);
+}
+
+// How long a player may read an end panel while the judging camera goes on moving (seconds).
+constexpr double kPanelRead = 30.0;
+
+// At the judging the camera swings round the dude in the booth without going round behind the
+// finish's posts and the booth's pillars: while it moves, and while the end panel is read, none of them
+// stands on a line from the camera to the dude's body (see-through or not). Names the posts
+// that did, once each, into `crossed`.
+void NotePostsInTheWay(std::vector<std::string>& crossed) {
+  GameManager* gm = GameManager::Instance();
+  const GameObject* finish = GameObject::Find("Finish");
+  const DollyCart* cart = gm ? gm->dollyCart.Get() : nullptr;
+  const Camera* camera = Camera::main();
+  const Player* dude = gm ? gm->player.Get() : nullptr;
+  if (!finish || !cart || !camera || !dude || cart->speed <= 0.0f) return;  // not circling yet
+  const Vec3 eye = camera->transform().position();
+  for (const char* name : {"PostLeft", "PostRight", "Booth/PillarLeft", "Booth/PillarRight"}) {
+    const Transform* post = finish->transform().Find(name);
+    if (!post || std::find(crossed.begin(), crossed.end(), name) != crossed.end()) continue;
+    // The post is a unit box scaled by its transform: a point of a line is inside it when its
+    // local coordinates are all within half a unit.
+    bool in = false;
+    for (float height : {0.5f, 1.0f, 1.5f}) {
+      const Vec3 body = dude->transform().position() + Vec3{0, height, 0};
+      for (float t = 0.0f; t <= 1.0f && !in; t += 0.02f) {
+        const Vec3 local = post->InverseTransformPoint(eye + (body - eye) * t);
+        in = std::abs(local.x) <= 0.5f && std::abs(local.y) <= 0.5f && std::abs(local.z) <= 0.5f;
+      }
+    }
+    if (in) crossed.push_back(name);
+  }
+}
+
+TEST_P(ListedLevel, AtTheJudgingNoPostOfTheFinishCrossesTheView) {
+  Autopilot autopilot;
+  Input::SetSource(&autopilot);
+  std::vector<std::string> crossed;
+  (void)Watch(LoadTemplate(GetParam()), [&] { NotePostsInTheWay(crossed); }, kPanelRead);
+  Input::SetSource(nullptr);
+  EXPECT_EQ(crossed, std::vector<std::string>{});
+}
+
+// A lost judging lasts longest (the lose figure, then the game-over panel): a finger held still
+// through one head row loses it.
+TEST_F(CameraSight, AtALostJudgingNoPostOfTheFinishCrossesTheView) {
+  Prefs::SetInt("LevelUp", 1);  // straight to the run, as after a won level
+  ScriptedInput hold = ScriptedInput::FromText(R"({"t": 0.1, "down": [270, 400]})", "hold.jsonl");
+  Input::SetSource(&hold);
+  constexpr const char* kOneRow = R"({
+    "name": "OneRow",
+    "path": {"points": [[0, 0, 0], [0, 0, 30], [0, 0, 60]]},
+    "components": [{"class": "Level_Dude", "fields": {"path_dude": {"ref": 1}}}],
+    "strips": [{"template": "templates/level/ground.json", "from": 0, "to": 60, "width": 8}],
+    "items": [{"template": "templates/gates/head_row.json", "at": 20},
+              {"template": "templates/level/finish_place.json", "at": 52, "name": "Finish"}]})";
+  std::vector<std::string> crossed;
+  bool lost = false;
+  (void)Watch(ParseTemplateJson(nlohmann::json::parse(kOneRow), "levels/one_row.json"), [&] {
+    NotePostsInTheWay(crossed);
+    const GameManager* gm = GameManager::Instance();
+    lost = lost || (gm && gm->lose);
+  }, kPanelRead);
+  Input::SetSource(nullptr);
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(crossed, std::vector<std::string>{});
 }
 
 // A saw in the middle of the path and a finger held without steering: the saw cuts the legs

@@ -14,20 +14,13 @@
 
 #include "app/Autopilot.h"
 #include "app/Demo.h"
-#include "app/Session.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -39,57 +32,31 @@
 #include "game/flow/Settings.h"
 #include "game/steering/ControllerFollowFinger.h"
 #include "game/ui/CreditsPanel.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::game {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-void RegisterAll() {
-  static const bool done = [] {
-    app::RegisterComponents();  // every class the app registers
-    return true;
-  }();
-  (void)done;
-}
-
 // One run of the game scene from an empty store, built afresh (world, engine, physics, clocks,
 // seed), so two runs in one test start alike.
-class GameRun {
+class GameRun : public app::test::GameSceneSetup {
  public:
   // `stored` writes keys into the empty store before the scene loads.
-  explicit GameRun(const std::filesystem::path& trace, const std::function<void()>& stored = {}) {
-    RegisterAll();
-    Log::SetStderrLevel(LogLevel::Silent);
-    Assets::SetRoot(DF_ASSETS_DIR);
-    Random::Seed(3);
-    Time::Reset();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
-    Application::Reset();
-    Audio::Reset();
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
-    if (stored) stored();
-    if (!trace.empty()) {
-      EXPECT_TRUE(Trace::Open(trace.string()));
-    }
-    physics.Attach(engine);
-    SceneManager::Install(engine);
-    SceneManager::SetBackgroundLoads(false);
-    SceneManager::LoadScene("game");
-    SceneManager::ApplyPending();
-  }
-  ~GameRun() {
-    Input::SetSource(nullptr);
-    Trace::Close();
-    world.Clear();
-    SceneManager::Reset();
-    Input::Reset();
-    Application::Reset();
-    Time::Reset();
-    Prefs::DeleteAll();
-  }
+  explicit GameRun(const std::filesystem::path& trace, const std::function<void()>& stored = {})
+      : GameSceneSetup({.seed = 3,
+                        .resetApplication = true,
+                        .resetAudio = true,
+                        .beforeLoad =
+                            [&] {
+                              if (stored) stored();
+                              if (!trace.empty()) {
+                                EXPECT_TRUE(Trace::Open(trace.string()));
+                              }
+                            },
+                        .loadGame = true}) {}
+  ~GameRun() { Trace::Close(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
   }
@@ -127,10 +94,6 @@ class GameRun {
     Input::PushKey(key, false);
     Frames(1);
   }
-
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
 };
 
 std::vector<nlohmann::json> ReadTrace(const std::filesystem::path& file) {
@@ -252,6 +215,12 @@ TEST(Pause, KeysAndThePauseButton) {
   EXPECT_TRUE(gm->CheckState(GameState::Pause));
   run.Key(Key::Pause);
   EXPECT_TRUE(gm->CheckState(GameState::Play));
+  run.Key(Key::Pause);
+  run.Key(Key::Back);  // a gamepad's B
+  EXPECT_TRUE(gm->CheckState(GameState::Play)) << "back from the pause panel resumes";
+  run.Key(Key::Back);
+  EXPECT_TRUE(gm->CheckState(GameState::Play)) << "and in play it does nothing";
+  EXPECT_FALSE(Application::quitRequested());
 
   Input::Push({PointerEvent::Kind::Down, run.CentreOf("PauseButton")});
   run.Frames(1);

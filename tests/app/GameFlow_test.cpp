@@ -40,7 +40,7 @@
 #include "game/ui/HUDPanel.h"
 
 #include "AppRun.h"
-#include "GameSceneFixture.h"
+#include "tests/app/GameSceneFixture.h"
 
 namespace df::game {
 namespace {

@@ -1,13 +1,19 @@
 #pragma once
 // The game's scenes set up in the test's own process the way the app sets them up, for tests
-// that drive frames one by one: every class the app registers, the built-in assets, seed 1,
-// fresh clocks and pointer on a 540 x 960 screen, an empty in-memory store, and a World with
-// its Engine and PhysicsWorld under the scene manager, which loads in step with the frames.
-// Nothing is loaded yet; the test loads what it plays. Everything is cleared again after it.
+// that drive frames one by one: every class the app registers, the built-in assets, a fixed
+// seed, fresh clocks and pointer on a 540 x 960 screen, an empty in-memory store, and a World
+// with its Engine and PhysicsWorld under the scene manager, which loads in step with the frames.
+// Unless the options say otherwise nothing is loaded yet and the test loads what it plays.
+// Everything is cleared again after it.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+
 #include "app/Session.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -18,12 +24,28 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/Text.h"
 
 namespace df::app::test {
 
-class GameSceneFixture : public ::testing::Test {
- protected:
-  GameSceneFixture() {
+// What a test's set-up differs in; the defaults are the plain set-up above.
+struct GameSceneOptions {
+  std::uint64_t seed = 1;
+  int screenWidth = 540, screenHeight = 960;
+  bool resetApplication = false;  // the application's state (a quit asked for) afresh, before and after
+  bool resetAudio = false;        // the mixer's volumes and sounds afresh, before
+  bool resetText = false;         // language and text size back to the defaults after
+  // Runs on the empty store before the engine is set up and anything loads (keys the scene
+  // reads at its load, a trace to open).
+  std::function<void()> beforeLoad = {};
+  bool loadGame = false;  // the game scene loaded and in place when the set-up is done
+};
+
+// The set-up on its own, for a test that builds more than one run of the game.
+class GameSceneSetup {
+ public:
+  explicit GameSceneSetup(const GameSceneOptions& options = {}) : options_(options) {
     static const bool registered = [] {
       RegisterComponents();
       return true;
@@ -31,27 +53,53 @@ class GameSceneFixture : public ::testing::Test {
     (void)registered;
     Log::SetStderrLevel(LogLevel::Silent);
     Assets::SetRoot(DF_ASSETS_DIR);
-    Random::Seed(1);
+    Random::Seed(options.seed);
     Time::Reset();
     Input::Reset();
-    Input::SetScreenSize(540, 960);
+    Input::SetScreenSize(options.screenWidth, options.screenHeight);
+    if (options.resetApplication) Application::Reset();
+    if (options.resetAudio) Audio::Reset();
     Prefs::Use(nullptr);
     Prefs::DeleteAll();
+    if (options.beforeLoad) options.beforeLoad();
     physics.Attach(engine);
     SceneManager::Install(engine);
     SceneManager::SetBackgroundLoads(false);
+    if (options.loadGame) LoadGame();
   }
-  ~GameSceneFixture() override {
+  ~GameSceneSetup() {
     Input::SetSource(nullptr);
     world.Clear();
     SceneManager::Reset();
     Input::Reset();
+    if (options_.resetApplication) Application::Reset();
+    Time::Reset();
     Prefs::DeleteAll();
+    if (options_.resetText) {
+      Localization::Reset();
+      Text::SetScale(1.0f);
+    }
+  }
+  GameSceneSetup(const GameSceneSetup&) = delete;
+  GameSceneSetup& operator=(const GameSceneSetup&) = delete;
+
+  // Loads the game scene and puts it in place at once, as its first frame would.
+  static void LoadGame() {
+    SceneManager::LoadScene("game");
+    SceneManager::ApplyPending();
   }
 
   World world;
   Engine engine{world};
   PhysicsWorld physics;
+
+ private:
+  GameSceneOptions options_;
+};
+
+class GameSceneFixture : public ::testing::Test, protected GameSceneSetup {
+ protected:
+  explicit GameSceneFixture(const GameSceneOptions& options = {}) : GameSceneSetup(options) {}
 };
 
 }  // namespace df::app::test

@@ -159,7 +159,8 @@ TEST_F(Headless, KillNineNeverLeavesAHalfWrittenFrame) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      std::freopen("/dev/null", "w", stderr);
+      // The child only runs the program; a failed redirect just leaves its stderr as it is.
+      if (!std::freopen("/dev/null", "w", stderr)) ::_exit(126);
       ::execl(DF_APP_BINARY, DF_APP_BINARY, "--headless", "--frames", "100000000", "--assets",
               (std::string(DF_TEST_FIXTURES) + "/app/soak").c_str(), "--data-dir", data.c_str(),
               static_cast<char*>(nullptr));

@@ -1,5 +1,5 @@
 // Every level the game scene lists, played through the program as a player would meet it:
-//   - the autopilot wins it at 30, 60 and 144 frames a second without a saw's cut, and the
+//   - the autopilot wins it at 30, 60, 144 and 240 frames a second without a saw's cut, and the
 //     level loads without a word from the loader about its file;
 //   - a finger held still in the centre from the release on does not win it;
 //   - with a steering error the autopilot wins most seeds of the first levels and fewer of the
@@ -7,22 +7,16 @@
 // The levels are read from the game scene, so a level added to the list is checked here too.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <numeric>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "AppRun.h"
+#include "tests/app/LevelRunKit.h"
 
 namespace {
 
@@ -55,61 +49,22 @@ void PrintTo(const Listed& l, std::ostream* os) { *os << l.file; }
 
 std::string Stem(const std::string& file) { return fs::path(file).stem().string(); }
 
-// What one run of a level came to, from its trace.
-struct Outcome {
-  bool won = false;      // a verdict that wins
-  bool judged = false;   // a verdict at all
-  bool cut = false;      // a saw met the dude
-  bool over = false;     // the game-over state was entered
-  std::vector<std::string> aboutFile;  // log lines that name the level's file
-};
+// What the run of `file` came to; the log lines gathered are those that name its file.
+Outcome Read(const Result& r, const std::string& file) { return ReadOutcome(r, fs::path(file).filename().string()); }
 
-Outcome Read(const Result& r, const std::string& file) {
-  Outcome o;
-  const std::string name = fs::path(file).filename().string();
-  for (const auto& e : Events(r.out)) {
-    if (e["ev"] == "verdict") {
-      o.judged = true;
-      o.won = o.won || e["win"] == true;
-    } else if (e["ev"] == "hazard" && e["tag"] == "Saw") {
-      o.cut = true;
-    } else if (e["ev"] == "state" && e["state"] == "GameOver") {
-      o.over = true;
-    } else if (e["ev"] == "log" && e["message"].get<std::string>().find(name) != std::string::npos) {
-      o.aboutFile.push_back(e["message"]);
-    }
-  }
-  return o;
-}
-
-class LevelRun : public AppRun {
- protected:
-  // One headless run of `file`, its trace on stdout; its store and its output files are named
-  // by `name`, so runs side by side never share them.
-  Result Play(const std::string& file, const std::string& args, const std::string& name) const {
-    const fs::path data = dir / name, out = dir / (name + ".out"), err = dir / (name + ".err");
-    fs::remove_all(data);
-    const std::string cmd = std::string("'") + DF_APP_BINARY + "' --headless --trace - --level '" +
-                            file + "' --data-dir '" + data.string() + "' " + args + " >'" +
-                            out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    fs::remove_all(data);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
-  }
-};
+class LevelRun : public LevelFileRun {};
 
 class EveryLevel : public LevelRun, public ::testing::WithParamInterface<Listed> {};
 
-TEST_P(EveryLevel, TheAutopilotWinsItWithoutACutAt30_60And144FramesASecond) {
+TEST_P(EveryLevel, TheAutopilotWinsItWithoutACutAt30_60_144And240FramesASecond) {
   const std::string& file = GetParam().file;
   struct Rate {
     int fps;
-    int seed;  // another seed at each rate: another order, other gate layouts
+    int seed;  // other seeds at each rate: other orders, other gate layouts
   };
-  for (const Rate rate : {Rate{30, 1}, Rate{60, 2}, Rate{144, 3}}) {
+  // The high rates get several seeds: there the bot's hand meets the frames least often.
+  for (const Rate rate : {Rate{30, 1}, Rate{60, 2}, Rate{144, 3}, Rate{144, 4}, Rate{144, 5},
+                          Rate{144, 6}, Rate{240, 7}, Rate{240, 8}, Rate{240, 9}, Rate{240, 10}}) {
     SCOPED_TRACE(std::to_string(rate.fps) + " fps, seed " + std::to_string(rate.seed));
     const Result r = Play(file,
                           "--autoplay --levels 1 --fps " + std::to_string(rate.fps) + " --seed " +
@@ -134,32 +89,23 @@ TEST_P(EveryLevel, AFingerHeldStillInTheCentreFromTheReleaseOnDoesNotWinIt) {
                  "rec")
                 .code,
             0);
-  std::vector<nlohmann::json> downs;
-  {
-    std::istringstream lines(Slurp(recording));
-    std::string line;
-    while (std::getline(lines, line)) {
-      const auto j = nlohmann::json::parse(line);
-      if (j.contains("down")) downs.push_back(j);
-    }
-  }
+  const std::vector<nlohmann::json> downs = Presses(recording);
   ASSERT_GE(downs.size(), 2u) << "the autopilot tapped play and started the run";
-  const nlohmann::json& tap = downs[0];
-  const nlohmann::json& start = downs[1];
   const fs::path script = dir / "still.jsonl";
-  {
-    std::ofstream out(script);
-    out << nlohmann::json({{"t", tap["t"]}, {"down", tap["down"]}}).dump() << "\n"
-        << nlohmann::json({{"t", tap["t"].get<double>() + 0.05}, {"up", tap["down"]}}).dump()
-        << "\n"
-        << nlohmann::json({{"t", start["t"]}, {"down", start["down"]}}).dump() << "\n";
+  WriteStillFinger(script, downs[0], downs[1]);
+  // Several seeds, for several orders and gate layouts: among them some that once put the
+  // fitting gates in the centre (tools/level_table.py counts wins over 100 seeds).
+  for (const int seed : {1, 26, 60, 76, 98}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Long enough for the longest level, its judging and the verdict's panel.
+    const Result r = Play(file, "--seconds 80 --seed " + std::to_string(seed) + " --input '" +
+                                    script.string() + "'",
+                          "still");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Outcome o = Read(r, file);
+    EXPECT_FALSE(o.won);
+    EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
   }
-  // Long enough for the longest level, its judging and the verdict's panel.
-  const Result r = Play(file, "--seconds 80 --seed 1 --input '" + script.string() + "'", "still");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const Outcome o = Read(r, file);
-  EXPECT_FALSE(o.won);
-  EXPECT_TRUE(o.judged || o.over) << "the run came to an end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Listed, EveryLevel, ::testing::ValuesIn(ListedLevels()),
@@ -167,43 +113,43 @@ INSTANTIATE_TEST_SUITE_P(Listed, EveryLevel, ::testing::ValuesIn(ListedLevels())
                            return Stem(info.param.file);
                          });
 
-// The win rate under a steering error, seed by seed, follows the list: the first levels are won
-// by most seeds, the last by fewer, and the rates fall along the list (a rank correlation).
-// The README's table gives the figures over more seeds.
+// The win rate under a steering error, seed by seed: with a small error (±1) every regular
+// level is won by at least half the seeds; with a larger one (±2) the first levels are won by
+// most seeds, the last by fewer, and the rates fall along the list (a rank correlation), with
+// no level out of reach. The README's table gives the figures over more seeds.
 TEST_F(LevelRun, WithASteeringErrorTheFirstLevelsAreWonMoreOftenThanTheLast) {
-  constexpr int kSeeds = 8;
-  constexpr const char* kError = "1.0";
+  constexpr int kSeeds = 12;
   std::vector<std::string> regular;
   for (const Listed& l : ListedLevels()) {
     if (!l.bonus) regular.push_back(l.file);
   }
   ASSERT_GE(regular.size(), 6u);
-  std::vector<std::atomic<int>> wins(regular.size());
-  std::atomic<std::size_t> next{0};
-  const std::size_t runs = regular.size() * kSeeds;
-  auto worker = [&] {
-    for (std::size_t i; (i = next++) < runs;) {
+  // Wins per level and error, over kSeeds seeds.
+  auto winsUnder = [&](const char* error) {
+    std::vector<std::atomic<int>> wins(regular.size());
+    InParallel(regular.size() * kSeeds, [&](std::size_t i) {
       const std::size_t level = i / kSeeds;
       const int seed = static_cast<int>(i % kSeeds) + 1;
       const Result r = Play(regular[level],
-                            std::string("--autoplay --levels 1 --steer-error ") + kError +
+                            std::string("--autoplay --levels 1 --steer-error ") + error +
                                 " --seed " + std::to_string(seed),
-                            "data" + std::to_string(i));
+                            "data" + std::string(error) + "_" + std::to_string(i));
       if (r.code == 0 && Read(r, regular[level]).won) ++wins[level];
-    }
+    });
+    std::vector<int> out;
+    for (const auto& w : wins) out.push_back(w.load());
+    return out;
   };
-  std::vector<std::thread> pool;
-  for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t) {
-    pool.emplace_back(worker);
-  }
-  for (auto& t : pool) t.join();
+  const std::vector<int> small = winsUnder("1.0");
+  const std::vector<int> large = winsUnder("2.0");
 
   std::vector<double> rate;
   std::string table;
   for (std::size_t i = 0; i < regular.size(); ++i) {
-    rate.push_back(static_cast<double>(wins[i]) / kSeeds);
-    table += Stem(regular[i]) + " " + std::to_string(wins[i].load()) + "/" +
-             std::to_string(kSeeds) + "\n";
+    rate.push_back(static_cast<double>(large[i]) / kSeeds);
+    table += Stem(regular[i]) + " ±1: " + std::to_string(small[i]) + "/" + std::to_string(kSeeds) +
+             ", ±2: " + std::to_string(large[i]) + "/" + std::to_string(kSeeds) + "\n";
+    EXPECT_GE(2 * small[i], kSeeds) << Stem(regular[i]) << ": won by fewer than half under ±1";
   }
   SCOPED_TRACE(table);
   const std::size_t third = regular.size() / 3;

@@ -180,4 +180,27 @@ TEST_F(ScreenshotRun, RecordedRunsReplayHeadlessToTheSameTrace) {
   EXPECT_EQ(shot.height, 960);
 }
 
+// A desktop run played by keyboard (real key events under a virtual X server): Space presses
+// Play, Up runs, Right steers, P pauses and resumes. The recording keeps every key and the
+// pause, and replays headless to the same trace.
+TEST_F(ScreenshotRun, ARunPlayedByKeysAndPausedReplaysToTheSameTrace) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+  }
+  const std::string play = "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1080x1920x24' '" +
+                           Fixture("play_by_keys.sh") + "' '" + DF_APP_BINARY + "' '" + dir.string() + "'";
+  ASSERT_EQ(std::system(play.c_str()), 0) << Slurp(dir / "live.err");
+  const std::string live = Slurp(dir / "live.jsonl");
+  ASSERT_NE(live.find(R"("panel":"HUDPanel")"), std::string::npos) << "Space pressed Play\n" << live;
+  ASSERT_NE(live.find(R"("state":"Pause")"), std::string::npos) << "P paused\n" << live;
+  const std::string recording = Slurp(dir / "rec.jsonl");
+  EXPECT_NE(recording.find(R"("press": "Submit")"), std::string::npos);
+
+  // From a store as fresh as the live run's was.
+  const Result replay = RunApp("--headless --trace - --input '" + (dir / "rec.jsonl").string() +
+                               "' --data-dir '" + (dir / "replay").string() + "'");
+  ASSERT_EQ(replay.code, 0) << replay.err;
+  EXPECT_EQ(replay.out, live);
+}
+
 }  // namespace

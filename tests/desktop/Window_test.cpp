@@ -211,3 +211,62 @@ TEST_F(WindowTest, UpAndTheArrowsPlayAsAFinger) {
 
 }  // namespace
 }  // namespace df::desktop
+
+namespace df::desktop {
+namespace {
+
+// A game controller made by SDL itself (its virtual joystick), plugged in while the window is
+// open: its stick and buttons become the game's keys, and unplugging it lets go of them.
+TEST_F(WindowTest, AGamepadPluggedInWhileRunningPlaysThroughTheGameKeys) {
+  // The offscreen window never has the keyboard's focus, and SDL holds back a stick's motion
+  // from a window without it.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                               SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr) << SDL_GetError();
+  Frame();  // the window sees the controller arrive and opens it
+
+  auto press = [&](SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0);
+    Frame();
+  };
+  press(SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_TRUE(Input::KeyDown(df::Key::Submit)) << "A is the panel's main button";
+  press(SDL_CONTROLLER_BUTTON_A, false);
+  press(SDL_CONTROLLER_BUTTON_START, true);
+  EXPECT_TRUE(Input::KeyDown(df::Key::Pause));
+  press(SDL_CONTROLLER_BUTTON_START, false);
+  press(SDL_CONTROLLER_BUTTON_B, true);
+  EXPECT_TRUE(Input::KeyDown(df::Key::Back)) << "B goes back";
+  press(SDL_CONTROLLER_BUTTON_B, false);
+
+  // The stick pushed up holds the virtual finger down; pushed right it steers it right.
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32767);
+  Frame();
+  EXPECT_TRUE(Input::PointerDown()) << "the finger goes down: the dude runs";
+  const Vec2 pressed = Input::PointerPosition();
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  for (int i = 0; i < 10; ++i) {
+    SDL_Delay(5);
+    Frame();
+  }
+  EXPECT_TRUE(Input::PointerHeld());
+  EXPECT_GT(Input::PointerPosition().x, pressed.x) << "steered right";
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 8000);  // inside the dead zone
+  press(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+  Frame();
+  EXPECT_TRUE(Input::KeyHeld(df::Key::Left)) << "the d-pad steers too";
+
+  // Unplugged with the stick still pushed: the finger lifts.
+  SDL_JoystickClose(stick);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+  Frame();
+  Frame();
+  EXPECT_FALSE(Input::PointerHeld());
+  EXPECT_FALSE(Input::KeyHeld(df::Key::Left));
+}
+
+}  // namespace
+}  // namespace df::desktop

@@ -28,6 +28,24 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Tiny", 0, -5, {0, 0, 1, 1}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+class GameAreaTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(GameAreaTest, FillsPortraitUpToNineByTwentyTwo) {
+  const Case& c = GetParam();
+  EXPECT_EQ(GameArea(c.width, c.height), c.area);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, GameAreaTest,
+    ::testing::Values(Case{"Exact", 540, 960, {0, 0, 540, 960}},
+                      Case{"PhoneFilled", 390, 844, {0, 0, 390, 844}},
+                      Case{"NineByTwentyTwoFilled", 900, 2200, {0, 0, 900, 2200}},
+                      Case{"TallerBarsAtTopAndBottom", 360, 1000, {0, 60, 360, 880}},
+                      Case{"TabletBarsAtTheSides", 768, 1024, {96, 0, 576, 1024}},
+                      Case{"Landscape", 844, 390, {312, 0, 219, 390}},
+                      Case{"Tiny", 0, -5, {0, 0, 1, 1}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
 struct Screen {
   const char* name;
   int usableWidth, usableHeight;

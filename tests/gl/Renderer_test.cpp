@@ -137,16 +137,42 @@ TEST_F(RendererTest, WhatLiesOutsideThePictureIsLeftOutAndWhatReachesIntoItIsDra
   EXPECT_GT(sky[2], sky[1]) << "the sky shows at the right edge";
 }
 
+// A blob shadow is the renderer's own setting: a body under physics casts none by itself, and
+// a caster is never the ground another shadow falls on.
+TEST_F(RendererTest, RenderersThatCastAShadowCastOneOnTheGroundUnderThem) {
+  struct Case {
+    const char* name;
+    bool castsShadow, body, groundCasts;
+    int shadows;
+  };
+  const Case cases[] = {
+      {"casts", true, false, false, 1},
+      {"a body alone casts none", false, true, false, 0},
+      {"casts, with a body", true, true, false, 1},
+      {"the ground casts too: no ground under it", true, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    MeshRenderer* ground = Add("Ground", MeshKind::Box, {0, -1.5f, 5}, {6, 0.5f, 6}, {0.6f, 0.7f, 0.6f, 1});
+    ground->castsShadow = c.groundCasts;
+    MeshRenderer* ball = Add("Ball", MeshKind::Sphere, {0, -0.5f, 5}, Vec3(0.6f), {0.2f, 0.4f, 0.9f, 1});
+    ball->castsShadow = c.castsShadow;
+    if (c.body) ball->gameObject().AddComponent<Rigidbody>()->useGravity = false;
+    Draw();
+    EXPECT_EQ(renderer->lastStats().shadows, c.shadows) << c.name;
+    world.DestroyImmediate(&ground->gameObject());
+    world.DestroyImmediate(&ball->gameObject());
+  }
+}
+
 TEST_F(RendererTest, WarmingUpLeavesTheNextFramesAsTheyWouldBe) {
   // Every stage of a frame: plain, textured, cut-out and mirrored surfaces, the sky, a blob
   // shadow under a moving body, and a see-through surface over them.
   Add("Ground", MeshKind::Box, {0, -1.5f, 5}, {6, 0.5f, 6}, {0.6f, 0.7f, 0.6f, 1}, Texture::Generated("gen:letter_A"));
   Add("Cutout", MeshKind::Box, {-1, 0, 4}, {1, 1, 1}, {1, 1, 1, 1}, Texture::Generated("gen:circle"));
   Add("Mirrored", MeshKind::Box, {1, 0, 4}, {-1, 1, 1}, {0.9f, 0.5f, 0.2f, 1});
-  Add("Body", MeshKind::Sphere, {0, -0.8f, 4}, {0.6f, 0.6f, 0.6f}, {0.2f, 0.4f, 0.9f, 1})
-      ->gameObject()
-      .AddComponent<Rigidbody>()
-      ->useGravity = false;
+  MeshRenderer* body = Add("Body", MeshKind::Sphere, {0, -0.8f, 4}, {0.6f, 0.6f, 0.6f}, {0.2f, 0.4f, 0.9f, 1});
+  body->castsShadow = true;
+  body->gameObject().AddComponent<Rigidbody>()->useGravity = false;
   Add("Glass", MeshKind::Box, {0, 0, 3}, {1.2f, 1.2f, 0.2f}, {1, 0, 0, 0.4f});
   const PixelImage before = Draw();
   ASSERT_GT(renderer->lastStats().shadows, 0) << "the scene should show a shadow";

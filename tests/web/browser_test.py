@@ -10,8 +10,8 @@ touch emulation, it checks that:
   steer        a held, dragged finger starts the run (state Play) and meets gates or coins
   visibility   game time stands still while the page is hidden and runs again once shown
   screenshot   a screenshot is portrait and not blank
-  saves        an autoplayed level advances the stored level, seen by ?dump-prefs after a
-               reload and after the browser was closed and started again on the same profile
+  saves        coins picked up in a level played by touch are stored, seen by ?dump-prefs after
+               a reload and after the browser was closed and started again on the same profile
 
 Exit code 0 when every check passes, 1 when one fails, 77 when Chromium is not installed or the
 site is not built.
@@ -61,14 +61,26 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def copyfile(self, source, outputfile):
+        try:
+            super().copyfile(source, outputfile)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the page went elsewhere during the download
+
 
 def serve(site_dir):
     """Serves site_dir on 127.0.0.1 in a thread; returns (server, base URL)."""
+    server = serve_on(site_dir, 0)
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def serve_on(site_dir, port):
+    """Serves site_dir on 127.0.0.1:port (0: a free one) in a thread; returns the server."""
     handler = functools.partial(SiteHandler, directory=site_dir)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     server.daemon_threads = True
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+    return server
 
 
 # ---- trace lines -------------------------------------------------------------------------------
@@ -294,36 +306,51 @@ class Run:
                 self.skip("screenshot", "the page never drew")
 
     def saves(self):
-        """An autoplayed level raises the stored level, across a reload and a browser restart."""
+        """Coins picked up in a level played by touch are kept, across a reload and a browser
+        restart (a bot's run would play on a store in memory, so the player plays here)."""
         profile = os.path.join(self.profile_root, "saves")
         with cdp.Browser(profile) as browser:
             page = open_phone_page(browser)
-            before = dump_prefs(page, self.base + "?dump-prefs", 90)
-            level_before = before.get("Level", 1)
-            load(page, self.base + "?autoplay&levels=1&trace", 90)
-            done = page.wait_for("window.dudeforge.done === true", 240, interval=0.5)
-            require(done, f"?autoplay&levels=1 did not finish within 240 s; page: "
-                          f"{page_state(page)}; console:\n    {last_console(page)}")
-            code = page.evaluate("window.dudeforge.code")
-            require(code == 0, f"?autoplay&levels=1 ended with code {code}; console:\n    "
-                               f"{last_console(page)}")
-            stored = [e for e in trace_events(page)
-                      if e["ev"] == "prefs" and e.get("key") == "Level"]
-            require(stored, "the autoplayed level stored no Level (no trace prefs event for it)")
-            level_traced = stored[-1].get("value")
-            require(level_traced == level_before + 1,
-                    f"the trace stored Level {level_traced} after level {level_before}")
+            load(page, self.base + "?trace", 90)
+            rect = page.wait_for("window.dudeforge.widgetRect('PlayButton')", 20)
+            require(rect, "the home panel never showed its PlayButton")
+            page.tap(rect["x"] + rect["w"] / 2, rect["y"] + rect["h"] / 2)
+            mark = len(page.console)
+            cx, cy = WIDTH / 2, HEIGHT / 2
+            play, deadline = None, time.monotonic() + 40
+            while play is None and time.monotonic() < deadline:
+                # The run starts once the machine has opened; until then, lift and press again.
+                page.touch("start", cx, cy)
+                _, play = wait_event(page, lambda e: e["ev"] == "state" and e.get("state") == "Play",
+                                     2, mark)
+                if play is None:
+                    page.touch("end")
+            require(play, f"a held touch gave no state Play within 40 s; trace:\n    "
+                          f"{last_console(page)}")
+            coin, sway, deadline = None, 1, time.monotonic() + 60
+            while coin is None and time.monotonic() < deadline:
+                page.touch("move", cx + 20 * sway, cy)  # keep holding, a small steer
+                sway = -sway
+                _, coin = wait_event(page, lambda e: e["ev"] == "prefs" and e.get("key") == "Coin",
+                                     0.5, mark)
+            page.touch("end")
+            require(coin, f"a held touch picked up no coin (no stored Coin) in 60 s; trace:\n    "
+                          f"{last_console(page)}")
+            stored = coin.get("value")
+            page.set_hidden(True)  # as the player leaves: the store is written out and copied
+            time.sleep(1.0)
+            page.set_hidden(False)
             reloaded = dump_prefs(page, self.base + "?dump-prefs", 90)
-            require(reloaded.get("Level") == level_traced,
-                    f"after a reload ?dump-prefs shows Level {reloaded.get('Level')}, "
-                    f"the run stored {level_traced}: {reloaded}")
+            require(reloaded.get("Coin") == stored,
+                    f"after a reload ?dump-prefs shows Coin {reloaded.get('Coin')}, the run "
+                    f"stored {stored}: {reloaded}")
         with cdp.Browser(profile) as browser:
             page = open_phone_page(browser)
             again = dump_prefs(page, self.base + "?dump-prefs", 90)
-            require(again.get("Level") == level_traced,
-                    f"after the browser was restarted ?dump-prefs shows Level "
-                    f"{again.get('Level')}, the run stored {level_traced}: {again}")
-        return f"Level {level_before} -> {level_traced}; kept by a reload and a restart"
+            require(again.get("Coin") == stored,
+                    f"after the browser was restarted ?dump-prefs shows Coin {again.get('Coin')}, "
+                    f"the run stored {stored}: {again}")
+        return f"Coin {stored} kept by a reload and a restart"
 
     def skip(self, name, why):
         self.results.append((name, False))

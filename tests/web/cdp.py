@@ -360,7 +360,10 @@ class Page:
         self.session = session
         self.target = target
         self.console = []     # console texts, in arrival order
+        self.errors = []      # the console texts logged as errors (console.error)
+        self.warnings = []    # the console texts logged as warnings (console.warn)
         self.exceptions = []  # uncaught exception descriptions
+        self.dialogs = []     # messages of the dialogs the page opened (each one accepted)
         self._lock = threading.Condition()
         self._loaded = 0
         conn.on_events(session, self._on_event)
@@ -375,7 +378,15 @@ class Page:
             text = " ".join(_remote_text(a) for a in params.get("args", []))
             with self._lock:
                 self.console.append(text)
+                if params.get("type") == "error":
+                    self.errors.append(text)
+                elif params.get("type") == "warning":
+                    self.warnings.append(text)
                 self._lock.notify_all()
+        elif method == "Page.javascriptDialogOpening":
+            self.dialogs.append(params.get("message", ""))
+            # Answered from another thread: this one reads the answers.
+            threading.Thread(target=self._accept_dialog, daemon=True).start()
         elif method == "Runtime.exceptionThrown":
             details = params.get("exceptionDetails", {})
             text = details.get("exception", {}).get("description") or details.get("text", "")
@@ -387,12 +398,24 @@ class Page:
                 self._loaded += 1
                 self._lock.notify_all()
 
+    def _accept_dialog(self):
+        try:
+            self.call("Page.handleJavaScriptDialog", {"accept": True}, timeout=10)
+        except CdpError:
+            pass
+
     # -- navigation and script --
+
+    def add_init_script(self, source):
+        """Runs source in every document this page loads from now on, before the page's own."""
+        self.call("Page.addScriptToEvaluateOnNewDocument", {"source": source})
 
     def navigate(self, url, wait_load=True, timeout=30.0):
         """Opens url; the console collected so far is dropped."""
         with self._lock:
             self.console.clear()
+            self.errors.clear()
+            self.warnings.clear()
             self.exceptions.clear()
             loaded = self._loaded
         result = self.call("Page.navigate", {"url": url})
@@ -453,6 +476,29 @@ class Page:
             "screenWidth": width, "screenHeight": height,
             "screenOrientation": {"type": "portraitPrimary", "angle": 0}})
         self.call("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5})
+
+    def set_desktop(self, width, height):
+        """A desktop browser window of width x height CSS px: a mouse, no touch."""
+        self.call("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def set_hidden(self, hidden):
+        """Hides the page as a phone does when another app comes to the front: another tab is
+        brought to the front (the page's document turns hidden and it runs no frames), or the
+        page is brought back."""
+        if hidden:
+            if not getattr(self, "_cover", None):
+                self._cover = self.conn.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+            self.conn.call("Target.activateTarget", {"targetId": self._cover})
+        else:
+            self.conn.call("Target.activateTarget", {"targetId": self.target})
+
+    def click(self, x, y):
+        """A left click of the mouse at (x, y) CSS px."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "clickCount": 1})
 
     def touch(self, kind, x=None, y=None):
         """kind: 'start', 'move' or 'end'; one finger at (x, y) CSS px of the viewport."""

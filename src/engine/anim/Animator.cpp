@@ -51,7 +51,13 @@ bool Animator::Rests() {
     restPlace_ = restRule_.place(*this);
     restPlaceGeneration_ = restRuleGeneration_;
   }
-  return restPlace_ && MayRest() && restRule_.far(*restPlace_);
+  if (!restPlace_) return false;
+  if (mayRestState_ != current_ || mayRestGeneration_ != generation_) {
+    mayRest_ = MayRest();
+    mayRestState_ = current_;
+    mayRestGeneration_ = generation_;
+  }
+  return mayRest_ && restRule_.far(*restPlace_);
 }
 
 bool Animator::MayRest() const {

@@ -166,6 +166,11 @@ class Animator : public Component {
   static unsigned restRuleGeneration_;
   unsigned restPlaceGeneration_ = 0;  // the rule generation restPlace_ was asked under
   std::optional<float> restPlace_;
+  // Whether the state may rest (MayRest), kept for the state and runtime data it was asked for:
+  // it depends on nothing else, and resting animators ask every frame.
+  int mayRestState_ = -1;
+  unsigned mayRestGeneration_ = 0;
+  bool mayRest_ = false;
 };
 
 }  // namespace df

@@ -35,6 +35,8 @@ struct State {
   std::string playing;  // the loop traced as playing
   double duckLeft = 0.0;
   float musicGain = kMusicGain;
+  float effectsVolume = 1.0f;  // the player's volumes, 0..1
+  float musicVolume = 1.0f;
   bool paused = false;
 };
 
@@ -91,8 +93,10 @@ void SyncMusic() {
     s.playing = now;
     Trace::Emit("music", {{"loop", now}});
   }
-  if (s.device) s.device->PlayMusic(!now.empty() && Ready(now) ? now : std::string(), s.musicGain);
+  if (s.device) s.device->PlayMusic(!now.empty() && Ready(now) ? now : std::string(), s.musicGain * s.musicVolume);
 }
+
+float Clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }  // NaN reads as 0
 
 }  // namespace
 
@@ -122,12 +126,23 @@ void Audio::SetMusicOn(bool on) {
 bool Audio::effectsOn() noexcept { return S().effects; }
 bool Audio::musicOn() noexcept { return S().musicWanted; }
 
+void Audio::SetEffectsVolume(float volume) { S().effectsVolume = Clamp01(volume); }
+
+void Audio::SetMusicVolume(float volume) {
+  State& s = S();
+  s.musicVolume = Clamp01(volume);
+  if (s.device) s.device->SetMusicGain(s.musicGain * s.musicVolume);
+}
+
+float Audio::effectsVolume() noexcept { return S().effectsVolume; }
+float Audio::musicVolume() noexcept { return S().musicVolume; }
+
 void Audio::Play(std::string_view cue, float pitch) {
   State& s = S();
   if (!s.effects || cue.empty()) return;
   const std::string name(cue);
   Trace::Emit("sound", {{"cue", name}});
-  if (Ready(name)) s.device->PlayEffect(name, kEffectGain, pitch);
+  if (Ready(name)) s.device->PlayEffect(name, kEffectGain * s.effectsVolume, pitch);
 }
 
 void Audio::PlaySting(std::string_view cue, float duckSeconds) {
@@ -161,7 +176,7 @@ void Audio::Update(float seconds) {
   const float step = kGainRate * std::max(seconds, 0.0f);
   // Down under a sting at once, back up gently.
   s.musicGain = target < s.musicGain ? target : std::min(target, s.musicGain + step);
-  if (s.device) s.device->SetMusicGain(s.musicGain);
+  if (s.device) s.device->SetMusicGain(s.musicGain * s.musicVolume);
 }
 
 bool Audio::deviceOpen() noexcept { return S().device != nullptr; }

@@ -33,6 +33,12 @@ class Audio {
   static void SetMusicOn(bool on);
   [[nodiscard]] static bool effectsOn() noexcept;
   [[nodiscard]] static bool musicOn() noexcept;
+  // Loudness of effects and of music, 0 (silent) to 1 (full), clamped; both start at 1. A
+  // volume scales the voices only: the cues are traced as long as they are switched on.
+  static void SetEffectsVolume(float volume);
+  static void SetMusicVolume(float volume);
+  [[nodiscard]] static float effectsVolume() noexcept;
+  [[nodiscard]] static float musicVolume() noexcept;
 
   // Plays cue `cue` once; pitch 1 plays it as recorded, 2 an octave up.
   static void Play(std::string_view cue, float pitch = 1.0f);

@@ -22,6 +22,7 @@ bool Component::isActiveAndEnabled() const noexcept {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  World::ShapeChanged();
   World& w = gameObject_->world();
   if (!gameObject_->activeInHierarchy()) return;
   if (enabled) {

@@ -9,6 +9,7 @@
 //   OnDestroy   when destroyed (if it was ever awake)  OnApplicationQuit  on quit
 // Contact hooks are called by the physics world after its step, carrying the other collider.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,12 @@ class Component : public Object {
   [[nodiscard]] bool enabled() const noexcept { return enabled_; }
   // Switching enabled calls OnEnable/OnDisable when the object is active in the hierarchy.
   void SetEnabled(bool enabled);
+  // The component's place in creation order (on one object: the order of its components).
+  [[nodiscard]] std::uint64_t sequence() const noexcept { return sequence_; }
   [[nodiscard]] bool isActiveAndEnabled() const noexcept;
+  // When it was added, in its World's one count of objects and components: of two components
+  // of one object, the one added first has the smaller number.
+  [[nodiscard]] std::uint64_t creationOrder() const noexcept { return sequence_; }
 
   template <class T>
   [[nodiscard]] T* GetComponent() const;

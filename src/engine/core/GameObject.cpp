@@ -11,6 +11,7 @@ GameObject::GameObject(World& world, std::string n) : name(std::move(n)), world_
   transform_ = t.get();
   t->gameObject_ = this;
   components_.push_back(std::move(t));
+  World::ShapeChanged();
 }
 
 GameObject::~GameObject() = default;
@@ -18,6 +19,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  World::ShapeChanged();
   world_->RefreshActive(*this);
 }
 
@@ -25,11 +27,15 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->gameObject_ = this;
   components_.push_back(std::move(component));
+  World::ShapeChanged();
   world_->OnComponentAdded(*c);
   return c;
 }
 
-void GameObject::OnParentChanged() { world_->RefreshActive(*this); }
+void GameObject::OnParentChanged() {
+  World::ShapeChanged();
+  world_->RefreshActive(*this);
+}
 
 GameObject* GameObject::Find(std::string_view name) {
   World* w = World::Current();

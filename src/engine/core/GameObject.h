@@ -3,6 +3,7 @@
 // of components; nothing else. The World owns every GameObject; create them with
 // World::CreateObject or Instantiate, remove them with Destroy.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,10 +33,15 @@ class GameObject final : public Object {
 
   [[nodiscard]] Transform& transform() const noexcept { return *transform_; }
   [[nodiscard]] World& world() const noexcept { return *world_; }
+  // When it was made, in its World's one count of objects and components: the World keeps its
+  // objects in this order.
+  [[nodiscard]] std::uint64_t creationOrder() const noexcept { return sequence_; }
 
   [[nodiscard]] bool activeSelf() const noexcept { return activeSelf_; }
   // Own flag and every ancestor's.
   [[nodiscard]] bool activeInHierarchy() const noexcept { return activeInHierarchy_; }
+  // The object's place in its world's creation order (the order of World::objects()).
+  [[nodiscard]] std::uint64_t sequence() const noexcept { return sequence_; }
   // Activating calls Awake (first time) and OnEnable on the components that become active,
   // in this object and its children; deactivating calls OnDisable and ends their sequences.
   void SetActive(bool active);

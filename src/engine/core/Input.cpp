@@ -15,6 +15,9 @@ void Input::PushKey(Key key, bool down) {
 }
 
 void Input::Sample(double time) {
+  // The source first: a script may push keys of this frame, and a recorder sees the keys the
+  // platform pushed since the last frame before they are applied.
+  if (source_) source_->Poll(time, queue_);
   keyDown_.fill(false);
   for (const KeyEvent& e : keyQueue_) {
     const std::size_t i = Index(e.key);
@@ -22,7 +25,6 @@ void Input::Sample(double time) {
     keyHeld_[i] = e.down;
   }
   keyQueue_.clear();
-  if (source_) source_->Poll(time, queue_);
   down_ = false;
   up_ = false;
   for (const PointerEvent& e : queue_) {
@@ -49,6 +51,7 @@ void Input::Reset() {
   position_ = {0, 0};
   width_ = 540;
   height_ = 960;
+  safeInsets_ = {0, 0, 0, 0};
   queue_.clear();
   keyDown_.fill(false);
   keyHeld_.fill(false);

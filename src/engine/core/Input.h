@@ -13,8 +13,9 @@
 namespace df {
 
 // The keys the game reads. Submit is Space or Enter; Up, Left, Right, Down also stand for
-// W, A, D, S. The platform maps its key codes onto these.
-enum class Key { Escape, Pause, Submit, Up, Down, Left, Right, kCount };
+// W, A, D, S. Back is a gamepad's B: it steps out like Escape but never quits. The platform
+// maps its key codes onto these.
+enum class Key { Escape, Pause, Submit, Up, Down, Left, Right, Back, kCount };
 
 struct PointerEvent {
   enum class Kind { Down, Move, Up };
@@ -44,10 +45,21 @@ class Input {
   // Queues a key change from the platform; applied at the next Sample. Repeats of a held key
   // are ignored.
   static void PushKey(Key key, bool down);
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  // The key changes queued for the next Sample, in the order pushed (a recorder reads them).
+  [[nodiscard]] static const std::vector<KeyEvent>& pendingKeys() noexcept { return keyQueue_; }
 
   [[nodiscard]] static int screenWidth() noexcept { return width_; }
   [[nodiscard]] static int screenHeight() noexcept { return height_; }
   static void SetScreenSize(int width, int height) noexcept;
+  // How far in from each edge of the screen a notch, rounded corners or a home bar cover it,
+  // in pixels: x left, y top, z right, w bottom. The UI is laid out inside. 0 unless the
+  // platform says otherwise (a phone's browser); headless runs never do.
+  [[nodiscard]] static Vec4 safeInsets() noexcept { return safeInsets_; }
+  static void SetSafeInsets(Vec4 insets) noexcept { safeInsets_ = insets; }
 
   // One pointer only when off (the game switches it off); recorded for the platform layer.
   static void SetMultiTouchEnabled(bool on) noexcept { multiTouch_ = on; }
@@ -67,15 +79,12 @@ class Input {
  private:
   static constexpr std::size_t Index(Key key) noexcept { return static_cast<std::size_t>(key); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::kCount);
-  struct KeyEvent {
-    Key key;
-    bool down;
-  };
   static inline std::array<bool, kKeys> keyDown_{}, keyHeld_{};
   static inline std::vector<KeyEvent> keyQueue_;
   static inline bool down_ = false, held_ = false, up_ = false, multiTouch_ = true;
   static inline Vec2 position_{0, 0};
   static inline int width_ = 540, height_ = 960;
+  static inline Vec4 safeInsets_{0, 0, 0, 0};
   static inline std::vector<PointerEvent> queue_;
   static inline InputSource* source_ = nullptr;
 };

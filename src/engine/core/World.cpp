@@ -251,6 +251,7 @@ void World::DestroyNow(std::vector<GameObject*>& roots, std::vector<Component*>&
 }
 
 void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*>& loose) {
+  ShapeChanged();
   // A root inside another root's subtree is handled by the outer one.
   std::vector<GameObject*> dyingObjects;
   for (GameObject* r : roots) {
@@ -347,6 +348,7 @@ void World::Clear() {
     DestroyNow(roots, none);
   }
   objects_.clear();
+  ShapeChanged();
   for (auto* list : PhaseLists()) list->clear();
   pendingStart_.clear();
   toAwaken_.clear();

@@ -38,6 +38,12 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
+  // A count that grows whenever any world's tree changes shape: an object made, destroyed,
+  // switched on or off or given another parent, a component added or switched on or off.
+  // Something worked out from a tree (a UI layout) holds while the count stays. Main thread.
+  [[nodiscard]] static std::uint64_t shapeCount() noexcept { return shapeCount_; }
+  static void ShapeChanged() noexcept { ++shapeCount_; }
+
   // The World the game's static helpers (Find, Destroy, ...) act on.
   [[nodiscard]] static World* Current() noexcept { return current_; }
   static void SetCurrent(World* world) noexcept { current_ = world; }
@@ -142,6 +148,7 @@ class World {
   };
 
   static inline World* current_ = nullptr;
+  static inline std::uint64_t shapeCount_ = 1;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Started components, in execution order, for each phase; null = removed. A component

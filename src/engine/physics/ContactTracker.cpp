@@ -1,6 +1,7 @@
 #include "engine/physics/ContactTracker.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -15,26 +16,45 @@ bool IsOn(const Collider* c) { return c && c->inPhysicsWorld(); }
 
 // The objects that hear about a collider's contacts: its own, and its body's when that is
 // another object (a child collider of a compound body).
-std::vector<Ref<GameObject>> Audience(Collider& c, Rigidbody* body) {
-  std::vector<Ref<GameObject>> out{&c.gameObject()};
-  if (body && &body->gameObject() != &c.gameObject()) out.emplace_back(&body->gameObject());
+struct Audience {
+  std::array<Ref<GameObject>, 2> objects;
+  std::size_t count = 0;
+};
+
+Audience AudienceOf(Collider& c, Rigidbody* body) {
+  Audience out;
+  out.objects[out.count++] = &c.gameObject();
+  if (body && &body->gameObject() != &c.gameObject()) out.objects[out.count++] = &body->gameObject();
   return out;
 }
 
+// The components told, taken before any is called (a handler may add more or destroy some):
+// one list for every call, each call using its own end of it, so that contact frames take
+// nothing from the heap once it has grown.
+std::vector<Ref<Component>>& Told() {
+  static std::vector<Ref<Component>> list;
+  return list;
+}
+
 template <class Call>
-void Tell(const std::vector<Ref<GameObject>>& audience, const Ref<Collider>& other, Call call) {
-  for (const auto& target : audience) {
-    GameObject* go = target.Get();
+void Tell(const Audience& audience, const Ref<Collider>& other, Call call) {
+  std::vector<Ref<Component>>& told = Told();
+  for (std::size_t a = 0; a < audience.count; ++a) {
+    GameObject* go = audience.objects[a].Get();
     if (!go) continue;
-    std::vector<Ref<Component>> components;
-    components.reserve(go->components().size());
-    for (const auto& c : go->components()) components.emplace_back(c.get());
-    for (const auto& ref : components) {
-      Component* c = ref.Get();
+    const std::size_t first = told.size();
+    for (const auto& c : go->components()) told.emplace_back(c.get());
+    const std::size_t end = told.size();
+    for (std::size_t i = first; i < end; ++i) {
+      Component* c = told[i].Get();
       Collider* o = other.Get();
-      if (!o) return;  // destroyed by an earlier handler: nothing left to carry
+      if (!o) {  // destroyed by an earlier handler: nothing left to carry
+        told.resize(first);
+        return;
+      }
       if (c && c->isActiveAndEnabled()) call(*c, *o);
     }
+    told.resize(first);
   }
 }
 
@@ -76,8 +96,11 @@ void ContactTracker::Dispatch() {
                            [](const Pair& x, const Pair& y) { return !Less(x, y) && !Less(y, x); }),
                found_.end());
 
-  std::vector<Pair> exits;
-  std::vector<Pair> enters;
+  // Kept from step to step (the lists keep their room); a handler never dispatches.
+  std::vector<Pair>& exits = exits_;
+  std::vector<Pair>& enters = enters_;
+  exits.clear();
+  enters.clear();
   std::set_difference(live_.begin(), live_.end(), found_.begin(), found_.end(),
                       std::back_inserter(exits), Less);
   std::set_difference(found_.begin(), found_.end(), live_.begin(), live_.end(),
@@ -101,12 +124,12 @@ void ContactTracker::Deliver(const Pair& p, Kind kind) {
   struct Side {
     Ref<Collider> self, other;
     Ref<Rigidbody> otherBody;
-    std::vector<Ref<GameObject>> audience;
+    Audience audience;
     Vec3 normal, relativeVelocity;
   };
   Side sides[2] = {
-      {p.a, p.b, p.bodyB, Audience(*p.a, p.bodyA.Get()), p.normal, p.velocityB - p.velocityA},
-      {p.b, p.a, p.bodyA, Audience(*p.b, p.bodyB.Get()), -p.normal, p.velocityA - p.velocityB},
+      {p.a, p.b, p.bodyB, AudienceOf(*p.a, p.bodyA.Get()), p.normal, p.velocityB - p.velocityA},
+      {p.b, p.a, p.bodyA, AudienceOf(*p.b, p.bodyB.Get()), -p.normal, p.velocityA - p.velocityB},
   };
 
   for (const Side& side : sides) {

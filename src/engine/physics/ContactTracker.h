@@ -77,6 +77,7 @@ class ContactTracker {
 
   std::vector<Pair> found_;  // this step's scan, unsorted
   std::vector<Pair> live_;   // the pairs touching now, sorted
+  std::vector<Pair> exits_, enters_;  // room for a dispatch's lists
 };
 
 }  // namespace df

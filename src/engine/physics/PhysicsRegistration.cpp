@@ -1,5 +1,9 @@
 #include "engine/physics/PhysicsRegistration.h"
 
+#include <string>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -14,6 +18,17 @@ namespace {
 template <class T>
 Registry::Builder<T>& TriggerField(Registry::Builder<T>& b) {
   return b.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
+}
+
+// A collider of no size is nothing the physics can work with: "" when no number of the value
+// is 0, else what is wrong. Negative numbers are left to the field's range, which names the
+// coordinate and the limit, and a value of another kind to the field's own parser.
+std::string NoSize(const nlohmann::json& j, const char* what) {
+  bool bad = j.is_number() && j.get<double>() == 0.0;
+  if (j.is_array()) {
+    for (const nlohmann::json& v : j) bad = bad || (v.is_number() && v.get<double>() == 0.0);
+  }
+  return bad ? std::string(what) + " of 0 gives the collider no size: " + j.dump() : "";
 }
 
 }  // namespace
@@ -34,18 +49,24 @@ void RegisterPhysicsComponents() {
       .Field("freezePositionZ", &Rigidbody::freezePositionZ);
 
   auto box = Registry::Class<BoxCollider>("BoxCollider");
-  // A collider's size and radii: never negative, and within the world's reach.
+  // A collider's size and radii: never negative, and within the world's reach; none of them 0,
+  // which would give the collider no size.
   constexpr float kMostExtent = 10000.0f;
-  box.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size, 0.0f, kMostExtent);
+  box.Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size, 0.0f, kMostExtent)
+      .Refuse("size", [](const nlohmann::json& j) { return NoSize(j, "a side"); });
   TriggerField(box);
 
   auto sphere = Registry::Class<SphereCollider>("SphereCollider");
-  sphere.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius, 0.0f, kMostExtent);
+  sphere.Field("center", &SphereCollider::center)
+      .Field("radius", &SphereCollider::radius, 0.0f, kMostExtent)
+      .Refuse("radius", [](const nlohmann::json& j) { return NoSize(j, "the radius"); });
   TriggerField(sphere);
 
   auto capsule = Registry::Class<CapsuleCollider>("CapsuleCollider");
   capsule.Field("center", &CapsuleCollider::center)
       .Field("radius", &CapsuleCollider::radius, 0.0f, kMostExtent)
+      .Refuse("radius", [](const nlohmann::json& j) { return NoSize(j, "the radius"); })
       .Field("height", &CapsuleCollider::height, 0.0f, kMostExtent)
       .Field("direction", &CapsuleCollider::direction);
   TriggerField(capsule);

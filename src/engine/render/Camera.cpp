@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Transform.h"
@@ -41,8 +42,13 @@ Mat4 Camera::ViewMatrix() const {
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-  const float fov = std::clamp(fieldOfView, 0.01f, 179.0f) * math::kDeg2Rad;
-  return glm::perspectiveLH_NO(fov, aspect > 0.0f ? aspect : 1.0f, nearClipPlane, farClipPlane);
+  float fov = std::clamp(fieldOfView, 0.01f, 179.0f) * math::kDeg2Rad;
+  aspect = aspect > 0.0f ? aspect : 1.0f;
+  if (aspect < kLayoutAspect) {
+    // The same tangent of the half width as at the layout aspect, over the narrower aspect.
+    fov = std::min(2.0f * std::atan(std::tan(fov / 2.0f) * kLayoutAspect / aspect), 179.0f * math::kDeg2Rad);
+  }
+  return glm::perspectiveLH_NO(fov, aspect, nearClipPlane, farClipPlane);
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, float screenWidth, float screenHeight) const {

@@ -5,7 +5,10 @@
 //
 // Screen points are in pixels with the origin at the bottom left, x right and y up, the same
 // as the pointer (Input). The projection maps view depth near..far to -1..1 (OpenGL clip
-// space) with the vertical field of view fixed and the horizontal one following the aspect.
+// space) with the vertical field of view fixed and the horizontal one following the aspect,
+// down to the portrait aspect the game is laid out for (9:16). A narrower view (a tall phone)
+// keeps that aspect's horizontal field instead and sees more above and below, never less at
+// the sides.
 
 #include <span>
 #include <vector>
@@ -26,7 +29,11 @@ struct Ray {
 
 class Camera : public Component {
  public:
-  float fieldOfView = 60.0f;      // vertical, degrees
+  // Width over height of the view the field of view is meant for; narrower views keep its
+  // horizontal field.
+  static constexpr float kLayoutAspect = 9.0f / 16.0f;
+
+  float fieldOfView = 60.0f;      // vertical at kLayoutAspect and wider, degrees
   float nearClipPlane = 0.3f;     // world units in front of the camera
   float farClipPlane = 1000.0f;   // world units in front of the camera
 

@@ -1,9 +1,30 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/render/RenderList.h"
+
 namespace df {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other), mesh(other.mesh), shared_(other.own_ ? other.own_ : other.shared_) {}
+    : Component(other),
+      mesh(other.mesh),
+      castsShadow(other.castsShadow),
+      shared_(other.own_ ? other.own_ : other.shared_) {}
+
+MeshRenderer::~MeshRenderer() {
+  if (listed_) RenderList::Remove(*this);
+}
+
+void MeshRenderer::OnEnable() {
+  if (listed_) return;
+  RenderList::Add(*this);
+  listed_ = true;
+}
+
+void MeshRenderer::OnDisable() {
+  if (!listed_) return;
+  RenderList::Remove(*this);
+  listed_ = false;
+}
 
 Material& MeshRenderer::material() {
   if (!own_) own_ = std::make_shared<Material>(shared_ ? *shared_ : Material::Default());

@@ -33,7 +33,8 @@ void RegisterRenderComponents() {
   Registry::Class<CameraBrain>("CameraBrain").Order(kCameraBrainOrder);
   Registry::Class<MeshRenderer>("MeshRenderer")
       .Field("mesh", &MeshRenderer::mesh)
-      .Field("material", &MeshRenderer::shared_);
+      .Field("material", &MeshRenderer::shared_)
+      .Field("castsShadow", &MeshRenderer::castsShadow);
   Registry::Class<FaceCamera>("FaceCamera").Order(kFaceCameraOrder);
   Registry::Class<SightTarget>("SightTarget").Field("points", &SightTarget::points);
   Registry::Class<SeeThrough>("SeeThrough")

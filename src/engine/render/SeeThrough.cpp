@@ -70,6 +70,22 @@ struct View {
   // Room for the targets and their points, kept from frame to frame.
   std::vector<const SightTarget*> targets;
   std::vector<Vec3> points;
+  float localReach = 0.0f;  // the farthest end of a foreground line from the eye
+
+  // How far the view's bounds (the eye, the balls round the lines and the sight axis, with
+  // their reaches) have moved in all since the epoch began, world units: a test found false
+  // with a clearance c stays false while this grows by less than c. Anything else (another
+  // camera, lines coming or going) starts a new epoch.
+  double drift = 0.0;
+  std::uint64_t epoch = 1;
+  struct Last {
+    bool valid = false;
+    const Camera* camera = nullptr;
+    bool sight = false;
+    std::size_t foreground = 0;
+    Vec3 eye{0, 0, 0}, sightCentre{0, 0, 0}, middle{0, 0, 0}, foregroundCentre{0, 0, 0};
+    float sightReach = 0, axisReach = 0, foregroundReach = 0;
+  } last;
 };
 
 // How much wider than measured a bound is made, so that a rounding in the tests never passes
@@ -159,6 +175,10 @@ void KeepViewForeground(const Camera& camera, float w, float h, float length) {
   frameView.viewForeground.clear();
   ForegroundLinesInView(camera, w, h, length, frameView.viewForeground);
   frameView.viewAllForeground = BallOf(frameView.viewForeground);
+  frameView.localReach = 0.0f;
+  for (const Segment& s : frameView.viewForeground) {
+    frameView.localReach = std::max({frameView.localReach, glm::length(s.from), glm::length(s.to)});
+  }
   for (std::size_t i = 0; i < kGrid; ++i) {
     frameView.viewColumns[i] = frameView.viewRows[i] = Slab{};
     if (frameView.viewForeground.size() != kGrid * kGrid) continue;
@@ -172,6 +192,30 @@ Slab Placed(const Slab& s, const glm::mat3& rotation, Vec3 position, float slack
   return {position + rotation * s.origin, rotation * s.normal, s.halfWidth + slack};
 }
 
+// Adds this frame's movement of the view's bounds to the drift, or starts a new epoch.
+void Drift(const Camera& camera) {
+  View& v = frameView;
+  View::Last now{true, &camera, !v.sight.empty(), v.foreground.size(), v.eye, v.allSight.centre,
+                 v.sightAxis.to, v.allForeground.centre, v.allSight.reach, v.sightAxisReach, v.allForeground.reach};
+  const View::Last& was = v.last;
+  if (was.valid && was.camera == now.camera && was.sight == now.sight && was.foreground == now.foreground) {
+    float moved = glm::distance(now.eye, was.eye);
+    if (now.sight) {
+      moved = std::max({moved, glm::distance(now.sightCentre, was.sightCentre) + std::abs(now.sightReach - was.sightReach),
+                        glm::distance(now.middle, was.middle) + std::abs(now.axisReach - was.axisReach)});
+    }
+    if (now.foreground > 0) {
+      moved = std::max(moved, glm::distance(now.foregroundCentre, was.foregroundCentre) +
+                                  std::abs(now.foregroundReach - was.foregroundReach));
+    }
+    v.drift += static_cast<double>(moved);
+  } else {
+    ++v.epoch;
+    v.drift = 0.0;
+  }
+  v.last = now;
+}
+
 // Works the view out for this frame.
 [[gnu::noinline]] const View& BuildView(const World& world, float nearDistance) {
   frameView.frame = Time::frameCount();
@@ -180,18 +224,21 @@ Slab Placed(const Slab& s, const glm::mat3& rotation, Vec3 position, float slack
   frameView.sight.clear();
   const Camera* camera = ViewCamera(world);
   frameView.live = camera != nullptr;
-  if (!camera) return frameView;
+  if (!camera) {
+    frameView.last.valid = false;
+    return frameView;
+  }
   frameView.eye = camera->transform().position();
   const float w = Input::screenWidth() > 0 ? static_cast<float>(Input::screenWidth()) : 540.0f;
   const float h = Input::screenHeight() > 0 ? static_cast<float>(Input::screenHeight()) : 960.0f;
   KeepViewForeground(*camera, w, h, nearDistance);
   const glm::mat3 rotation = glm::mat3_cast(camera->transform().rotation());
   const Vec3 eye = frameView.eye;
-  float slack = 0.0f;  // the most any end of a foreground line needs
+  // The most any end of a foreground line needs: none lies farther from the origin, along
+  // any axis, than the eye does plus the line's reach.
+  const float slack = Slack(Vec3(std::max({std::abs(eye.x), std::abs(eye.y), std::abs(eye.z)}) + frameView.localReach));
   for (const Segment& s : frameView.viewForeground) {
-    const Segment placed{eye + rotation * s.from, eye + rotation * s.to};
-    slack = std::max({slack, Slack(placed.from), Slack(placed.to)});
-    frameView.foreground.push_back(placed);
+    frameView.foreground.push_back({eye + rotation * s.from, eye + rotation * s.to});
   }
   frameView.allForeground = {eye + rotation * frameView.viewAllForeground.centre,
                              frameView.viewAllForeground.reach + slack};
@@ -205,7 +252,10 @@ Slab Placed(const Slab& s, const glm::mat3& rotation, Vec3 position, float slack
   targets.clear();
   points.clear();
   SightTarget::InWorld(world, targets);
-  for (const SightTarget* t : targets) t->WorldPoints(points);
+  for (const SightTarget* t : targets) {
+    const Mat4 model = t->transform().localToWorldMatrix();  // kept by the transform, not walked per point
+    for (const Vec3& p : t->points) points.push_back(Vec3(model * Vec4(p, 1.0f)));
+  }
   for (const Vec3& p : points) frameView.sight.push_back({frameView.eye, p});
   frameView.allSight = BallOf(frameView.sight);
   if (!points.empty()) {
@@ -220,25 +270,73 @@ Slab Placed(const Slab& s, const glm::mat3& rotation, Vec3 position, float slack
     }
     frameView.sightAxisReach = reach + slack;
   }
+  Drift(*camera);
   return frameView;
 }
 
-// Whether a line of the view may come near `ball` (false: none comes near anything inside it).
-bool ViewNear(const View& view, const ShapeBall& ball, bool foreground) {
-  if (!view.sight.empty() && ball.WithinReach(view.allSight.centre, view.allSight.reach) &&
-      ball.WithinReach(view.sightAxis, view.sightAxisReach)) {
-    return true;
+// What a test was found false with is to be trusted by less than its clearance: a rounding in
+// the sums must not pass over a line that grazes a shape.
+constexpr float kClearSlack = 1e-3f;
+
+// How near a ball comes to the view's lines: whether it is near the lines in sight or the
+// foreground lines (then its renderers' shapes are tested), and, when near neither, how far
+// the view may drift before it could be (world units).
+struct Nearness {
+  bool sight = false;
+  bool foreground = false;
+  float clearance = 0.0f;
+};
+
+Nearness NearnessOf(const View& view, const ShapeBall& ball, bool foreground) {
+  Nearness n;
+  float clear = std::numeric_limits<float>::infinity();
+  if (!view.sight.empty()) {
+    if (!ball.WithinReach(view.allSight.centre, view.allSight.reach)) {
+      clear = ball.Clearance(view.allSight.centre, view.allSight.reach);
+    } else if (!ball.WithinReach(view.sightAxis, view.sightAxisReach)) {
+      clear = ball.Clearance(view.sightAxis, view.sightAxisReach);
+    } else {
+      n.sight = true;
+    }
   }
-  if (!foreground || view.foreground.empty() || !ball.WithinReach(view.allForeground.centre, view.allForeground.reach)) {
-    return false;
+  if (foreground && !view.foreground.empty()) {
+    if (ball.WithinReach(view.allForeground.centre, view.allForeground.reach)) {
+      n.foreground = true;
+    } else {
+      clear = std::min(clear, ball.Clearance(view.allForeground.centre, view.allForeground.reach));
+    }
   }
+  n.clearance = n.sight || n.foreground ? 0.0f : clear;
+  return n;
+}
+
+// Whether a line of the view may come near `ball`, found `n` by NearnessOf (false: none comes
+// near anything inside it): near the foreground grid only where a column and a row come near.
+bool ViewNearGrid(const View& view, const ShapeBall& ball, const Nearness& n) {
+  if (n.sight) return true;
+  if (!n.foreground) return false;
   if (view.foreground.size() != kGrid * kGrid) return true;
-  // Near the grid only where a column and a row of it come near.
   const auto nearAny = [&ball](const std::array<Slab, kGrid>& slabs) {
     return std::any_of(slabs.begin(), slabs.end(),
                        [&ball](const Slab& s) { return ball.WithinSlab(s.origin, s.normal, s.halfWidth); });
   };
   return nearAny(view.rows) && nearAny(view.columns);
+}
+
+// Whether what was found clear (`c`, a SeeThrough's record) is still clear in this view.
+template <class C>
+bool StillClear(const C& c, const View& view, bool foreground) {
+  return c.epoch == view.epoch && view.drift < c.until && c.foreground == foreground;
+}
+
+// Records how long something found `clearance` away from the view stays clear.
+template <class C>
+void KeepClear(C& c, const View& view, float clearance, bool foreground) {
+  if (clearance > kClearSlack) {
+    c = {view.epoch, view.drift + static_cast<double>(clearance - kClearSlack), foreground};
+  } else {
+    c.epoch = 0;
+  }
 }
 
 // Asked by every occluder each frame, so the check that the view is this frame's stays small
@@ -262,6 +360,26 @@ void SeeThrough::Start() {
     f.renderer = r;
     renderers_.push_back(f);
   }
+  shapeAt_ = 0;  // gathered at the first check
+  // Room for the most the lists can hold, taken now rather than in the frame this first
+  // comes near: every renderer drawn, and every object on the way up to each.
+  std::size_t chain = 0;
+  for (MeshRenderer* r : found) {
+    for (const Transform* t = &r->transform(); t && t != &transform(); t = t->parent()) ++chain;
+  }
+  live_.reserve(found.size());
+  boundMeshes_.reserve(found.size());
+  links_.reserve(chain);
+}
+
+void SeeThrough::Gather() {
+  live_.clear();
+  for (Faded& f : renderers_) {
+    const MeshRenderer* r = f.renderer.Get();
+    if (r && r->enabled() && r->gameObject().activeInHierarchy()) live_.push_back({&f, r});
+  }
+  shapeAt_ = World::shapeCount();
+  groupClear_.epoch = 0;  // found for another set of renderers
   Bound();
 }
 
@@ -279,9 +397,9 @@ void SeeThrough::Bound() {
   // turn about its own origin, the ball round that origin reaching as far as the ball does.
   Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
   auto eachBall = [&](auto&& use) {
-    for (const Faded& f : renderers_) {
-      const MeshRenderer* r = f.renderer.Get();
-      const Mesh* mesh = r ? r->mesh.get() : nullptr;
+    for (const Live& l : live_) {
+      const MeshRenderer* r = l.renderer;
+      const Mesh* mesh = r->mesh.get();
       if (!mesh) continue;
       Vec3 centre = 0.5f * (mesh->boundsMin + mesh->boundsMax);
       float radius = 0.5f * glm::length(mesh->boundsMax - mesh->boundsMin);
@@ -303,10 +421,9 @@ void SeeThrough::Bound() {
     hi = glm::max(hi, centre + Vec3(radius));
     for (const Transform* t = &r->transform(); t != &transform(); t = t->parent()) {
       const bool known = std::any_of(links_.begin(), links_.end(),
-                                     [t](const Link& l) { return l.transform.Get() == t; });
+                                     [t](const Link& l) { return l.transform == t; });
       if (!known) {
-        links_.push_back({const_cast<Transform*>(t), t->parent(), t->localPosition(), t->localScale(),
-                          Transform::writeCount()});
+        links_.push_back({t, t->parent(), t->localPosition(), t->localScale(), Transform::writeCount()});
       }
     }
   });
@@ -323,19 +440,17 @@ void SeeThrough::Bound() {
 bool SeeThrough::BoundHolds() {
   if (unbounded_) return false;
   std::size_t meshes = 0;
-  for (const Faded& f : renderers_) {
-    const MeshRenderer* r = f.renderer.Get();
-    const Mesh* mesh = r ? r->mesh.get() : nullptr;
+  for (const Live& l : live_) {
+    const Mesh* mesh = l.renderer->mesh.get();
     if (!mesh) continue;
     if (meshes == boundMeshes_.size() || boundMeshes_[meshes++] != mesh) return false;
   }
   if (meshes != boundMeshes_.size()) return false;
   for (Link& l : links_) {
-    const Transform* t = l.transform.Get();
-    if (!t) return false;
+    const Transform* t = l.transform;
     if (t->LocalUnchangedSince(l.checkedAt)) continue;
     // Written, but perhaps only turned (a spinning part): the bound holds while it stays put.
-    if (t->parent() != l.parent || t->localPosition() != l.position || t->localScale() != l.scale) return false;
+    if (t->localPosition() != l.position || t->localScale() != l.scale) return false;
     l.checkedAt = Transform::writeCount();
   }
   return true;
@@ -351,21 +466,33 @@ ShapeBall SeeThrough::GroupBall() const {
 
 bool SeeThrough::InTheWay() {
   const View& view = ViewOf(gameObject().world(), kForegroundLength);
+  if (shapeAt_ != World::shapeCount()) Gather();
   // The whole group first: when no line can come near its bound, none comes near a renderer.
   // The bound is checked only when it would spare the renderers' tests.
-  if (!restless_ && !unbounded_ && !ViewNear(view, GroupBall(), foreground)) {
-    if (BoundHolds()) return false;
-    // Parts that keep moving (a slider, a flying piece) would need a new bound every frame:
-    // after a few, their renderers are tested one by one instead.
-    restless_ = ++rebounds_ > kMostRebounds;
-    if (!restless_) {
-      Bound();
-      if (!unbounded_ && !ViewNear(view, GroupBall(), foreground)) return false;
+  if (!restless_ && !unbounded_) {
+    const bool still = transform().UnchangedSince(groupAt_);
+    if (still && StillClear(groupClear_, view, foreground) && BoundHolds()) return false;
+    const Nearness group = NearnessOf(view, GroupBall(), foreground);
+    if (group.clearance > 0.0f || !ViewNearGrid(view, GroupBall(), group)) {
+      if (BoundHolds()) {
+        KeepClear(groupClear_, view, group.clearance, foreground);
+        groupAt_ = Transform::writeCount();
+        return false;
+      }
+      groupClear_.epoch = 0;
+      // Parts that keep moving (a slider, a flying piece) would need a new bound every frame:
+      // after a few, their renderers are tested one by one instead.
+      restless_ = ++rebounds_ > kMostRebounds;
+      if (!restless_) {
+        Bound();
+        const Nearness again = NearnessOf(view, GroupBall(), foreground);
+        if (!unbounded_ && (again.clearance > 0.0f || !ViewNearGrid(view, GroupBall(), again))) return false;
+      }
     }
   }
-  for (Faded& f : renderers_) {
-    const MeshRenderer* r = f.renderer.Get();
-    if (!r || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+  for (const Live& l : live_) {
+    Faded& f = *l.faded;
+    const MeshRenderer* r = l.renderer;
     const Mesh* mesh = r->mesh.get();
     if (!mesh) continue;  // draws nothing, is hit by nothing
     // Most occluders stand still: their poses and balls are worked out once, not each frame.
@@ -374,13 +501,16 @@ bool SeeThrough::InTheWay() {
       f.ball = ShapeBall(*mesh, f.model);
       f.keptMesh = mesh;
       f.keptAt = Transform::writeCount();
+      f.clear.epoch = 0;
     }
+    if (StillClear(f.clear, view, foreground)) continue;
     const ShapeBall& ball = f.ball;
-    const bool sightNear = !view.sight.empty() && ball.WithinReach(view.allSight.centre, view.allSight.reach) &&
-                           ball.WithinReach(view.sightAxis, view.sightAxisReach);
-    const bool foregroundNear = foreground && !view.foreground.empty() &&
-                                ball.WithinReach(view.allForeground.centre, view.allForeground.reach);
-    if (!sightNear && !foregroundNear) continue;
+    const Nearness nearness = NearnessOf(view, ball, foreground);
+    const bool sightNear = nearness.sight, foregroundNear = nearness.foreground;
+    if (!sightNear && !foregroundNear) {
+      KeepClear(f.clear, view, nearness.clearance, foreground);
+      continue;
+    }
     const RendererShape shape(mesh, f.model, ball);
     if (sightNear) {
       for (const Segment& line : view.sight) {
@@ -414,7 +544,15 @@ bool SeeThrough::InTheWay() {
 
 void SeeThrough::LateUpdate() {
   const View& view = ViewOf(gameObject().world(), kForegroundLength);
-  const bool near = view.live && glm::distance(view.eye, transform().position()) <= reach;
+  bool near = false;
+  if (view.live && !(StillClear(farClear_, view, foreground) && farReach_ == reach && transform().UnchangedSince(farAt_))) {
+    const float beyond = glm::distance(view.eye, transform().position()) - reach;
+    near = beyond <= 0.0f;
+    // Out of reach by `beyond`: so it stays while the view moves less and this object stays.
+    KeepClear(farClear_, view, near ? 0.0f : beyond, foreground);
+    farAt_ = Transform::writeCount();
+    farReach_ = reach;
+  }
   if (!near && fade_ >= 1.0f) {
     inTheWay_ = false;
     return;

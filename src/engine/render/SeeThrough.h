@@ -63,6 +63,13 @@ class SeeThrough : public Component {
   // The bound in the world, where this object stands now.
   [[nodiscard]] ShapeBall GroupBall() const;
 
+  // A test found false and how long it stays so: while the view's epoch is `epoch` and its
+  // drift below `until` (and what was tested has not moved, which the caller checks).
+  struct Clear {
+    std::uint64_t epoch = 0;  // 0: nothing known
+    double until = 0.0;
+    bool foreground = false;  // the `foreground` setting it was found with
+  };
   struct Faded {
     Ref<MeshRenderer> renderer;
     float ownAlpha = 1.0f;  // the material's alpha before the fade
@@ -72,15 +79,26 @@ class SeeThrough : public Component {
     std::uint64_t keptAt = 0;  // the transforms' write count then; 0: nothing kept
     Mat4 model{1.0f};
     ShapeBall ball;
+    Clear clear;  // how long that ball stays clear of the view
   };
   std::vector<Faded> renderers_;
-  // A ball in this object's own space holding every renderer however the objects between
+  // The renderers drawn now (enabled, in active objects): plain pointers, kept only while the
+  // scene's shape count stays as at shapeAt_ (no object destroyed, switched or reparented
+  // since), gathered again when it moves.
+  struct Live {
+    Faded* faded;
+    const MeshRenderer* renderer;
+  };
+  std::vector<Live> live_;
+  std::uint64_t shapeAt_ = 0;
+  void Gather();
+  // A ball in this object's own space holding every drawn renderer however the objects between
   // them and this one turn (a spinning blade stays inside it), while none of those moves,
   // scales or changes parent and no renderer changes mesh: one test of it each frame spares
   // the renderers' poses when nothing of the view comes near. Radius below 0: nothing drawn;
   // unbounded_: a renderer is no longer below this object.
   struct Link {
-    Ref<Transform> transform;
+    const Transform* transform;  // valid while live_ is
     const Transform* parent = nullptr;
     Vec3 position{0, 0, 0}, scale{1, 1, 1};
     std::uint64_t checkedAt = 0;  // the transforms' write count when these were last found so
@@ -92,6 +110,11 @@ class SeeThrough : public Component {
   bool unbounded_ = true;
   int rebounds_ = 0;
   bool restless_ = false;  // moves too often to keep a bound
+  Clear groupClear_;                  // the bound's, while this object's pose stays as at groupAt_
+  std::uint64_t groupAt_ = 0;
+  Clear farClear_;                    // out of `reach`, while this object stays where it was at farAt_
+  std::uint64_t farAt_ = 0;
+  float farReach_ = 0.0f;
   float fade_ = 1.0f;
   bool inTheWay_ = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "engine/core/GameObject.h"
@@ -133,6 +134,18 @@ ShapeBall::ShapeBall(const Mesh& mesh, const Mat4& model) { BoundingSphere(mesh,
 bool ShapeBall::Near(float apart) const {
   // The slack keeps a rounding in either sum from passing over a segment that grazes it.
   return apart <= 0.0f || apart * apart <= radius2_ * 1.001f + 1e-4f;
+}
+
+float ShapeBall::Clear(float apart) const {
+  if (radius2_ < 0.0f) return std::numeric_limits<float>::infinity();
+  if (apart <= 0.0f) return apart;
+  return apart - std::sqrt(radius2_ * 1.001f + 1e-4f);
+}
+
+float ShapeBall::Clearance(Vec3 point, float reach) const { return Clear(glm::distance(point, centre_) - reach); }
+
+float ShapeBall::Clearance(const Segment& axis, float reach) const {
+  return Clear(std::sqrt(PointSegmentDistance2(centre_, axis.from, axis.to)) - reach);
 }
 
 bool ShapeBall::WithinReach(Vec3 point, float reach) const {

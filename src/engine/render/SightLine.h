@@ -51,9 +51,15 @@ class ShapeBall {
   [[nodiscard]] bool WithinSlab(Vec3 origin, Vec3 normal, float halfWidth) const;
   // Whether the segment passes through the sphere at all.
   [[nodiscard]] bool Meets(const Segment& segment) const;
+  // How far the set of the matching WithinReach lies beyond its test (world units): above 0
+  // only where that test is false, and it shrinks by no more than the point (or the axis's
+  // ends) and the reach move, so a test found false stays false while they move less.
+  [[nodiscard]] float Clearance(Vec3 point, float reach) const;
+  [[nodiscard]] float Clearance(const Segment& axis, float reach) const;
 
  private:
   [[nodiscard]] bool Near(float apart) const;  // `apart`: how far out of reach its centre lies
+  [[nodiscard]] float Clear(float apart) const;
 
   Vec3 centre_{0, 0, 0};
   float radius2_ = -1.0f;  // below 0: no sphere, nothing is met

@@ -163,6 +163,29 @@ std::vector<std::uint8_t> MakeRadial(int size, Alpha alpha) {
   return c.Take();
 }
 
+// A badge: a dark disc (transparent outside) with a thick white mark drawn along `strokes`
+// (pairs of points in 0..1, y down), so it reads by its shape alone.
+std::vector<std::uint8_t> MakeBadge(int size, const std::vector<std::array<float, 4>>& strokes) {
+  Canvas c(size, size);
+  constexpr float kRadius = 0.47f;
+  constexpr float kHalfWidth = 0.065f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+      const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+      if (std::hypot(u - 0.5f, v - 0.5f) > kRadius) continue;  // stays transparent
+      bool mark = false;
+      for (const auto& [x0, y0, x1, y1] : strokes) {
+        const float dx = x1 - x0, dy = y1 - y0;
+        const float t = std::clamp(((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+        mark = mark || std::hypot(u - (x0 + t * dx), v - (y0 + t * dy)) <= kHalfWidth;
+      }
+      c.Set(x, y, mark ? Rgba{255, 255, 255, 255} : Rgba{28, 28, 40, 255});
+    }
+  }
+  return c.Take();
+}
+
 struct GeneratedRecipe {
   std::string name;
   int size;
@@ -183,6 +206,8 @@ const std::vector<GeneratedRecipe>& GeneratedRecipes() {
          });
        }},
       {"gen:circle", 64, [](int s) { return MakeRadial(s, [](float r, float half) { return (1.0f - r) * half + 0.5f; }); }},
+      {"gen:tick", 64, [](int s) { return MakeBadge(s, {{0.25f, 0.52f, 0.42f, 0.70f}, {0.42f, 0.70f, 0.76f, 0.32f}}); }},
+      {"gen:cross", 64, [](int s) { return MakeBadge(s, {{0.30f, 0.30f, 0.70f, 0.70f}, {0.70f, 0.30f, 0.30f, 0.70f}}); }},
   };
   return recipes;
 }

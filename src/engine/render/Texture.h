@@ -11,6 +11,8 @@
 //   gen:white     plain white (a sprite that only carries its colour)
 //   gen:glow      a soft white radial glow fading to transparent
 //   gen:circle    a white disc with a smooth edge, transparent outside
+//   gen:tick      a dark disc with a white tick, transparent outside
+//   gen:cross     a dark disc with a white cross, transparent outside
 // The three letters differ in hue, brightness and pattern, so they read apart without colour.
 
 #include <cstdint>

@@ -18,9 +18,9 @@ struct LoadError : std::runtime_error {
   std::string objectPath;  // "Game/Dude/Hand", "objects[2]"; empty for file-level faults
   std::string field;       // "component Player field moveSpeed", "position"; may be empty
   std::string message;     // what is wrong, without the location
-  // Set by whoever wrote what() to the log on its way up, so that the last catcher logs it
-  // only if nobody did.
-  mutable bool logged = false;
+  // Set by whoever wrote what() to the log on its way up (the scene manager, which logs a bad
+  // scene where it fails), so that the last catcher logs it only if nobody did.
+  bool logged = false;
 };
 
 }  // namespace df

@@ -76,8 +76,13 @@ class ParseContext {
   };
   // "[2]" or "[2][0]" while inside list elements, else "".
   [[nodiscard]] std::string Subscript() const {
+    // Appended piece by piece: "[" + a temporary trips GCC 12's bounds check in Release builds.
     std::string s;
-    for (std::size_t i : indices_) s += "[" + std::to_string(i) + "]";
+    for (std::size_t i : indices_) {
+      s += '[';
+      s += std::to_string(i);
+      s += ']';
+    }
     return s;
   }
 
@@ -245,6 +250,18 @@ class Registry {
       info.parse = [parse = std::move(info.parse), low, high](const nlohmann::json& j,
                                                                ParseContext& ctx) {
         CheckCoordinates(j, low, high);
+        return parse(j, ctx);
+      };
+      return *this;
+    }
+    // Adds a check to a field registered before: `refuse` returns what is wrong with a value
+    // the file gives ("" when it is fine), and a value turned down is a load error of the field.
+    Builder& Refuse(const std::string& name,
+                    std::function<std::string(const nlohmann::json&)> refuse) {
+      FieldInfo& info = info_.fields.at(name);
+      info.parse = [parse = std::move(info.parse), refuse = std::move(refuse)](
+                       const nlohmann::json& j, ParseContext& ctx) {
+        if (std::string why = refuse(j); !why.empty()) throw FieldError(why);
         return parse(j, ctx);
       };
       return *this;

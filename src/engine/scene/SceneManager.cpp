@@ -41,7 +41,7 @@ bool ValidIndex(int index, const char* what) {
 [[noreturn]] void Rethrow(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
-  } catch (const LoadError& e) {
+  } catch (LoadError& e) {
     Log::Error(e.what());
     e.logged = true;
     throw;

@@ -95,8 +95,8 @@ bool AnalyticsClient::Builder::Build(std::string_view apiKey) {
   if (crashReporting_) InstallCrashHandlers();
   Trace::Emit("analytics", {{"crashReporting", crashReporting_}, {"messaging", messaging_}});
   if (logEnabled_ && logLevel_ >= LogLevel::Info) {
-    Log::Info(std::string("analytics: client started, crash reporting ") +
-              (crashReporting_ ? "on" : "off") + ", nothing is sent");
+    Log::Detail(std::string("analytics: client started, crash reporting ") +
+                (crashReporting_ ? "on" : "off") + ", nothing is sent");
   }
   return true;
 }

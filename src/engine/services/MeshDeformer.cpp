@@ -62,7 +62,9 @@ void MeshDeformer::Refresh() {
     output_ = source_;
     built_ = false;
   }
-  std::vector<MeshModifier*> modifiers;
+  // The list keeps its room from frame to frame: a steady frame allocates nothing.
+  std::vector<MeshModifier*>& modifiers = modifiers_;
+  modifiers.clear();
   gameObject().GetComponents(modifiers);
   std::size_t fingerprint = modifiers.size();
   for (const MeshModifier* m : modifiers) {

@@ -21,6 +21,7 @@ namespace df {
 
 struct Mesh;
 class MeshRenderer;
+class MeshModifier;
 
 class MeshDeformer : public Component {
  public:
@@ -43,6 +44,7 @@ class MeshDeformer : public Component {
   std::shared_ptr<const Mesh> output_;
   std::size_t fingerprint_ = 0;
   bool built_ = false;
+  std::vector<MeshModifier*> modifiers_;  // room for this object's modifiers, refilled each call
 };
 
 }  // namespace df

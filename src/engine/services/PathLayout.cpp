@@ -342,12 +342,15 @@ void ExpandItem(const Entry& e, const SplineCurve& curve, Vec3 up, json& childre
   const float offset = e.Number("offset", 0.0f);
   const float height = e.Number("height", 0.0f);
   const Vec3 scale = e.Vector("scale", {1, 1, 1});
+  const Vec3 position = f.point + right * offset + pathUp * height;
+  const Quat rotation = f.rotation * math::Euler(turn);
   placed.push_back({.entry = e.where(), .templatePath = tmpl, .at = at, .offset = offset,
-                    .height = height, .scale = scale, .rotation = turn});
+                    .height = height, .scale = scale, .rotation = turn, .position = position,
+                    .turn = rotation});
   json copy = {{"template", tmpl}};
   e.CopyInstanceKeys(copy);
-  copy["position"] = Array(f.point + right * offset + pathUp * height);
-  copy["rotation"] = EulerJson(f.rotation * math::Euler(turn));
+  copy["position"] = Array(position);
+  copy["rotation"] = EulerJson(rotation);
   if (e.Has("scale")) copy["scale"] = Array(scale);
   if (e.Has("fields")) {
     if (!e["fields"].is_object()) {

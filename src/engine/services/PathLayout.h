@@ -69,6 +69,8 @@ class PathLayout {
     float width = 0.0f;        // strips: across the path
     Vec3 scale{1, 1, 1};       // items
     Vec3 rotation{0, 0, 0};    // items: Euler degrees in the path's frame there
+    Vec3 position{0, 0, 0};    // items: where the copy stands, in the layout's own frame
+    Quat turn{1, 0, 0, 0};     // items: the copy's rotation in that frame
   };
   // What a check is given: the layout file, its document, its path and its placements in file
   // order. Lives only during the check.

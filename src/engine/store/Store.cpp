@@ -206,41 +206,42 @@ std::int32_t NewStoreId() {
   return static_cast<std::int32_t>(1 + device() % 0x7ffffffe);
 }
 
-// Reads the store's id, giving it one first when it has none (`assigned`); in one transaction,
-// so that two copies setting up one store at once end up with the same id.
-int TakeStoreId(sqlite3* db, std::int32_t& id, bool& assigned) {
-  assigned = false;
+// Sets the store up in one transaction: its table, its id and, for a new store, its room on the
+// disk (kReserveBytes, claimed by a table of that size made and dropped in the same commit,
+// which leaves the file that many free pages once checkpointed). Two copies setting up one
+// store at once thus end up with one table and one id, and only the copy that made the table
+// claims the room. A disk too full for a new store leaves no table behind, so the next attempt
+// makes it afresh, room and all. A store without an id (made by an older version of the game)
+// is given one. `made`: this call made the table.
+int SetUpStore(sqlite3* db, bool& made, std::int32_t& id) {
   int rc = Exec(db, "BEGIN IMMEDIATE");
-  std::vector<std::string> rows;
-  if (rc == SQLITE_OK) rc = Rows(db, "PRAGMA user_version", rows);
+  std::vector<std::string> tables, version;
   if (rc == SQLITE_OK) {
-    id = rows.empty() ? 0 : static_cast<std::int32_t>(std::stol(rows.front()));
-    if (id == 0) {
-      id = NewStoreId();
+    rc = Rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", tables);
+  }
+  if (rc == SQLITE_OK) rc = Rows(db, "PRAGMA user_version", version);
+  made = tables.empty();
+  if (rc == SQLITE_OK) {
+    id = version.empty() ? 0 : static_cast<std::int32_t>(std::stol(version.front()));
+    const bool newId = id == 0;
+    if (newId) id = NewStoreId();
+    if (made) {
+      rc = Exec(db, (std::string(kCreateTable) + "; CREATE TABLE reserve (b BLOB); " +
+                     "INSERT INTO reserve VALUES (zeroblob(" + std::to_string(kReserveBytes) +
+                     ")); DROP TABLE reserve")
+                        .c_str());
+    }
+    if (rc == SQLITE_OK && (made || newId)) {
       rc = Exec(db, ("PRAGMA user_version=" + std::to_string(id)).c_str());
-      assigned = rc == SQLITE_OK;
     }
   }
   if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
-  if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
-  return rc;
-}
-
-// Claims the room a new store needs (kReserveBytes): a table of that size is made and dropped
-// in one commit, and checkpointed, which leaves the log that long and the file with that many
-// free pages. Fails with SQLITE_FULL when the disk has no such room.
-int Reserve(sqlite3* db, std::int32_t id) {
-  const std::string sql = "BEGIN IMMEDIATE; CREATE TABLE reserve (b BLOB); "
-                          "INSERT INTO reserve VALUES (zeroblob(" + std::to_string(kReserveBytes) +
-                          ")); DROP TABLE reserve; PRAGMA user_version=" + std::to_string(id) +
-                          "; COMMIT";
-  int rc = Exec(db, sql.c_str());
   if (rc != SQLITE_OK) {
     if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
     return rc;
   }
-  int logFrames = 0, checkpointed = 0;
-  rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
+  if (!made) return SQLITE_OK;
+  rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return IsLockConflict(rc) ? SQLITE_OK : rc;  // another copy's reader: its checkpoint will do
 }
 
@@ -379,16 +380,13 @@ OpenResult OpenFile(const fs::path& file, Access access) {
       result.failure = OpenFailure::InUse;
     } else {
       result.failure = OpenFailure::Unwritable;
-      // Do not leave behind an empty file of our own making, nor a new store that could not
-      // claim its room (the next attempt makes it afresh, room and all).
+      // Do not leave behind an empty file of our own making. Never more than that: a file with
+      // anything in it may be the store of another copy started at the same moment, and a new
+      // store that could not be made whole holds no table, so the next attempt makes it afresh.
       std::error_code ec;
-      const bool full = IsDiskFull(rc, result.systemErrno);
       if (!existed && access == Access::ReadWrite && fs::is_regular_file(file, ec) &&
-          (full || fs::file_size(file, ec) == 0)) {
+          fs::file_size(file, ec) == 0) {
         fs::remove(file, ec);
-        if (full) {
-          for (const char* suffix : {"-wal", "-shm"}) fs::remove(Companion(file, suffix), ec);
-        }
       }
     }
     return std::move(result);
@@ -442,24 +440,19 @@ OpenResult OpenFile(const fs::path& file, Access access) {
                                std::to_string(kWalCheckpointPages) +
                                "; PRAGMA journal_size_limit=" + std::to_string(kWalSizeLimitBytes);
     if ((rc = Exec(raw, limits.c_str())) != SQLITE_OK) return fail(rc, {});
-    const bool made = !hasTable;
-    if (made) {
-      if ((rc = RetryWhileBusy([&] { return Exec(raw, kCreateTable); })) != SQLITE_OK) {
-        return fail(rc, {});
-      }
-      // Another copy may have made it first; it must still be ours.
-      if ((rc = CheckTable(raw, hasTable, reason)) != SQLITE_OK) return fail(rc, reason);
-    }
+    bool made = false;
     std::int32_t id = 0;
-    bool assigned = false;
-    if ((rc = RetryWhileBusy([&] { return TakeStoreId(raw, id, assigned); })) != SQLITE_OK) {
+    if ((rc = RetryWhileBusy([&] { return SetUpStore(raw, made, id); })) != SQLITE_OK) {
       return fail(rc, {});
     }
-    if (made) {
-      if ((rc = RetryWhileBusy([&] { return Reserve(raw, id); })) != SQLITE_OK) return fail(rc, {});
-    } else if (assigned) {
+    // Another copy may have made the table since it was checked; it must still be ours.
+    if (!hasTable && (rc = CheckTable(raw, hasTable, reason)) != SQLITE_OK) return fail(rc, reason);
+    if (!made && StoreIdInFile(file) != static_cast<std::uint32_t>(id)) {
       // The id is checked against the file itself: it must reach the file, not just the log.
-      (void)sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      // A disk too full for that may hold a new store whose room is still only in the log:
+      // it is not written to until the room has reached the file too.
+      rc = sqlite3_wal_checkpoint_v2(raw, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (IsDiskFull(rc, sqlite3_system_errno(raw))) return fail(rc, {});
     }
     Connection& c = result.connection;
     const std::string stamp = "PRAGMA user_version=" + std::to_string(id);
@@ -1027,6 +1020,10 @@ std::map<std::string, std::int32_t> Store::All() const {
 
 void Store::SetInt(std::string_view key, std::int32_t value) {
   if (Trace::IsOpen()) Trace::Emit("prefs", {{"key", std::string(key)}, {"value", value}});
+  SetIntUntraced(key, value);
+}
+
+void Store::SetIntUntraced(std::string_view key, std::int32_t value) {
   // Memory always holds what the file will hold once the queued writes land, so a write of
   // the value already there changes nothing on disk.
   auto it = values_.find(key);

@@ -97,6 +97,10 @@ class Store {
   // Sets `key` in memory at once and queues the write for this frame. Emits a trace `prefs`
   // event {key, value}. Writing the value a key already holds queues nothing.
   void SetInt(std::string_view key, std::int32_t value);
+  // The same without the trace event: for the platform's own state (where the desktop window
+  // was left), which a headless replay of a recorded run never writes, so a recording and its
+  // replay keep one trace.
+  void SetIntUntraced(std::string_view key, std::int32_t value);
   // Removes `key` (reads give the default again); queued like a write.
   void DeleteKey(std::string_view key);
   // Removes every key; queued like a write. Writes later in the same frame still land.

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sqlite3.h>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,35 +66,26 @@ int OpenForReading(const std::filesystem::path& file) {
 }  // namespace
 
 std::uint32_t StoreIdInFile(const std::filesystem::path& database) {
-  // Through SQLite, never a descriptor of our own: closing one would drop every lock this
-  // process holds on the file (locks belong to the process), and a live store's log could
-  // then be checkpointed and deleted under it by another copy. SQLite keeps such a close
-  // until its own locks are gone. immutable=1 reads the file alone, without its -wal.
-  std::string uri = "file:";
-  for (const unsigned char c : database.string()) {
-    if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 15];
-    } else {
-      uri += static_cast<char>(c);
-    }
-  }
-  uri += "?mode=ro&immutable=1";
-  sqlite3* db = nullptr;
-  std::uint32_t id = 0;
-  if (sqlite3_open_v2(uri.c_str(), &db,
-                      SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW) {
-      id = static_cast<std::uint32_t>(sqlite3_column_int64(stmt, 0));
-    }
-    sqlite3_finalize(stmt);
-  }
-  sqlite3_close_v2(db);
-  return id;
+  // Through SQLite's file layer, not a descriptor of our own: closing any descriptor of a file
+  // drops every POSIX lock the process holds on it, so a plain open and close would silently
+  // take away the locks of this process's own connection to the store. Another copy of the
+  // game would then see the store as unused, checkpoint it and delete its -wal, commits of
+  // ours and all. SQLite's layer keeps such a descriptor open until its connections unlock.
+  sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+  if (vfs == nullptr) return 0;
+  std::vector<unsigned char> handle(static_cast<std::size_t>(vfs->szOsFile));
+  auto* in = reinterpret_cast<sqlite3_file*>(handle.data());
+  std::string name = database.string();
+  name.push_back('\0');  // a name without URI parameters ends in two NULs
+  int flags = 0;
+  std::array<unsigned char, 100> header{};
+  const bool read =
+      vfs->xOpen(vfs, name.c_str(), in, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) ==
+          SQLITE_OK &&
+      in->pMethods->xRead(in, header.data(), static_cast<int>(header.size()), 0) == SQLITE_OK;
+  if (in->pMethods != nullptr) in->pMethods->xClose(in);
+  if (!read || std::memcmp(header.data(), "SQLite format 3", 16) != 0) return 0;
+  return Be32(header.data() + kUserVersionOffset);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
-// Whether a store's write-ahead log (the "-wal" file beside it) belongs to it. The log is read
-// straight from its file (SQLite locks nothing in it); the store's id through SQLite.
+// Whether a store's write-ahead log (the "-wal" file beside it) belongs to it, read straight
+// from the two files without SQLite's database engine (the database file's header is read
+// through SQLite's file layer, which keeps this process's locks on the store; see
+// StoreIdInFile).
 //
 // SQLite replays any log whose own header and frame checksums agree, whatever database wrote
 // it: a log copied in from another store would silently replace the player's values. Every
@@ -17,8 +19,8 @@
 
 namespace df {
 
-// The id in a store file's header, read from the file itself, not its log (0: none, or not a
-// database). Safe while this process has the store open.
+// The id in a store file's header, read from the file itself (0: none, or not a database).
+// Safe while this process has the store open: the connection keeps its locks.
 [[nodiscard]] std::uint32_t StoreIdInFile(const std::filesystem::path& database);
 
 enum class WalOwner {

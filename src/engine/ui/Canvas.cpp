@@ -41,6 +41,12 @@ float Canvas::ScaleFor(float width, float height) const noexcept {
 
 std::vector<Canvas*> Canvas::Sorted(const World& world) {
   std::vector<Canvas*> out;
+  Sorted(world, out);
+  return out;
+}
+
+void Canvas::Sorted(const World& world, std::vector<Canvas*>& out) {
+  out.clear();
   for (Canvas* c : Enabled()) {
     if (&c->gameObject().world() == &world && c->isActiveAndEnabled()) out.push_back(c);
   }
@@ -48,7 +54,6 @@ std::vector<Canvas*> Canvas::Sorted(const World& world) {
     if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
     return a->enableOrder_ < b->enableOrder_;
   });
-  return out;
 }
 
 void Canvas::OnEnable() {

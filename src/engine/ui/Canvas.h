@@ -23,6 +23,8 @@
 
 namespace df {
 
+class FadeGroup;
+
 class World;
 
 class Canvas : public Component {
@@ -47,6 +49,8 @@ class Canvas : public Component {
   // The enabled canvases of `world` that are active in the hierarchy, in draw order (ascending
   // sortOrder; the top one last).
   [[nodiscard]] static std::vector<Canvas*> Sorted(const World& world);
+  // The same into `out` (cleared first), which keeps its room for the next call.
+  static void Sorted(const World& world, std::vector<Canvas*>& out);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -61,6 +65,24 @@ class Canvas : public Component {
   std::vector<UiNode> nodes_;
   std::int64_t routedFrame_ = -1;  // the frame whose pointer this canvas's world has routed
   std::uint64_t enableOrder_ = 0;
+
+  // What the last layout pass was made from (UiLayout): while the screen, the reference
+  // resolution and every world's tree keep their shape, and each laid-out rectangle and each
+  // fade group met keep their values, a new pass would give the same nodes and is skipped.
+  struct KeptRect {
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  };
+  struct KeptGroup {
+    const FadeGroup* group;
+    float alpha;
+    bool interactable, blocksRaycasts;
+  };
+  bool laidOut_ = false;
+  UiRect laidArea_;
+  Vec2 laidReference_{0.0f, 0.0f};
+  std::uint64_t laidShape_ = 0;
+  std::vector<KeptRect> keptRects_;  // one per node, in node order
+  std::vector<KeptGroup> keptGroups_;
 };
 
 }  // namespace df

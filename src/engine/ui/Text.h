@@ -1,8 +1,11 @@
 #pragma once
 // A text label on a UI object: its string, colour, size and alignment inside the object's
-// RectTransform. The layout (glyph quads in screen pixels) is computed here and kept until the
+// RectTransform. It shows the string in the player's language (Localization::Translate) at
+// the player's text size (SetScale). A text that the scale makes larger than its rectangle
+// is laid out smaller, just enough to fit it, so a larger size never leaves a box. The layout (glyph quads in screen pixels) is computed here and kept until the
 // text, font, size or rectangle changes, so asking for it every frame is cheap.
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -30,6 +33,13 @@ class Text : public Component {
 
   [[nodiscard]] bool ReceivesUpdates() const noexcept override { return false; }
 
+  // The size the last Layout used, in screen pixels per em (after any shrinking to fit).
+  [[nodiscard]] float shownPixelSize() const noexcept { return shownSize_; }
+
+  // Every text's size is multiplied by `scale` (the player's text size; 1 by default).
+  static void SetScale(float scale) noexcept;
+  [[nodiscard]] static float scale() noexcept;
+
  private:
   TextLayout layout_;
   bool cached_ = false;
@@ -38,6 +48,8 @@ class Text : public Component {
   bool cachedBold_ = false;
   bool cachedShrink_ = false;
   float cachedPixelSize_ = 0.0f;
+  std::uint32_t cachedGeneration_ = 0;
+  float shownSize_ = 0.0f;
   TextAlignment cachedAlignment_ = TextAlignment::UpperLeft;
   UiRect cachedRect_;
 };

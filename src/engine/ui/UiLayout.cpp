@@ -1,5 +1,6 @@
 #include "engine/ui/UiLayout.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -46,6 +47,10 @@ struct UiLayout::Walk {
   std::vector<UiNode>& nodes;
   float scale;
 
+  void Keep(const FadeGroup& g) const {
+    canvas.keptGroups_.push_back({&g, g.alpha, g.interactable, g.blocksRaycasts});
+  }
+
   // Lays out the children of `parent`, whose rectangle is `parentRect` (reference units).
   void Children(const Transform& parent, const UiRect& parentRect, int parentIndex, float alpha,
                 bool raycasts, bool interactable) {
@@ -82,6 +87,7 @@ struct UiLayout::Walk {
             break;
           case Kind::Group: {
             const auto* g = static_cast<FadeGroup*>(comp);
+            Keep(*g);
             node.alpha *= g->ClampedAlpha();
             node.raycasts = node.raycasts && g->blocksRaycasts;
             node.interactable = node.interactable && g->interactable;
@@ -108,6 +114,7 @@ struct UiLayout::Walk {
       rt->canvas_ = &canvas;
       const int index = static_cast<int>(nodes.size());
       nodes.push_back(node);
+      canvas.keptRects_.push_back({rt->anchorMin, rt->anchorMax, rt->pivot, rt->anchoredPosition, rt->sizeDelta});
       Children(*child, local, index, node.alpha, node.raycasts, node.interactable);
     }
   }
@@ -116,27 +123,67 @@ struct UiLayout::Walk {
 void UiLayout::Update(World& world) {
   const auto w = static_cast<float>(Input::screenWidth());
   const auto h = static_cast<float>(Input::screenHeight());
-  for (Canvas* canvas : Canvas::Sorted(world)) Update(*canvas, w, h);
+  const Vec4 inset = Input::safeInsets();
+  const UiRect safe{inset.x, inset.w, std::max(1.0f, w - inset.x - inset.z), std::max(1.0f, h - inset.y - inset.w)};
+  // The list keeps its room from call to call (a pass runs every frame).
+  static std::vector<Canvas*> canvases;
+  Canvas::Sorted(world, canvases);
+  for (Canvas* canvas : canvases) Update(*canvas, safe);
 }
 
-void UiLayout::Update(Canvas& canvas, float width, float height) {
+bool UiLayout::Holds(const Canvas& canvas, const UiRect& area) {
+  if (!canvas.laidOut_ || canvas.laidShape_ != World::shapeCount() || !(canvas.laidArea_ == area) ||
+      canvas.laidReference_ != canvas.referenceResolution) {
+    return false;
+  }
+  // Nothing was made, destroyed or switched since: every node's rectangle is still there.
+  const std::vector<UiNode>& nodes = canvas.nodes_;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const Canvas::KeptRect& k = canvas.keptRects_[i];
+    const RectTransform* r = nodes[i].rect.Get();
+    if (!r) return false;
+    const RectTransform& rt = *r;
+    if (k.anchorMin != rt.anchorMin || k.anchorMax != rt.anchorMax || k.pivot != rt.pivot ||
+        k.anchoredPosition != rt.anchoredPosition || k.sizeDelta != rt.sizeDelta) {
+      return false;
+    }
+  }
+  for (const Canvas::KeptGroup& k : canvas.keptGroups_) {
+    const FadeGroup& g = *k.group;
+    if (g.alpha != k.alpha || g.interactable != k.interactable || g.blocksRaycasts != k.blocksRaycasts) return false;
+  }
+  return true;
+}
+
+void UiLayout::Update(Canvas& canvas, float width, float height) { Update(canvas, UiRect{0.0f, 0.0f, width, height}); }
+
+void UiLayout::Update(Canvas& canvas, const UiRect& area) {
+  if (Holds(canvas, area)) return;
+  canvas.laidOut_ = true;
+  canvas.laidShape_ = World::shapeCount();
+  canvas.laidArea_ = area;
+  canvas.laidReference_ = canvas.referenceResolution;
+  canvas.keptRects_.clear();
+  canvas.keptGroups_.clear();
+  const float width = area.width, height = area.height;
   const float scale = canvas.ScaleFor(width, height);
   canvas.scaleFactor_ = scale;
-  canvas.screenRect_ = {0.0f, 0.0f, width, height};
+  canvas.screenRect_ = area;
   canvas.nodes_.clear();
   // A FadeGroup on the canvas's own object applies to the whole tree.
   float alpha = 1.0f;
   bool raycasts = true, interactable = true;
   for (const auto& c : canvas.gameObject().components()) {
     if (auto* g = dynamic_cast<FadeGroup*>(c.get()); g && g->enabled()) {
+      canvas.keptGroups_.push_back({g, g->alpha, g->interactable, g->blocksRaycasts});
       alpha *= g->ClampedAlpha();
       raycasts = raycasts && g->blocksRaycasts;
       interactable = interactable && g->interactable;
     }
   }
   Walk walk{canvas, canvas.nodes_, scale};
-  walk.Children(canvas.transform(), {0.0f, 0.0f, width / scale, height / scale}, -1, alpha,
-                raycasts, interactable);
+  walk.Children(canvas.transform(), {area.x / scale, area.y / scale, width / scale, height / scale}, -1,
+                alpha, raycasts, interactable);
 }
 
 }  // namespace df

@@ -3,6 +3,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
 
@@ -28,6 +29,10 @@ void UiPointer::Route(World& world, bool layoutFirst) {
       b->pressed_ = true;
       pressedButton = b;
     }
+  }
+  // A slider follows the finger for as long as the press that began on it is held.
+  if (Button* b = pressedButton.Get(); b && Input::PointerHeld()) {
+    if (Slider* slider = b->gameObject().GetComponent<Slider>()) slider->DragTo(at.x);
   }
   if (Input::KeyDown(Key::Submit)) {
     if (Button* b = UiHitTest::SubmitButton(world, false)) b->Click();

@@ -2,7 +2,8 @@
 // Routes the primary pointer to the buttons, once per frame: a press records the button it
 // reaches (UiHitTest) and marks it pressed; the release clicks that button when the release
 // point reaches the same button, then clears the press. A press and release within one frame
-// use the frame's pointer position for both. The game sees the pointer as well: a press on a
+// use the frame's pointer position for both. While a press that began on a button with a
+// Slider is held, the slider follows the pointer's x each frame. The game sees the pointer as well: a press on a
 // button is also a finger down.
 
 namespace df {

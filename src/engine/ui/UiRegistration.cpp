@@ -9,6 +9,7 @@
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/Image.h"
@@ -112,6 +113,11 @@ void RegisterUiComponents() {
       .CheckedField("clickSound", &Button::clickSound, [](const std::string& cue) {
         return cue.empty() ? std::string() : AssetNameRefusal("sounds/" + cue + ".ogg", "click sound");
       });
+  Registry::Class<Slider>("Slider")
+      .Field("value", &Slider::value)
+      .Field("steps", &Slider::steps)
+      .Field("fill", &Slider::fill)
+      .Field("onChange", &Slider::onChange);
   Registry::Class<FadeGroup>("FadeGroup")
       .Field("alpha", &FadeGroup::alpha)
       .Field("interactable", &FadeGroup::interactable)

@@ -121,7 +121,11 @@ Registry::Builder<G> RegisterGate(const char* name) {
   auto gate = Registry::Class<G>(name);
   gate.Field("fitHint", &PartGate::fitHint)
       .Field("fitColor", &PartGate::fitColor)
-      .Field("wrongColor", &PartGate::wrongColor);
+      .Field("wrongColor", &PartGate::wrongColor)
+      .Field("colourBlindFitColor", &PartGate::colourBlindFitColor)
+      .Field("colourBlindWrongColor", &PartGate::colourBlindWrongColor)
+      .Field("badgeAt", &PartGate::badgeAt)
+      .Field("badgeSize", &PartGate::badgeSize);
   if constexpr (std::is_base_of_v<BurstGate, G>) {
     gate.Field("player", &BurstGate::player)
         .Field("A_ins_gameobject", &BurstGate::A_ins_gameobject)

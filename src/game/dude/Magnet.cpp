@@ -1,7 +1,6 @@
 #include "game/flow/Cues.h"
 #include "game/dude/Magnet.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -71,26 +70,10 @@ std::pair<Ref<MeshRenderer>*, Ref<MeshRenderer>*> HeadMeshes(Player& p, std::str
   return {nullptr, nullptr};
 }
 
-bool& HeadFlag(Player& p, std::string_view letter) {
-  return letter == "A" ? p.head_a : letter == "B" ? p.head_b : p.head_c;
-}
-
 std::array<Ref<MeshRenderer>*, 2> HandMeshes(Player& p, std::string_view type) {
   if (type == "fat") return {&p.fat_hand_01, &p.fat_hand_02};
   if (type == "muscle") return {&p.muscle_hand_01, &p.muscle_hand_02};
   return {&p.thin_hand_01, &p.thin_hand_02};
-}
-
-bool& HandFlag(Player& p, std::string_view type) {
-  return type == "fat" ? p.hand_fat : type == "muscle" ? p.hand_muscle : p.hand_thin;
-}
-
-bool& HandTextureFlag(Player& p, std::string_view letter) {
-  return letter == "A" ? p.hand_texture_a : letter == "B" ? p.hand_texture_b : p.hand_texture_c;
-}
-
-void Show(const Ref<MeshRenderer>& renderer) {
-  if (MeshRenderer* r = renderer.Get()) r->SetEnabled(true);
 }
 
 }  // namespace
@@ -101,42 +84,29 @@ const Template& Magnet::HeadCopy(std::string_view letter) const {
 
 bool Magnet::TakeGivenHead(Player& p) {
   if (p.headsGiven.empty()) return false;
+  // The head worn is the last a gate gave; the ones before it were replaced, so once it is
+  // taken the dude has no head until another gate gives one.
   const std::string letter = p.headsGiven.back();
-  p.headsGiven.pop_back();
+  p.headsGiven.clear();
   const auto [first, second] = HeadMeshes(p, letter);
   if (first) Hide(*first), Hide(*second);
-  const bool stillGiven =
-      std::find(p.headsGiven.begin(), p.headsGiven.end(), letter) != p.headsGiven.end();
-  if (!stillGiven) HeadFlag(p, letter) = false;
+  p.head_a = p.head_b = p.head_c = false;
   target_gg = SpawnAt(HeadCopy(letter), p.head_position, true);
-  if (p.headsGiven.empty()) {
-    p.no_head = true;
-    p.Head_Mat.clear();
-  } else {
-    // The head worn before the one taken is on again.
-    const std::string& before = p.headsGiven.back();
-    const auto [again, againToo] = HeadMeshes(p, before);
-    if (again) Show(*again), Show(*againToo);
-    p.Head_Mat = before;
-  }
+  p.no_head = true;
+  p.Head_Mat.clear();
+  Cues::Sound("magnet");
   Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
   return true;
 }
 
 bool Magnet::TakeGivenHands(Player& p) {
   if (p.handsGiven.empty()) return false;
+  // As for the head: the hands worn are the last a gate gave, and none are left after them.
   const Player::HandsGiven taken = p.handsGiven.back();
-  p.handsGiven.pop_back();
+  p.handsGiven.clear();
   for (Ref<MeshRenderer>* hand : HandMeshes(p, taken.type)) Hide(*hand);
-  auto given = [&](auto same) {
-    return std::any_of(p.handsGiven.begin(), p.handsGiven.end(), same);
-  };
-  if (!given([&](const Player::HandsGiven& h) { return h.type == taken.type; })) {
-    HandFlag(p, taken.type) = false;
-  }
-  if (!given([&](const Player::HandsGiven& h) { return h.letter == taken.letter; })) {
-    HandTextureFlag(p, taken.letter) = false;
-  }
+  p.hand_thin = p.hand_fat = p.hand_muscle = p.hand_none = false;
+  p.hand_texture_a = p.hand_texture_b = p.hand_texture_c = false;
   const bool fat = taken.type == "fat", muscle = taken.type == "muscle";
   target_hand_01 = SpawnAt(fat ? hand_fat_01 : muscle ? hand_muscle_01 : hand_thin_01,
                            p.hand_position_01, false);
@@ -144,18 +114,9 @@ bool Magnet::TakeGivenHands(Player& p) {
                            p.hand_position_02, false);
   PutTexture(target_hand_01.Get(), p.LetterTexture(taken.letter));
   PutTexture(target_hand_02.Get(), p.LetterTexture(taken.letter));
-  if (p.handsGiven.empty()) {
-    p.no_hand = true;
-    p.Hand_Mat.clear();
-  } else {
-    // The hands worn before the ones taken are on again, in their letter.
-    const Player::HandsGiven& before = p.handsGiven.back();
-    for (Ref<MeshRenderer>* hand : HandMeshes(p, before.type)) {
-      Show(*hand);
-      p.PutLetter(hand->Get(), before.letter);
-    }
-    p.Hand_Mat = before.letter;
-  }
+  p.no_hand = true;
+  p.Hand_Mat.clear();
+  Cues::Sound("magnet");
   Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
   return true;
 }

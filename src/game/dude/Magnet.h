@@ -2,10 +2,11 @@
 // A magnet along the path that pulls the dude's head, its hands, or both off as it runs past.
 // When the dude enters the magnet's trigger volume and still has the part, the part it wears
 // is taken: the last one a gate gave (Player::headsGiven, handsGiven). Its meshes are hidden, a
-// loose copy of it is spawned where it sat, and the dude is left wearing the part a gate gave
-// before it, shown again with its letter (Head_Mat, Hand_Mat); with none before it, the letter
-// is cleared and `no_head` / `no_hand` set. A dude no gate gave the part loses its starting
-// look the same way (the starting head D keeps its letter). Each frame the magnet then draws the copies straight to its pull point `Pos`: the head
+// loose copy of it is spawned where it sat, and the dude goes on without the part (`no_head` /
+// `no_hand` set, its letter in Head_Mat / Hand_Mat cleared, so it counts for nothing at the
+// finish) until a gate gives it a new one. A dude no gate gave the part loses its starting
+// look the same way (the starting head D keeps its letter). Each frame the magnet then draws
+// the copies straight to its pull point `Pos`: the head
 // copy spins about one of its own axes (the first of x, y, z set) by `rotate_speed` degrees a
 // frame as it flies. A magnet that takes both parts flies only the head copy; its hand copies
 // stay where they were spawned. A copy closer than kArrived to `Pos` is let go and stays there.

@@ -10,13 +10,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneFile.h"
 #include "game/dude/Body_Dudes.h"
 #include "game/dude/Header.h"
 #include "game/dude/Legs.h"
 #include "game/dude/Order.h"
 #include "game/dude/Player.h"
+#include "game/flow/Settings.h"
 
 namespace df::game {
 
@@ -26,11 +29,30 @@ void PartGate::Update() {
   if (letter.empty()) return;
   const Order* order = Order::MyInstance();
   if (!order || !order->Now_Play) return;
-  const Vec4 color = Fits(letter) ? fitColor : wrongColor;
+  const bool fits = Fits(letter);
+  const bool colourBlind = Settings::colourBlind();
+  const Vec4 color = fits ? (colourBlind ? colourBlindFitColor : fitColor) : (colourBlind ? colourBlindWrongColor : wrongColor);
   for (const Ref<MeshRenderer>& hint : fitHint) {
     if (MeshRenderer* r = hint.Get()) r->material().color = color;
   }
+  if (GameObject* badge = badge_.Get()) {
+    if (auto* r = badge->GetComponent<MeshRenderer>()) r->material().mainTexture = Texture::Generated(fits ? "gen:tick" : "gen:cross");
+    badge->SetActive(true);
+  }
   hintShown_ = true;
+}
+
+void PartGate::Awake() {
+  // Made with the gate, hidden until the fit is known, so that what fades the gate when it
+  // stands in the camera's way (gathered at its start) fades the badge too.
+  if (fitHint.empty()) return;
+  GameObject* badge = gameObject().world().CreateObject("FitBadge", &transform());
+  badge->transform().SetLocalPosition(badgeAt);
+  badge->transform().SetLocalScale(Vec3(badgeSize, badgeSize, 0.04f));
+  auto* r = badge->AddComponent<MeshRenderer>();
+  r->mesh = Mesh::Primitive(MeshKind::Box);
+  badge->SetActive(false);
+  badge_ = badge;
 }
 
 namespace {
@@ -106,7 +128,10 @@ Player* PartGate::PlayerOf(Collider& other) {
   return other.gameObject().GetComponentInParent<Player>();
 }
 
-void BurstGate::Awake() { player = FindObjectOfType<Player>(); }
+void BurstGate::Awake() {
+  PartGate::Awake();
+  player = FindObjectOfType<Player>();
+}
 
 void BurstGate::Burst(std::string_view letter) {
   const Template* burst = letter == "A"   ? &A_ins_gameobject

@@ -10,7 +10,11 @@
 // or "body"; `type` is the hand or leg type, the head's letter for a head, "" for a body.
 //
 // While it waits, a gate shows whether it fits the order: once its letter and the order are
-// known, the renderers in `fitHint` (the frame, scene) turn `fitColor` or `wrongColor`.
+// known, the renderers in `fitHint` (the frame, scene) turn `fitColor` or `wrongColor` (with
+// the colour-blind setting, `colourBlindFitColor` or `colourBlindWrongColor`, which stay apart
+// for eyes that confuse red and green), and a badge appears above the frame, a tick or a
+// cross, so the fit also reads without any colour: a child object "FitBadge" at `badgeAt`
+// (local units).
 //
 // Head, hand and leg gates also burst on bodies tagged "rigid": the letter's burst template
 // appears at the gate, and the gate stays.
@@ -45,10 +49,15 @@ class PartGate : public Component {
   std::vector<Ref<MeshRenderer>> fitHint;
   Vec4 fitColor{0.25f, 0.85f, 0.35f, 1.0f};
   Vec4 wrongColor{0.9f, 0.25f, 0.22f, 1.0f};
+  Vec4 colourBlindFitColor{0.1f, 0.45f, 1.0f, 1.0f};
+  Vec4 colourBlindWrongColor{1.0f, 0.65f, 0.05f, 1.0f};
+  Vec3 badgeAt{0.0f, 3.45f, -0.02f};
+  float badgeSize = 0.75f;
 
   // The gate's letter, "A", "B" or "C", or "" when it has none (yet).
   [[nodiscard]] virtual std::string Letter() const = 0;
 
+  void Awake() override;
   void Update() override;
 
  protected:
@@ -70,6 +79,7 @@ class PartGate : public Component {
 
  private:
   bool hintShown_ = false;
+  Ref<GameObject> badge_;  // the tick or cross, shown with the hint
   bool used_ = false;
 };
 

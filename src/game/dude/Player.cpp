@@ -22,6 +22,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/PanelManager.h"
 #include "game/obstacles/Gar_Rag.h"
+#include "game/steering/Movement.h"
 
 namespace df::game {
 namespace {
@@ -89,7 +90,20 @@ void Player::Update() {
     SetBodyGravity(true);
     once_anim = true;
   }
-  if (FellOff()) Die("Fall");
+  if (FellOff()) {
+    Die("Fall");
+  } else if (LeftBehind()) {
+    Die("Stuck");
+  }
+}
+
+bool Player::LeftBehind() const {
+  GameManager* gm = GameManager::Instance();
+  const Movement* runner = gm ? gm->movement.Get() : nullptr;
+  const Transform* carried = transform().parent();
+  if (!runner || !carried || !runner->running() || runner->stop) return false;
+  const Vec3 behind = carried->position() - transform().position();
+  return glm::dot(behind, runner->transform().rotation() * math::kForward) > kMostLag;
 }
 
 bool Player::FellOff() {

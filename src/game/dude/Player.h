@@ -19,6 +19,10 @@
 //                        the level's path (off an edge, into a gap) ends the attempt as a
 //                        saw's death does: GameOver, the game-over panel 1 s later
 //                        (hazard {tag "Fall", effect "death"})
+//   left behind          in Play, a dude the running runner leaves more than kMostLag
+//                        behind (a slope it cannot climb) ends the attempt the same way
+//                        (hazard {tag "Stuck", effect "death"}), so no level holds a run
+//                        for ever
 //                        "Sens" tears the hands off (their letter and kind go with them,
 //                        as the legs' letter goes with a saw's cut) and ends a hang.
 // Each reaction writes a `hazard` {tag, effect} trace event.
@@ -63,6 +67,10 @@ class Player : public Component {
   static inline const Vec3 kNormalGravity{0.0f, -9.81f, 0.0f};
   // How far below the lowest point of the level's path a falling dude is lost (world units).
   static constexpr float kFallDepth = 10.0f;
+  // How far behind the point the runner carries it to a running dude may fall before it is
+  // lost (world units along the path): a jump's landing lags about 2; a slope too steep to
+  // climb holds the dude at its foot while the runner goes on.
+  static constexpr float kMostLag = 4.0f;
 
   // Animation controllers (scene).
   Ref<Animator> thin_feet_body_animator;  // thin legs and the body
@@ -156,7 +164,7 @@ class Player : public Component {
   Template part_wrong;  // gate feedback: it does not
 
   // The heads and hands the gates gave, in the order given: the last is the one worn. A magnet
-  // takes the last and leaves the dude wearing the one before it, if any (run time).
+  // takes the last and leaves the dude without the part (run time).
   struct HandsGiven {
     std::string type;    // "thin", "fat" or "muscle"
     std::string letter;  // "A", "B" or "C"
@@ -208,6 +216,8 @@ class Player : public Component {
   void Die(std::string_view tag);
   // Whether the dude has fallen below the level (the lowest path point, kept per path).
   bool FellOff();
+  // Whether the runner is running and the dude has fallen more than kMostLag behind it.
+  bool LeftBehind() const;
   void TearHands();
   void SetBodyGravity(bool on);
   // Spawns `piece` at the attachment point's position, unrotated; null when either is unset.

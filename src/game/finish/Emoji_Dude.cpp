@@ -94,8 +94,12 @@ void Emoji_Dude::ShowLoseFigure(Player& dude) {
          : worn == "C" ? dude.c_head_ins
                        : dude.d_head_ins);
   }
-  Dress(dude, dude.gar_01_ins.Get(), dude.Hand_Mat);
-  Dress(dude, dude.gar_02_ins.Get(), dude.Hand_Mat);
+  // Hands a magnet took or a tearer tore off are not on the figure either.
+  for (const Ref<MeshRenderer>* hand : {&dude.gar_01_ins, &dude.gar_02_ins}) {
+    MeshRenderer* r = hand->Get();
+    if (r && dude.no_hand) r->SetEnabled(false);
+    Dress(dude, r, dude.Hand_Mat);
+  }
   Dress(dude, dude.hol_01_ins.Get(), dude.Leg_Mat);
   Dress(dude, dude.hol_02_ins.Get(), dude.Leg_Mat);
   Dress(dude, dude.chen_ins.Get(), dude.Body_Mat);

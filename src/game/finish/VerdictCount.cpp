@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/Text.h"
 #include "game/finish/StatusCheck.h"
 #include "game/finish/WInner.h"
@@ -12,7 +13,8 @@
 namespace df::game {
 
 std::string VerdictCount::Caption(int matched) {
-  return std::to_string(matched) + " of 4 \u2014 needed " + std::to_string(static_cast<int>(std::lround(WInner::kWinPoints)));
+  return Localization::Format("{} of 4 \u2014 needed {}",
+                              {std::to_string(matched), std::to_string(static_cast<int>(std::lround(WInner::kWinPoints)))});
 }
 
 void VerdictCount::LateUpdate() {

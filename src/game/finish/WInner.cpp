@@ -14,7 +14,10 @@
 #include "game/dude/Order.h"
 #include "game/dude/Player.h"
 #include "game/finish/StatusCheck.h"
+#include "game/flow/CoinManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/LevelRecords.h"
 #include "game/flow/PanelManager.h"
 #include "game/ui/LevelSlider.h"
 
@@ -135,7 +138,15 @@ void WInner::GiveVerdict() {
   if (gm) (won ? gm->win : gm->lose) = true;
   point_star = true;
   Trace::Emit("verdict", {{"point", point}, {"win", won}});
+  if (LevelManager* levels = gm ? gm->levelManager.Get() : nullptr) {
+    levels->RecordResult(static_cast<int>(point));
+  }
   if (gm) {
+    if (const LevelManager* levels = gm->levelManager.Get()) {
+      const CoinManager* coins = gm->coinManager.Get();
+      const int matched = int{j.leg} + int{j.hand} + int{j.body} + int{j.head};
+      LevelRecords::Record(levels->playedIndex, matched, coins ? coins->LevelCoin() : 0);
+    }
     if (Animator* emotion = gm->emotsi.Get()) emotion->SetBool("emo", true);
   }
 }

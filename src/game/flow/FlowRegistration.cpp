@@ -61,6 +61,7 @@ void RegisterFlowComponents() {
       .Field("isBonusLevel", &LevelManager::isBonusLevel)
       .Field("hasBonusLevel", &LevelManager::hasBonusLevel)
       .Field("bonusLevelStep", &LevelManager::bonusLevelStep)
+      .Field("generateLevels", &LevelManager::generateLevels)
       .Op("SaveLevel", &LevelManager::SaveLevel);
   Registry::Class<CoinManager>("CoinManager")
       .Field("levelCoin", &CoinManager::levelCoin)
@@ -69,6 +70,7 @@ void RegisterFlowComponents() {
   Registry::Class<TapticManager>("TapticManager");
   Registry::Class<PauseControl>("PauseControl")
       .Field("pausePanel", &PauseControl::pausePanel)
+      .Field("levelsPanel", &PauseControl::levelsPanel)
       .Field("settingsPanel", &PauseControl::settingsPanel)
       .Field("pauseButton", &PauseControl::pauseButton)
       .Op("Pause", &PauseControl::Pause)

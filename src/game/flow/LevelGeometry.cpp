@@ -26,6 +26,13 @@ using Placement = PathLayout::Placement;
 
 // Slack for distances written as rounded numbers.
 constexpr float kSlack = 0.01f;
+// Path samples this far apart look for slopes and for a path that comes back by its finish,
+// and no more than kMostSamples of them on one path (farther apart on a very long one), so
+// that a file naming a path of any length is checked in a moment.
+constexpr float kPathStep = 0.25f;
+constexpr float kMostSamples = 20000.0f;
+
+float StepOver(float length) { return std::max(kPathStep, length / kMostSamples); }
 constexpr int kMostDepth = 100;
 
 // A stretch across [x0, x1] (to the path's right) and along [z0, z1], in a template's own
@@ -33,6 +40,7 @@ constexpr int kMostDepth = 100;
 struct Span {
   float x0 = 0, x1 = 0;
   float z0 = 0, z1 = 0;
+  float y0 = 0, y1 = 0;  // up, in a template's own frame
 };
 
 // What the check needs to know of a template, read from its file.
@@ -42,6 +50,7 @@ struct TemplateInfo {
   std::optional<Span> trigger;      // the root's trigger volume
   std::vector<Span> ground;         // pieces tagged "Ground" that carry a solid collider
   std::vector<Span> gates;          // part gates (their trigger volumes)
+  bool collider = false;            // any collider, anywhere in the template
 };
 
 float Number(const json& j, const char* key, std::size_t i, float fallback) {
@@ -79,6 +88,8 @@ void Visit(const json& object, Vec3 origin, Vec3 scale, bool root, int depth, Te
       const std::string cls = c["class"].get<std::string>();
       if (root) info.classes.insert(cls);
       gate = gate || IsGateClass(cls);
+      const bool isCollider = cls.size() > 8 && cls.compare(cls.size() - 8, 8, "Collider") == 0;
+      info.collider = info.collider || isCollider;
       if (cls != "BoxCollider") continue;
       const json fields = c.value("fields", json::object());
       const float cx = Number(fields, "center", 0, 0);
@@ -89,7 +100,12 @@ void Visit(const json& object, Vec3 origin, Vec3 scale, bool root, int depth, Te
       const float x1 = at.x + size.x * (cx + 0.5f * sx);
       const float z0 = at.z + size.z * (cz - 0.5f * sz);
       const float z1 = at.z + size.z * (cz + 0.5f * sz);
-      box = Span{std::min(x0, x1), std::max(x0, x1), std::min(z0, z1), std::max(z0, z1)};
+      const float cy = Number(fields, "center", 1, 0);
+      const float sy = Number(fields, "size", 1, 1);
+      const float y0 = at.y + size.y * (cy - 0.5f * sy);
+      const float y1 = at.y + size.y * (cy + 0.5f * sy);
+      box = Span{std::min(x0, x1), std::max(x0, x1), std::min(z0, z1), std::max(z0, z1),
+                 std::min(y0, y1), std::max(y0, y1)};
       trigger = fields.value("isTrigger", false);
     }
   }
@@ -175,8 +191,13 @@ class Checker {
 
   void Run() {
     CheckLevelDude();
+    CheckSizes();
     const Placement& finish = CheckFinish();
     CheckHazardsStandOnGround();
+    CheckStartZone();
+    CheckAfterFinish(finish);
+    CheckFinishOffTheWay(finish);
+    CheckSlopes(finish);
     CheckGaps(finish);
     CheckGateGaps();
   }
@@ -197,13 +218,36 @@ class Checker {
                  "{\"class\": \"Level_Dude\", \"fields\": {\"path_dude\": {\"ref\": 1}}})");
   }
 
+  // Colliders made of no size, or turned inside out, by an item's scale, which the physics
+  // cannot work with (a template's own sizes are checked when it is parsed); strips too wide.
+  void CheckSizes() const {
+    for (const Placement& item : layout_.items) {
+      const TemplateInfo& t = *Info(item.templatePath);
+      if (t.collider && (item.scale.x <= 0.0f || item.scale.y <= 0.0f || item.scale.z <= 0.0f)) {
+        layout_.Fail(item.entry, "scale",
+                     "a side of 0 or less gives the template's colliders no size or a negative "
+                     "one, which the physics cannot use");
+      }
+    }
+    const float widest = LevelGeometry::WidestStrip(layout_.curve.length());
+    for (const Placement& s : layout_.strips) {
+      if (s.width <= widest + kSlack) continue;
+      layout_.Fail(s.entry, "width",
+                   "a strip " + Show(s.width) + " wide is more than the dude could cross in the "
+                   "level's time (" + Show(widest) + " at most on a path this long)");
+    }
+  }
+
   const Placement& CheckFinish() const {
     const Placement* finish = nullptr;
     for (const Placement& item : layout_.items) {
-      if (Info(item.templatePath)->classes.count("WInner")) {
-        finish = &item;
-        break;
+      if (!Info(item.templatePath)->classes.count("WInner")) continue;
+      if (finish) {
+        layout_.Fail(item.entry, "template",
+                     "a second finish place (the first is " + finish->entry +
+                         "): the level has one finish");
       }
+      finish = &item;
     }
     if (!finish) {
       layout_.Fail("items", "",
@@ -217,7 +261,91 @@ class Checker {
                        Show(length) + "): the dude stops before it; put it at most at " +
                        Show(length - LevelGeometry::kFinishClearance));
     }
+    if (Reach(*finish).z0 < LevelGeometry::kStartZone) {
+      layout_.Fail(finish->entry, "at",
+                   "the finish at " + Show(finish->at) + " stands in the start zone (the first " +
+                       Show(LevelGeometry::kStartZone) +
+                       " units): the level would end before it is played");
+    }
     return *finish;
+  }
+
+  // The stretch along the path an item's volumes (its trigger, its gates) cover.
+  [[nodiscard]] static Span Reach(const Placement& item) {
+    const TemplateInfo& t = *Info(item.templatePath);
+    Span reach{item.offset, item.offset, item.at, item.at};
+    auto widen = [&](const Span& s) {
+      const Span p = Placed(s, item);
+      reach = {std::min(reach.x0, p.x0), std::max(reach.x1, p.x1), std::min(reach.z0, p.z0),
+               std::max(reach.z1, p.z1)};
+    };
+    if (t.trigger) widen(*t.trigger);
+    for (const Span& g : t.gates) widen(g);
+    return reach;
+  }
+
+  // Hazards in the first stretch of the path meet the dude before a player can steer.
+  void CheckStartZone() const {
+    for (const Placement& item : layout_.items) {
+      const TemplateInfo& t = *Info(item.templatePath);
+      if (!IsHazard(t) || !t.gates.empty()) continue;
+      if (Reach(item).z0 >= LevelGeometry::kStartZone) continue;
+      layout_.Fail(item.entry, "at",
+                   "stands in the start zone (the first " + Show(LevelGeometry::kStartZone) +
+                       " units of the path): it meets the dude before a player can steer");
+    }
+  }
+
+  // Nothing after the finish is ever met: the run ends there.
+  void CheckAfterFinish(const Placement& finish) const {
+    for (const Placement& item : layout_.items) {
+      if (&item == &finish || !IsHazard(*Info(item.templatePath)) || item.at <= finish.at) continue;
+      layout_.Fail(item.entry, "at",
+                   "stands at " + Show(item.at) + ", after the finish at " + Show(finish.at) +
+                       ": the dude never gets there");
+    }
+  }
+
+  // A path that comes back by its finish before its end would let the dude cross the finish
+  // early. Every place the dude may be, up to just before the finish, is tested against the
+  // finish's volume (widened by the dude's half width) in the level's own frame.
+  void CheckFinishOffTheWay(const Placement& finish) const {
+    const TemplateInfo& t = *Info(finish.templatePath);
+    if (!t.trigger) return;
+    const Span box = *t.trigger;
+    const Span reach = Reach(finish);
+    const float until = reach.z0 - LevelGeometry::kDudeWidth;
+    const Quat undo = glm::inverse(finish.turn);
+    const float r = 0.5f * LevelGeometry::kDudeWidth;
+    const Vec3 scale = finish.scale;
+    const float step = StepOver(until);
+    for (float d = 0.0f; d < until; d += step) {
+      const SplineCurve::Sample s = layout_.curve.SampleAt(d);
+      const Vec3 across = glm::cross(Vec3{0, 1, 0}, s.tangent);
+      if (glm::length(across) < 1e-4f) continue;  // straight up or down: no across
+      const Vec3 right = glm::normalize(across);
+      for (float x = -LevelGeometry::kSteerReach; x <= LevelGeometry::kSteerReach; x += 0.5f) {
+        for (float y : {0.2f, 0.8f, 1.4f}) {
+          const Vec3 local = (undo * (s.point + right * x + Vec3{0, y, 0} - finish.position)) / scale;
+          const bool inside = local.x >= box.x0 - r && local.x <= box.x1 + r &&
+                              local.y >= box.y0 && local.y <= box.y1 &&
+                              local.z >= box.z0 - r && local.z <= box.z1 + r;
+          if (!inside) continue;
+          layout_.Fail(finish.entry, "at",
+                       "the path passes through the finish at " + Show(d) + ", before it reaches " +
+                           "it at " + Show(finish.at) + ": the dude would finish early");
+        }
+      }
+    }
+  }
+
+  // A climb steeper than the dude can run up holds it at the foot of the slope.
+  void CheckSlopes(const Placement& finish) const {
+    const LevelGeometry::Slope steepest = LevelGeometry::SteepestClimb(layout_.curve, finish.at);
+    if (steepest.degrees <= LevelGeometry::kSteepestClimb) return;
+    layout_.Fail("path", "points",
+                 "climbs at " + Show(steepest.degrees) + " degrees at " + Show(steepest.at) +
+                     ": the dude climbs no more than " + Show(LevelGeometry::kSteepestClimb));
   }
 
   // Whether ground lies at `distance` reaching across [x0, x1] (widened by the dude's half width,
@@ -342,6 +470,23 @@ class Checker {
 }  // namespace
 
 void LevelGeometry::Check(const PathLayout::Layout& layout) { Checker(layout).Run(); }
+
+LevelGeometry::Slope LevelGeometry::SteepestClimb(const SplineCurve& curve, float until) {
+  Slope steepest;
+  const float end = std::min(until, curve.length());
+  // Over a ground piece's length rather than at a point: the dude meets the slope of the
+  // ground under its feet, which follows the path in chords.
+  const float step = StepOver(end);
+  for (float d = 0.0f; d + kSlopeWindow <= end; d += step) {
+    const Vec3 a = curve.PointAt(d), b = curve.PointAt(d + kSlopeWindow);
+    const float along = std::hypot(b.x - a.x, b.z - a.z);
+    const float degrees = glm::degrees(std::atan2(b.y - a.y, along));
+    if (degrees > steepest.degrees) steepest = {d, degrees};
+  }
+  return steepest;
+}
+
+float LevelGeometry::WidestStrip(float pathLength) { return std::max(pathLength, kWidestShortStrip); }
 
 void LevelGeometry::Register() { PathLayout::SetCheck("level", &LevelGeometry::Check); }
 

@@ -12,7 +12,13 @@
 //   - a hazard (saw, jump pad, hang start, hand-cutting volume, climb, magnet, gate row) whose
 //     volume reaches no ground strip where it stands: the dude never meets it;
 //   - ground that does not start under the dude, or a gap in the ground before the finish that
-//     no jump pad carries the dude over, or with no ground after it to land on.
+//     no jump pad carries the dude over, or with no ground after it to land on;
+//   - a second finish; a finish in the start zone; a path that passes through the finish's
+//     volume before it reaches the finish;
+//   - a hazard in the start zone (kStartZone), or a hazard or gate row after the finish;
+//   - a climb steeper than kSteepestClimb before the finish;
+//   - an item's scale that leaves its template's colliders no size or a negative one; a strip
+//     wider than WidestStrip.
 // Warnings:
 //   - gates of one row that stand closer than the dude is wide: the dude can never pass
 //     between them (a row then always gives a part, which a designer may want).
@@ -22,6 +28,10 @@
 // Threads: any (the cache of template files is guarded).
 
 #include "engine/services/PathLayout.h"
+
+namespace df {
+class SplineCurve;
+}  // namespace df
 
 namespace df::game {
 
@@ -42,6 +52,36 @@ class LevelGeometry {
   static constexpr float kStrongJumpCarry = 6.0f * 2.0f * 12.0f / 80.0f;
   // Room the landing needs beyond the far edge of a gap.
   static constexpr float kLandingRoom = 0.5f;
+  // The first stretch of the path (world units): about a second of the run, in which no hazard
+  // may stand and no finish lie, since a player cannot steer yet.
+  static constexpr float kStartZone = 6.0f;
+  // How far across the path the steering takes the dude from the centre line (the game scene's
+  // steering range, 7 units, half to each side).
+  static constexpr float kSteerReach = 3.5f;
+  // The steepest climb the dude runs up, in degrees, at every speed it can have, as the slope
+  // over kSlopeWindow of path. Measured on ramps of constant slope at 30, 60 and 144 frames a
+  // second: running, the dude climbs 14.5 in normal gravity and 14 in strong; crawling (legs
+  // cut) in strong gravity, the weakest case, it climbs 13.5 and stays at the foot of 14. A
+  // ramp's ends bend a little steeper than its middle, so a ramp of 13.5 measures about 14.7
+  // here and passes only up to about 12.4: the limit keeps that margin.
+  static constexpr float kSteepestClimb = 13.5f;
+  // The stretch of path a slope is measured over (world units): a ground piece's length.
+  static constexpr float kSlopeWindow = 5.0f;
+  // The narrowest strip that is never too wide (world units); see WidestStrip.
+  static constexpr float kWidestShortStrip = 100.0f;
+
+  // The steepest uphill place of a path from its start up to `until`: its distance and its
+  // slope in degrees (0 for a path that never climbs). Compare with kSteepestClimb.
+  struct Slope {
+    float at = 0.0f;
+    float degrees = 0.0f;
+  };
+  [[nodiscard]] static Slope SteepestClimb(const SplineCurve& curve, float until);
+  // The widest strip a level of this path length may lay (world units): what the dude could
+  // cross at its run speed in the level's time, which is the path's own length (and never
+  // less than kWidestShortStrip). Wider, a strip is no ground a dude can use, and the physics
+  // loses its precision on it.
+  [[nodiscard]] static float WidestStrip(float pathLength);
 
   // Runs the check (throws LoadError; warnings go to the log).
   static void Check(const PathLayout::Layout& layout);

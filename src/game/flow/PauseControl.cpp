@@ -74,20 +74,36 @@ void PauseControl::Quit() { Application::Quit(); }
 
 bool PauseControl::SettingsOpen() const { return Shown(settingsPanel); }
 
+void PauseControl::CloseSettings() {
+  // The credits panel lives inside the settings panel: it is closed first.
+  if (auto* credits = settingsPanel.Get()->GetComponentInChildren<CreditsPanel>()) {
+    credits->Close();
+  } else {
+    Show(settingsPanel, "SettingsPanel", false);
+  }
+}
+
 void PauseControl::OnEscape() {
   if (SettingsOpen()) {
-    // The credits panel lives inside the settings panel: Esc closes it first.
-    if (auto* credits = settingsPanel.Get()->GetComponentInChildren<CreditsPanel>()) {
-      credits->Close();
-    } else {
-      Show(settingsPanel, "SettingsPanel", false);
-    }
+    CloseSettings();
+  } else if (Shown(levelsPanel)) {
+    Show(levelsPanel, "LevelsPanel", false);
   } else if (paused_) {
     Quit();
   } else if (CanPause()) {
     Enter();
   } else {
     Quit();
+  }
+}
+
+void PauseControl::OnBack() {
+  if (SettingsOpen()) {
+    CloseSettings();
+  } else if (Shown(levelsPanel)) {
+    Show(levelsPanel, "LevelsPanel", false);
+  } else if (paused_) {
+    Resume();
   }
 }
 
@@ -102,6 +118,8 @@ void PauseControl::Update() {
 
   if (Input::KeyDown(Key::Escape)) {
     OnEscape();
+  } else if (Input::KeyDown(Key::Back)) {
+    OnBack();
   } else if (Input::KeyDown(Key::Pause)) {
     if (paused_) {
       Resume();

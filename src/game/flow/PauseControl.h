@@ -7,9 +7,11 @@
 // the screen. Home reloads the scene (progress already saved stays); Settings opens the
 // settings panel over the pause panel.
 //
-// Esc steps out: it closes the credits panel, then the settings panel, pauses a run, and quits
-// the program from the pause panel (a second Esc), the home panel or a finished level's panel.
-// Quitting flushes the store.
+// Esc steps out: it closes the credits panel, then the settings panel, or the levels panel,
+// pauses a run, and quits the program from the pause panel (a second Esc), the home panel or a
+// finished level's panel. Quitting flushes the store.
+// Back (a gamepad's B) steps out the same way but never quits: from the pause panel it
+// resumes.
 //
 // The player can pause while the HUD shows and the run has not ended (Start or Play); a focus
 // loss pauses in any state. Lives on the GameManager's object; runs while paused.
@@ -34,6 +36,7 @@ class PauseControl : public Component {
 
   Ref<GameObject> pausePanel;     // shown while paused
   Ref<GameObject> settingsPanel;  // opened by Settings, from here or from the home panel
+  Ref<GameObject> levelsPanel;    // opened from the home panel; Esc closes it
   Ref<Button> pauseButton;        // the HUD's pause button: a press pauses at once; its object
                                   // is shown only while the player can pause
 
@@ -55,6 +58,9 @@ class PauseControl : public Component {
  private:
   void Enter();
   void OnEscape();
+  void OnBack();
+  // Closes the credits panel when it is open, else the settings panel.
+  void CloseSettings();
   [[nodiscard]] bool SettingsOpen() const;
 
   bool paused_ = false;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
+#include "game/flow/Settings.h"
 
 namespace df::game {
 namespace {
@@ -15,7 +16,11 @@ constexpr double kHeldProgress = 0.9;
 constexpr float kFadeOutSeconds = 1.0f;
 }  // namespace
 
-void SceneLoader::Start() { StartCoroutine(StartLoad()); }
+void SceneLoader::Start() {
+  // The loading screen already speaks the player's language at the player's text size.
+  Settings::Apply();
+  StartCoroutine(StartLoad());
+}
 
 std::string SceneLoader::PercentText(double p) {
   if (!(p >= 0.0)) p = 0.0;  // NaN too

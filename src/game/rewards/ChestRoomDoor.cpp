@@ -4,11 +4,16 @@
 
 #include "engine/store/Prefs.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 #include "game/flow/PanelManager.h"
 
 namespace df::game {
 
 void ChestRoomDoor::OnEnable() {
+  // A replay from the levels panel earns no key.
+  if (const GameManager* gm = GameManager::Instance()) {
+    if (const LevelManager* levels = gm->levelManager.Get(); levels && levels->isReplay) return;
+  }
   // A stored count below zero (a damaged store) counts as none.
   const int held = std::max(0, Prefs::GetInt("Key", 0));
   Prefs::SetInt("Key", std::min(held + 1, kKeysToOpen));

@@ -9,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -39,7 +40,8 @@ void CreditsPanel::OnEnable() {
   try {
     lines_ = SplitLines(Assets::ReadText(file));
   } catch (const std::exception& e) {
-    lines_ = {"The credits cannot be shown:", "see the file CREDITS."};
+    lines_ = {std::string(Localization::Translate("The credits cannot be shown:")),
+              std::string(Localization::Translate("see the file CREDITS."))};
     if (!reported_) Log::Error(e.what());
     reported_ = true;
   }
@@ -71,8 +73,9 @@ void CreditsPanel::Show() {
   if (Text* position = positionText.Get()) {
     position->text = lineCount() <= visibleLines
                          ? std::string()
-                         : "lines " + std::to_string(first_ + 1) + "-" + std::to_string(first_ + shown) +
-                               " of " + std::to_string(lineCount());
+                         : Localization::Format("lines {}-{} of {}",
+                                                {std::to_string(first_ + 1), std::to_string(first_ + shown),
+                                                 std::to_string(lineCount())});
   }
 }
 

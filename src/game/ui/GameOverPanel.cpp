@@ -2,12 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
 
 namespace df::game {
 
 void GameOverPanel::OnEnable() {
   StartCoroutine(WaitAndEnable(kTextDelay, TryAgainText));
   StartCoroutine(WaitAndEnable(kButtonDelay, replayButton));
+  if (GameManager* gm = GameManager::Instance()) {
+    if (LevelManager* levels = gm->levelManager.Get()) levels->RecordLoss();
+  }
 }
 
 void GameOverPanel::Replay() {

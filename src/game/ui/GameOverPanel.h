@@ -2,7 +2,8 @@
 // The screen after a lost level. When shown it reveals its try-again text on a later frame and
 // its replay button 1 s after the panel, so a tap meant for the run cannot replay at once.
 // Replay (bound to the button) asks the hub for a replay, which reloads the scene; a lost
-// level stores no progression, so the same level is played again, from the home panel.
+// level stores no progression, so the same level is played again, from the home panel (the
+// level manager hears of the loss, which may ease a generated level).
 // The reveals are sequences of the panel and stop if it is hidden first.
 
 #include "engine/core/Component.h"

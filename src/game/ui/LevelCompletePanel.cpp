@@ -1,6 +1,7 @@
 #include "game/ui/LevelCompletePanel.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
@@ -34,7 +35,12 @@ void ShowBalance(const Ref<Text>& text) {
 void LevelCompletePanel::OnEnable() {
   ShowBalance(totalCoinText);
   reward_ = LevelCoin();
-  if (Text* t = levelCoinText.Get()) t->text = "+" + std::to_string(reward_);
+  if (Text* t = levelCoinText.Get()) {
+    // Appended, not "+" + a temporary, which trips GCC 12's bounds check in Release builds.
+    std::string text(1, '+');
+    text += std::to_string(reward_);
+    t->text = std::move(text);
+  }
   StartCoroutine(WaitAndEnable(kCaptionDelay, levelCompleteText));
   StartCoroutine(WaitAndEnable(kCoinsDelay, levelCollectable));
   StartCoroutine(WaitAndEnable(kButtonDelay, replayButton));

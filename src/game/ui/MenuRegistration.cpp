@@ -11,8 +11,10 @@
 #include "game/ui/HomePanel.h"
 #include "game/ui/LevelCompletePanel.h"
 #include "game/ui/LevelSlider.h"
+#include "game/ui/LevelsPanel.h"
 #include "game/ui/PanelFade.h"
 #include "game/ui/PausePanel.h"
+#include "engine/ui/Slider.h"
 #include "game/ui/SettingsPanel.h"
 
 namespace df::game {
@@ -21,7 +23,10 @@ void RegisterMenuComponents() {
   Registry::Class<HomePanel>("HomePanel")
       .Field("title", &HomePanel::title)
       .Field("button", &HomePanel::button)
-      .Op("Play", &HomePanel::Play);
+      .Field("dailyButton", &HomePanel::dailyButton)
+      .Field("dailyText", &HomePanel::dailyText)
+      .Op("Play", &HomePanel::Play)
+      .Op("PlayDaily", &HomePanel::PlayDaily);
   Registry::Class<HUDPanel>("HUDPanel")
       .Field("coinText", &HUDPanel::coinText)
       .Field("currentLevelText", &HUDPanel::currentLevelText)
@@ -55,6 +60,11 @@ void RegisterMenuComponents() {
       .Op("Resume", &PausePanel::Resume)
       .Op("Settings", &PausePanel::Settings)
       .Op("Home", &PausePanel::Home);
+  Registry::Class<LevelsPanel>("LevelsPanel")
+      .Field("tiles", &LevelsPanel::tiles)
+      .Op("OpenLevels", &LevelsPanel::Open)
+      .Op("Replay", &LevelsPanel::Replay)
+      .Op("Close", &LevelsPanel::Close);
   Registry::Class<SettingsPanel>("SettingsPanel")
       .Field("soundText", &SettingsPanel::soundText)
       .Field("musicText", &SettingsPanel::musicText)
@@ -64,7 +74,14 @@ void RegisterMenuComponents() {
       .Field("skinNameText", &SettingsPanel::skinNameText)
       .Field("skinButtonText", &SettingsPanel::skinButtonText)
       .Field("coinText", &SettingsPanel::coinText)
+      .Field("paletteText", &SettingsPanel::paletteText)
+      .Field("textSizeText", &SettingsPanel::textSizeText)
+      .Field("languageText", &SettingsPanel::languageText)
+      .Field("soundSlider", &SettingsPanel::soundSlider)
+      .Field("musicSlider", &SettingsPanel::musicSlider)
       .Op("Toggle", &SettingsPanel::Toggle)
+      .Op("SetSoundVolume", &SettingsPanel::SetSoundVolume)
+      .Op("SetMusicVolume", &SettingsPanel::SetMusicVolume)
       .Op("StepSkin", &SettingsPanel::StepSkin)
       .Op("UseSkin", &SettingsPanel::UseSkin)
       .Op("Close", &SettingsPanel::Close);

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/flow/Settings.h"
 #include "game/flow/SkinManager.h"
@@ -15,7 +17,21 @@ void Put(const Ref<Text>& text, const std::string& value) {
   if (Text* t = text.Get()) t->text = value;
 }
 
-std::string OnOff(bool on) { return on ? "On" : "Off"; }
+std::string Tr(std::string_view key) { return std::string(Localization::Translate(key)); }
+
+// "<label>: On" and the like, each piece translated.
+void Show(const Ref<Text>& text, std::string_view label, std::string_view value) {
+  Put(text, Localization::Format(label, {Localization::Translate(value)}));
+}
+
+void ShowOnOff(const Ref<Text>& text, std::string_view label, bool on) { Show(text, label, on ? "On" : "Off"); }
+
+std::string Percent(int percent) { return Localization::Format("{} %", {std::to_string(percent)}); }
+
+void ShowVolume(const Ref<Slider>& slider, const Ref<Text>& text, std::string_view label, int percent) {
+  if (Slider* s = slider.Get()) s->SetValue(static_cast<float>(percent) / 100.0f);
+  Show(text, label, percent > 0 ? Percent(percent) : std::string("Off"));
+}
 
 int SkinCount() {
   const SkinManager* skins = SkinManager::Instance();
@@ -40,8 +56,21 @@ void SettingsPanel::Toggle(int row) {
                                 ? Settings::Controls::FollowFinger
                                 : Settings::Controls::Joystick);
       break;
+    case Palette: Settings::SetColourBlind(!Settings::colourBlind()); break;
+    case TextSize: Settings::StepTextSize(); break;
+    case Language: Settings::StepLanguage(); break;
     default: return;
   }
+  Refresh();
+}
+
+void SettingsPanel::SetSoundVolume(int percent) {
+  Settings::SetSoundVolume(percent);
+  Refresh();
+}
+
+void SettingsPanel::SetMusicVolume(int percent) {
+  Settings::SetMusicVolume(percent);
   Refresh();
 }
 
@@ -65,26 +94,29 @@ void SettingsPanel::UseSkin() {
 void SettingsPanel::Close() { gameObject().SetActive(false); }
 
 void SettingsPanel::Refresh() {
-  Put(soundText, "Sound effects: " + OnOff(Settings::sound()));
-  Put(musicText, "Music: " + OnOff(Settings::music()));
-  Put(vibrationText, "Vibration: " + OnOff(Settings::vibration()));
-  Put(flashingText, "Reduce flashing: " + OnOff(Settings::reduceFlashing()));
-  Put(controlsText, std::string("Controls: ") +
-                        (Settings::controls() == Settings::Controls::Joystick ? "Joystick" : "Follow finger"));
+  ShowVolume(soundSlider, soundText, "Sound effects: {}", Settings::soundVolume());
+  ShowVolume(musicSlider, musicText, "Music: {}", Settings::musicVolume());
+  ShowOnOff(vibrationText, "Vibration: {}", Settings::vibration());
+  ShowOnOff(flashingText, "Reduce flashing: {}", Settings::reduceFlashing());
+  Show(controlsText, "Controls: {}",
+       Settings::controls() == Settings::Controls::Joystick ? "Joystick" : "Follow finger");
+  ShowOnOff(paletteText, "Colour-blind colours: {}", Settings::colourBlind());
+  Show(textSizeText, "Text size: {}", Percent(Settings::textSize()));
+  Show(languageText, "Language: {}", Localization::name());
   const int coins = Prefs::GetInt("Coin", 0);
   Put(coinText, std::to_string(coins));
   const SkinManager* skins = SkinManager::Instance();
   if (!skins || shownSkin_ >= SkinCount()) {
     Put(skinNameText, "Classic");
-    Put(skinButtonText, "In use");
+    Put(skinButtonText, Tr("In use"));
     return;
   }
   const SkinData& skin = *skins->skins[static_cast<std::size_t>(shownSkin_)];
   Put(skinNameText, skin.skinName);
   if (Settings::SkinOwned(shownSkin_)) {
-    Put(skinButtonText, Settings::skinChoice() == shownSkin_ ? "In use" : "Use");
+    Put(skinButtonText, Tr(Settings::skinChoice() == shownSkin_ ? "In use" : "Use"));
   } else {
-    Put(skinButtonText, (coins >= skin.price ? "Buy " : "Need ") + std::to_string(skin.price));
+    Put(skinButtonText, Localization::Format(coins >= skin.price ? "Buy {}" : "Need {}", {std::to_string(skin.price)}));
   }
 }
 

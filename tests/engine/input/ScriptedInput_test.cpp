@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
@@ -37,10 +38,41 @@ TEST(ScriptedInput, EventsFireInTheFirstFrameAtOrPastTheirTime) {
   Input::Reset();
 }
 
+// Game time stands still while paused: only an event keyed by its frame can act then (a
+// script pressing Resume). Keys and focus changes are played too.
+TEST(ScriptedInput, FrameKeyedEventsFireWhileTheGameIsPaused) {
+  Time::Reset();
+  Input::Reset();
+  Application::SetFocused(true);
+  ScriptedInput s = ScriptedInput::FromText(
+      "{\"f\": 3, \"press\": \"Pause\"}\n{\"f\": 4, \"release\": \"Pause\"}\n"
+      "{\"f\": 6, \"t\": 0, \"down\": [10, 20]}\n{\"f\": 8, \"focus\": false}\n"
+      "{\"f\": 9, \"focus\": true}\n{\"t\": 0.5, \"up\": [10, 20]}\n",
+      "in.jsonl");
+  Input::SetSource(&s);
+  World world;
+  Engine engine(world);
+  std::vector<std::string> seen;
+  Time::SetPaused(true);
+  for (int f = 1; f <= 12; ++f) {
+    engine.RunFrame(1.0f / 60);
+    const std::string at = "@" + std::to_string(Time::frameCount());
+    if (Input::KeyDown(Key::Pause)) seen.push_back("pause" + at);
+    if (Input::PointerDown()) seen.push_back("down" + at);
+    if (Input::PointerUp()) seen.push_back("up" + at);
+    if (!Application::focused()) seen.push_back("unfocused" + at);
+  }
+  Time::SetPaused(false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"pause@3", "down@6", "unfocused@8"}))
+      << "the event keyed by time waits for time to pass";
+  Input::Reset();
+  Application::SetFocused(true);
+}
+
 TEST(ScriptedInput, MalformedLinesNameTheLineAndKey) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"not json", "in.jsonl: line 1: not a JSON object"},
-      {"{\"t\": 1}", "line 1: expected exactly one of down, move, up"},
+      {"{\"t\": 1}", "line 1: expected exactly one of down, move, up, press, release, focus"},
       {"{\"down\": [1, 2]}", "line 1: t: expected seconds"},
       {"{\"t\": 1, \"down\": [1]}", "line 1: down: expected [x, y]"},
       {"{\"t\": 1, \"down\": [1, 2], \"up\": [1, 2]}", "exactly one"},
@@ -48,6 +80,10 @@ TEST(ScriptedInput, MalformedLinesNameTheLineAndKey) {
       {"{\"t\": 1, \"down\": [1, 2], \"x\": 3}", "line 1: x: unknown key"},
       {"{\"dt\": -1}", "line 1: dt:"},
       {"{\"t\": -1, \"up\": [0, 0]}", "expected seconds >= 0"},
+      {"{\"f\": 1.5, \"up\": [0, 0]}", "line 1: f: expected a frame number"},
+      {"{\"f\": 5, \"up\": [0, 0]}\n{\"f\": 4, \"up\": [0, 0]}", "line 2: f: frames must not go backwards"},
+      {"{\"f\": 1, \"press\": \"Jump\"}", "line 1: press: expected a key"},
+      {"{\"f\": 1, \"focus\": 1}", "line 1: focus: expected true or false"},
   };
   for (const auto& [text, expected] : cases) {
     try {
@@ -70,13 +106,16 @@ TEST(ScriptedInput, ARecordingReplaysTheSameFramesAndEvents) {
     Engine engine(world);
     for (int f = 0; f < 40; ++f) {
       engine.RunFrame(nextDt(f));
-      if (Input::PointerDown() || Input::PointerUp() || Input::PointerHeld()) {
+      if (Input::PointerDown() || Input::PointerUp() || Input::PointerHeld() ||
+          Input::KeyHeld(Key::Submit) || !Application::focused()) {
         std::ostringstream s;
         s << Time::frameCount() << ":" << Input::PointerDown() << Input::PointerHeld()
-          << Input::PointerUp() << "@" << Input::PointerPosition().x;
+          << Input::PointerUp() << Input::KeyDown(Key::Submit) << Application::focused() << "@"
+          << Input::PointerPosition().x;
         out.push_back(s.str());
       }
     }
+    Time::SetPaused(false);
     Input::SetSource(nullptr);
   };
   {
@@ -87,7 +126,16 @@ TEST(ScriptedInput, ARecordingReplaysTheSameFramesAndEvents) {
       const float dt = f % 3 == 0 ? 0.021f : 0.013f;
       if (f == 5) Input::Push({PointerEvent::Kind::Down, {10, 10}});
       if (f == 9) Input::Push({PointerEvent::Kind::Move, {50, 10}});
+      if (f == 12) Input::PushKey(Key::Submit, true);
+      if (f == 13) Input::PushKey(Key::Submit, false);
+      if (f == 14) Application::SetFocused(false);
+      if (f == 16) Application::SetFocused(true);
       if (f == 20) Input::Push({PointerEvent::Kind::Up, {60, 10}});
+      // Paused from frame 22 to 30: game time stands still, a press and a release come in.
+      if (f == 22) Time::SetPaused(true);
+      if (f == 25) Input::Push({PointerEvent::Kind::Down, {70, 10}});
+      if (f == 27) Input::Push({PointerEvent::Kind::Up, {70, 10}});
+      if (f == 30) Time::SetPaused(false);
       rec.BeginFrame(dt);
       return dt;
     });

@@ -88,5 +88,22 @@ TEST_F(RegistrationTest, BadFieldValueIsALoadErrorNamingTheField) {
   }
 }
 
+TEST_F(RegistrationTest, AColliderOfNoSizeOrANegativeOneIsALoadErrorNamingTheField) {
+  for (const auto& [component, field] :
+       {std::pair{R"({"class": "BoxCollider", "fields": {"size": [1, 0, 1]}})", "size"},
+        {R"({"class": "BoxCollider", "fields": {"size": [-2, 1, 1]}})", "size"},
+        {R"({"class": "SphereCollider", "fields": {"radius": 0}})", "radius"},
+        {R"({"class": "CapsuleCollider", "fields": {"radius": -0.5}})", "radius"}}) {
+    const std::string file =
+        std::string(R"({"object": {"name": "Crate", "components": [)") + component + "]}}";
+    try {
+      (void)ParseTemplateFile(file, "templates/crate.json");
+      ADD_FAILURE() << component << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_NE(e.field.find(field), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace df::test

@@ -67,6 +67,18 @@ TEST_P(CameraTest, FieldOfViewIsVerticalAndSpansTheScreenHeight) {
   EXPECT_NEAR(camera->WorldToScreenPoint(q, kW, kH).x, kW, 0.05f);
 }
 
+TEST_P(CameraTest, ATallerScreenKeepsTheSidesAndSeesMoreAboveAndBelow) {
+  // 9:19.5 (a phone): the point on the side edge at 9:16 is on the side edge still, and the
+  // point on the top edge at 9:16 is now inside the screen; wider screens keep the vertical field.
+  const float half = camera->fieldOfView / 2 * math::kDeg2Rad;
+  const Vec3 side = camera->transform().position() + 10.0f * (Forward() + std::tan(half) * kW / kH * Right());
+  const Vec3 top = camera->transform().position() + 10.0f * (Forward() + std::tan(half) * Up());
+  const float tallH = kW * 19.5f / 9.0f;
+  EXPECT_NEAR(camera->WorldToScreenPoint(side, kW, tallH).x, kW, 0.05f);
+  EXPECT_LT(camera->WorldToScreenPoint(top, kW, tallH).y, tallH - 100.0f);
+  EXPECT_NEAR(camera->WorldToScreenPoint(top, 1000.0f, kH).y, kH, 0.05f);
+}
+
 TEST_P(CameraTest, RayThroughAPixelPassesThroughWhatIsDrawnThere) {
   const Vec3 eye = camera->transform().position();
   for (const Vec3 offset : {Vec3(0, 0, 12), Vec3(3, -2, 20), Vec3(-4, 5, 9)}) {

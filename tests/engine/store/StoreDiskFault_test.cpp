@@ -181,16 +181,19 @@ TEST(StoreDiskFault, AFullDiskAtStartReadsTheStoreAndMovesNothing) {
   EXPECT_EQ(Store::Open(file)->GetInt("Level"), 7);
 }
 
-// Two copies of the game started at the same moment on an empty folder: both must save.
-TEST(StoreDiskFault, TwoFirstRunsAtOnceBothSave) {
-  for (int round = 0; round < 25; ++round) {
+// `copies` copies of the game started at the same moment on an empty folder, `rounds` times:
+// each writes its own key, and all must save without an error.
+void FirstRunsAtOnceAllSave(int copies, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     TempDir dir;
     const auto file = dir / "prefs.db";
     int gate[2];
     ASSERT_EQ(::pipe(gate), 0);
     std::vector<pid_t> runs;
-    for (int run = 0; run < 2; ++run) {
+    Values all;
+    for (int run = 0; run < copies; ++run) {
+      all["run" + std::to_string(run)] = 1;
       const pid_t pid = ::fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
@@ -207,15 +210,64 @@ TEST(StoreDiskFault, TwoFirstRunsAtOnceBothSave) {
       runs.push_back(pid);
     }
     ::close(gate[0]);
-    ::close(gate[1]);  // both readers wake at once
+    ::close(gate[1]);  // all readers wake at once
     for (const pid_t pid : runs) {
       int status = 0;
       ::waitpid(pid, &status, 0);
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 0) << "10: fell back to memory, 11: logged an error";
     }
-    EXPECT_EQ(Store::Open(file)->All(), (Values{{"run0", 1}, {"run1", 1}}));
+    EXPECT_EQ(Store::Open(file)->All(), all);
   }
+}
+
+// Two copies of the game started at the same moment on an empty folder: both must save.
+TEST(StoreDiskFault, TwoFirstRunsAtOnceBothSave) { FirstRunsAtOnceAllSave(2, 25); }
+
+// Five, then ten copies at once: more of them meet each step of setting up the store.
+TEST(StoreDiskFault, ManyFirstRunsAtOnceAllSave) {
+  for (const int copies : {5, 10}) {
+    SCOPED_TRACE(std::to_string(copies) + " copies");
+    FirstRunsAtOnceAllSave(copies, 5);
+  }
+}
+
+// A second copy of the game opens the store, saves and quits while the first still runs. The
+// first keeps its hold on the store throughout, so the second's quitting leaves the log in
+// place: what the first saves afterwards is there for the next start even when the first is
+// then killed.
+TEST(StoreDiskFault, ACopyQuittingBesideARunningOneLeavesItsSavesInPlace) {
+  TempDir dir;
+  const auto file = dir / "prefs.db";
+  Store::Open(file)->SetInt("Level", 1);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  // Both copies are children: a process must not fork while it has the store open.
+  const pid_t running = ::fork();
+  ASSERT_GE(running, 0);
+  if (running == 0) {
+    auto store = Store::Open(file);
+    char byte = 1;
+    if (::write(toParent[1], &byte, 1) != 1 || ::read(toChild[0], &byte, 1) != 1) ::_exit(20);
+    store->SetInt("Level", 3);
+    store->Flush();
+    if (::write(toParent[1], &byte, 1) != 1) ::_exit(21);
+    for (;;) ::pause();  // killed, as a crash would end it
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
+  EXPECT_EQ(RunInChild([&] {
+              Store::Open(file)->SetInt("Coin", 5);
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+  EXPECT_EQ(::read(toParent[0], &byte, 1), 1);
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
+  for (const int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+  EXPECT_EQ(Store::Open(file)->All(), (Values{{"Coin", 5}, {"Level", 3}}));
 }
 
 // Runs a check on the store file it is given; returns a child's exit code.
@@ -377,6 +429,33 @@ TEST_F(StoreOnASmallDisk, FillingUpHoldsWritesSaysSoOnceAndCatchesUpWhenThereIsR
   EXPECT_TRUE(EndFramesUntilSaved(*store, 5.0));
   EXPECT_TRUE(ReadFileDirectly(file) == store->All()) << "the file differs from memory";
   EXPECT_EQ(Log::ErrorCount(), errorsBefore + 1);
+}
+
+// A new store on a disk without room for it says so at the start, and once there is room it is
+// made whole: its values land and it claims its room (free pages in the file), as a store
+// made on a roomy disk does, so that a disk filling up later cannot wedge it.
+TEST_F(StoreOnASmallDisk, ANewStoreWithoutRoomIsMadeWholeOnceThereIsRoom) {
+  const fs::path file = disk_ / "prefs.db";
+  test::WriteBytes(disk_ / "filler", std::string(fs::space(disk_).available - 24 * 1024, 'x'));
+  {
+    auto store = Store::Open(file, Store::Options{.retrySeconds = 0.001});
+    EXPECT_TRUE(store->holdsUnsavedWrites());
+    EXPECT_EQ(TakeNotices(), std::vector<std::string>{kDiskFull});
+    store->SetInt("Level", 2);
+    store->EndFrame();
+    Unfill();
+    store->Flush();  // tries at once
+    EXPECT_FALSE(store->holdsUnsavedWrites());
+  }
+  EXPECT_EQ(ReadFileDirectly(file), (Values{{"Level", 2}}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &count, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_GT(sqlite3_column_int(count, 0), 0) << "the store claimed no room";
+  sqlite3_finalize(count);
+  sqlite3_close(db);
 }
 
 TEST_F(StoreOnASmallDisk, AFullDiskAtStartKeepsTheStoreAndSavesOnceThereIsRoom) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestKit.h"
+#include "engine/ui/FadeGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiLayout.h"
 
@@ -56,6 +58,52 @@ INSTANTIATE_TEST_SUITE_P(UiLayout, ScreenSizes, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class UiLayoutTest : public UiTest {};
+
+// A pass over an unchanged canvas keeps the last nodes; every kind of change still reaches the
+// next pass: a rectangle's field, a fade group's alpha, a switched-off or new object, a
+// disabled widget and the screen's size.
+TEST_F(UiLayoutTest, APassAfterAnyChangeLaysOutAgain) {
+  Input::SetScreenSize(540, 960);
+  RectTransform* panel = Rect("Panel", {0, 0}, {400, 400});
+  auto* group = panel->gameObject().AddComponent<FadeGroup>();
+  RectTransform* badge = Rect("Badge", {100, 0}, {50, 50}, &panel->gameObject());
+  auto* image = badge->gameObject().AddComponent<Image>();
+  UiLayout::Update(world);
+  ASSERT_EQ(canvas->nodes().size(), 2u);
+  auto nodeOf = [&](const RectTransform* rt) -> const UiNode* {
+    for (const UiNode& n : canvas->nodes()) {
+      if (n.rect.Get() == rt) return &n;
+    }
+    return nullptr;
+  };
+  UiLayout::Update(world);
+  ExpectRect(badge->ScreenRect(), {307.5f, 467.5f, 25, 25}, "unchanged");
+
+  badge->anchoredPosition = {0, 100};
+  UiLayout::Update(world);
+  ExpectRect(badge->ScreenRect(), {257.5f, 517.5f, 25, 25}, "moved");
+
+  group->alpha = 0.5f;
+  UiLayout::Update(world);
+  ASSERT_NE(nodeOf(badge), nullptr);
+  EXPECT_FLOAT_EQ(nodeOf(badge)->alpha, 0.5f);
+
+  image->SetEnabled(false);
+  UiLayout::Update(world);
+  EXPECT_FALSE(nodeOf(badge)->image.Get()) << "a disabled image is not on the node";
+
+  badge->gameObject().SetActive(false);
+  UiLayout::Update(world);
+  EXPECT_EQ(nodeOf(badge), nullptr);
+
+  RectTransform* added = Rect("Added", {0, 0}, {10, 10}, &panel->gameObject());
+  UiLayout::Update(world);
+  EXPECT_NE(nodeOf(added), nullptr);
+
+  Input::SetScreenSize(1080, 1920);
+  UiLayout::Update(world);
+  ExpectRect(panel->ScreenRect(), {340, 760, 400, 400}, "the screen's size");
+}
 
 TEST_F(UiLayoutTest, SkipsObjectsWithoutRectTransformAndInactiveOnes) {
   GameObject* plain = world.CreateObject("Plain", &canvas->transform());  // no RectTransform

@@ -75,6 +75,26 @@ TEST_F(DudeTemplateTest, HasEveryNamedPieceAndStartsAsTheThinDudeWithHeadD) {
   EXPECT_TRUE(real->part_right && real->part_wrong && real->Part);
 }
 
+// The figure shown after a lost judgement wears its head on its neck: the lowest point of each
+// head's face meets the top of the neck (no gap, no head sunk into the shoulders).
+TEST_F(DudeTemplateTest, TheLoseFiguresHeadsSitOnItsNeck) {
+  const Player& p = *real;
+  const Transform* neck = p.Inst_Dude->transform().Find("Neck");
+  ASSERT_NE(neck, nullptr);
+  // World heights of the lowest and highest point of a piece's mesh, unrotated pieces only.
+  auto span = [](const Transform& t) {
+    const Mesh& mesh = *t.GetComponent<MeshRenderer>()->mesh;
+    const float y = t.position().y, s = t.lossyScale().y;
+    return std::pair{y + s * mesh.boundsMin.y, y + s * mesh.boundsMax.y};
+  };
+  const float neckTop = span(*neck).second;
+  for (const Ref<GameObject>* head : {&p.a_head_ins, &p.b_head_ins, &p.c_head_ins, &p.d_head_ins}) {
+    const Transform* face = (*head)->transform().Find("Face");
+    ASSERT_NE(face, nullptr) << (*head)->name;
+    EXPECT_NEAR(span(*face).first, neckTop, 0.03f) << (*head)->name;
+  }
+}
+
 TEST_F(DudeTemplateTest, SpawnedPiecesCarryTheirTwoSkins) {
   ASSERT_TRUE(real->Rag_Leg && real->Gar_Tas);
   GameObject* legs = Instantiate(real->Rag_Leg, {0, 5, 0}, math::kIdentity);

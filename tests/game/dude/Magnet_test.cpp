@@ -164,32 +164,44 @@ TEST_F(MagnetTest, WornHandsGoWithTheLastOfTheirLetterTextures) {
   EXPECT_EQ(LookOf(m->target_hand_02), letterC.get());
 }
 
-TEST_F(MagnetTest, AfterTwoHeadGatesTakesTheWornHeadAndLeavesTheOneBefore) {
+// After two gates of a kind the magnet takes the part worn (the second), and the dude goes on
+// without any: the part the first gate gave was replaced and does not come back to count.
+TEST_F(MagnetTest, AfterTwoHeadGatesTakesTheWornHeadAndLeavesNone) {
   const Order* order = MakeOrder("fat", "B");
-  for (bool Head::*letter : {&Head::head_B, &Head::head_C}) {
+  for (bool Head::*letter : {&Head::head_B, &Head::head_A}) {
     Head* gate = MakeGate<Head>("HeadGate");
     gate->*letter = true;
     EnterGate(gate);
   }
   Player& p = *player;
-  ASSERT_EQ(p.Head_Mat, "C");
+  ASSERT_EQ(p.Head_Mat, "A");
   Magnet* m = MakeMagnet(true, false);
   Pass(*m);
-  EXPECT_EQ(NameOf(m->target_gg), "CopyHeadC") << "the worn head flies";
-  EXPECT_EQ(p.Head_Mat, "B");
-  EXPECT_FALSE(p.no_head);
-  EXPECT_TRUE(Shown(p.head_mesh_B_01) && Shown(p.head_mesh_B_02));
-  EXPECT_FALSE(Shown(p.head_mesh_C_01) || Shown(p.head_mesh_C_02));
-  const WInner::Letters wanted{order->Leg_Mat, order->Hand_Mat, order->Body_Mat, order->Body_Mat};
-  EXPECT_TRUE(WInner::Judge(wanted, {"", "", "", p.Head_Mat}).head) << "head B still counts";
-
-  Pass(*m);  // the next magnet takes the head that is left
-  EXPECT_EQ(NameOf(m->target_gg), "CopyHeadB");
+  EXPECT_EQ(NameOf(m->target_gg), "CopyHeadA") << "the worn head flies";
   EXPECT_EQ(p.Head_Mat, "");
   EXPECT_TRUE(p.no_head);
+  EXPECT_FALSE(p.head_a || p.head_b || p.head_c);
+  for (const Ref<MeshRenderer>* mesh : {&p.head_mesh_A_01, &p.head_mesh_A_02, &p.head_mesh_B_01,
+                                        &p.head_mesh_B_02, &p.head_mesh_C_01, &p.head_mesh_C_02}) {
+    EXPECT_FALSE(Shown(*mesh));
+  }
+  const WInner::Letters wanted{order->Leg_Mat, order->Hand_Mat, order->Body_Mat, order->Body_Mat};
+  EXPECT_FALSE(WInner::Judge(wanted, {"", "", "", p.Head_Mat}).head) << "head B does not count";
+
+  const Ref<GameObject> flown = m->target_gg;
+  Pass(*m);  // a second magnet finds no head
+  EXPECT_EQ(m->target_gg, flown);
+  EXPECT_TRUE(p.no_head);
+
+  Head* gate = MakeGate<Head>("HeadGate");
+  gate->head_C = true;
+  EnterGate(gate);
+  Pass(*m);  // a gate gave a head again, and that is the one taken
+  EXPECT_EQ(NameOf(m->target_gg), "CopyHeadC");
+  EXPECT_EQ(p.Head_Mat, "");
 }
 
-TEST_F(MagnetTest, AfterTwoHandGatesTakesTheWornHandsAndLeavesTheOnesBefore) {
+TEST_F(MagnetTest, AfterTwoHandGatesTakesTheWornHandsAndLeavesNone) {
   MakeOrder("thin", "A");
   Hand_Slot* first = MakeSlot<Hand_Slot, Hand>(nullptr);
   first->type_dude = "A";
@@ -203,12 +215,14 @@ TEST_F(MagnetTest, AfterTwoHandGatesTakesTheWornHandsAndLeavesTheOnesBefore) {
   Pass(*m);
   EXPECT_EQ(NameOf(m->target_hand_01), "CopyFat1");
   EXPECT_EQ(LookOf(m->target_hand_01), letterB.get());
-  EXPECT_EQ(p.Hand_Mat, "A");
-  EXPECT_FALSE(p.no_hand);
-  EXPECT_FALSE(p.hand_fat || p.hand_texture_b);
-  EXPECT_TRUE(Shown(p.thin_hand_01) && Shown(p.thin_hand_02));
-  EXPECT_FALSE(Shown(p.fat_hand_01) || Shown(p.fat_hand_02));
-  EXPECT_EQ(p.thin_hand_01->renderedMaterial().mainTexture, letterA);
+  EXPECT_EQ(p.Hand_Mat, "");
+  EXPECT_TRUE(p.no_hand);
+  EXPECT_FALSE(p.hand_thin || p.hand_fat || p.hand_muscle || p.hand_none);
+  EXPECT_FALSE(p.hand_texture_a || p.hand_texture_b || p.hand_texture_c);
+  for (const Ref<MeshRenderer>* mesh : {&p.thin_hand_01, &p.thin_hand_02, &p.fat_hand_01,
+                                        &p.fat_hand_02, &p.muscle_hand_01, &p.muscle_hand_02}) {
+    EXPECT_FALSE(Shown(*mesh));
+  }
 }
 
 TEST_F(MagnetTest, APartIsTakenOnceUntilAGateGivesItBack) {

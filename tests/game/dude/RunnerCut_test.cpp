@@ -40,5 +40,37 @@ TEST_F(DudeTest, AfterASawCutTheRunnerGoesOnAtTheCrawlSpeed) {
   Input::Reset();
 }
 
+// A dude the runner leaves behind (held here by a wall, as a slope too steep holds it at its
+// foot) ends the attempt, where the runner and the camera would otherwise go on for ever.
+TEST_F(DudeTest, ADudeTheRunnerLeavesBehindEndsTheAttempt) {
+  Ground({0, -0.5f, 20}, {6, 1, 60});
+  Ground({0, 2, 4}, {6, 4, 1}, "Wall");
+  World::ActivationBatch batch(world);
+  GameObject* level = world.CreateObject("Level");
+  auto* path = level->AddComponent<SplinePath>();
+  path->points = PathPoints({{0, 0, 0}, {0, 0, 20}, {0, 0, 40}});
+  GameObject* runner = world.CreateObject("Runner");
+  dude->transform().SetParent(&runner->transform(), false);
+  auto* movement = runner->AddComponent<Movement>();
+  movement->speed = 6.0f;
+  batch.Close();
+  gm->path = path;
+  gm->movement = movement;
+  gm->allow_move = true;
+  gm->SetState(GameState::Play);
+  OpenTrace();
+  Input::Reset();
+  Input::Push({PointerEvent::Kind::Down, {270, 400}});
+
+  Seconds(0.9);  // the runner is past the wall; the dude is not, and not yet far behind
+  EXPECT_TRUE(gm->CheckState(GameState::Play));
+  Seconds(1.0);
+  EXPECT_LT(dude->transform().position().z, 4.0f) << "the wall holds the dude";
+  EXPECT_TRUE(gm->CheckState(GameState::GameOver));
+  ASSERT_EQ(TraceEvents("hazard").size(), 1u);
+  EXPECT_EQ(TraceEvents("hazard")[0]["tag"], "Stuck");
+  Input::Reset();
+}
+
 }  // namespace
 }  // namespace df::game::test

@@ -375,6 +375,17 @@ INSTANTIATE_TEST_SUITE_P(
                       WornHead{"MagnetTookIt", false, false, true, "", true, nullptr}),
     [](const ::testing::TestParamInfo<WornHead>& info) { return std::string(info.param.name); });
 
+TEST_F(ReactionTest, ALossWithoutHandsShowsAFigureWithoutHands) {
+  SetDude("A", "", "C", "A");
+  player->no_hand = true;  // a magnet took them
+  RunToVerdict();
+  ASSERT_TRUE(gm->lose);
+  reactions->End_Light();
+  EXPECT_FALSE(player->gar_01_ins->enabled());
+  EXPECT_FALSE(player->gar_02_ins->enabled());
+  EXPECT_TRUE(player->hol_01_ins->enabled());
+}
+
 TEST_F(ReactionTest, TheClosingStepBeforeAnyVerdictDoesNothing) {
   reactions->End_Light();
   Seconds(1.5);

@@ -11,15 +11,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/anim/AnimRegistration.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/services/ServiceRegistration.h"
-#include "game/GameRegistration.h"
+#include "tests/game/LevelFilesKit.h"
 #include "tests/game/TraceTestKit.h"
 
 namespace df::game::test {
@@ -47,12 +43,7 @@ json Strip(float from, float to) {
 class LevelGeometryTest : public ::testing::Test {
  protected:
   LevelGeometryTest() {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
+    UseLevelFiles();
     ClearLoadedFiles();
     Log::SetStderrLevel(LogLevel::Error);
   }
@@ -114,7 +105,51 @@ INSTANTIATE_TEST_SUITE_P(
               "strips[0]", "to"},
         Fault{"FieldsForAComponentTheTemplateLacks",
               [](json& l) { l["items"][0]["fields"] = {{"Climb", {{"x", false}}}}; }, "items[0]",
-              "fields"}),
+              "fields"},
+        Fault{"SawInTheStartZone", [](json& l) { l["items"][0]["at"] = 0; }, "items[0]", "at"},
+        Fault{"JumpPadJustAfterTheStart", [](json& l) { l["items"][2]["at"] = 4; }, "items[2]",
+              "at"},
+        Fault{"FinishAtTheStart", [](json& l) { l["items"][3]["at"] = 0; }, "items[3]", "at"},
+        Fault{"TwoFinishes",
+              [](json& l) {
+                l["items"].push_back(l["items"][3]);
+                l["items"][4]["at"] = 50;
+              },
+              "items[4]", "template"},
+        Fault{"SawAfterTheFinish",
+              [](json& l) {
+                l["items"].push_back({{"template", "templates/level/saw.json"}, {"at", 56}});
+              },
+              "items[4]", "at"},
+        Fault{"RowAfterTheFinish",
+              [](json& l) {
+                l["items"][3]["at"] = 25;
+                l["items"][1]["at"] = 30;
+              },
+              "items[1]", "at"},
+        // Out 30 and back 6 beside the way out: the finish on the way back lies across the
+        // way out too.
+        Fault{"PathDoublesBackThroughTheFinish",
+              [](json& l) {
+                l["path"]["points"] = {{0, 0, 0}, {0, 0, 30}, {3, 0, 34}, {6, 0, 30}, {6, 0, 0},
+                                       {6, 0, -20}};
+                l["strips"][0]["to"] = 80;
+                l["items"] = {{{"template", "templates/level/finish_place.json"},
+                               {"at", 60}, {"name", "Finish"}}};
+              },
+              "items[0]", "at"},
+        Fault{"ClimbTooSteep",
+              [](json& l) {
+                l["path"]["points"] = {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}, {0, 5, 35}, {0, 10, 50}, {0, 10, 60}};
+                l["items"] = {l["items"][3]};
+              },
+              "path", "points"},
+        Fault{"StripTooWideToCross", [](json& l) { l["strips"][0]["width"] = 5e6; }, "strips[0]",
+              "width"},
+        Fault{"ItemScaledToNothing", [](json& l) { l["items"][2]["scale"] = {3, 0, 1}; },
+              "items[2]", "scale"},
+        Fault{"ItemScaledInsideOut", [](json& l) { l["items"][0]["scale"] = {-1, 1, 1}; },
+              "items[0]", "scale"}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelGeometryTest, PlayableShapesLoadWithoutAWord) {

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "engine/core/Random.h"
+#include "game/flow/GeneratedLevels.h"
+#include "game/flow/LevelGenerator.h"
+#include "tests/game/LevelFilesKit.h"
 #include "tests/game/flow/FlowTestKit.h"
 
 namespace df::game::test {
@@ -246,6 +249,127 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "level1", true, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Endless play: past the list the levels are generated, each identified in the store by its
+// seed and difficulty. Generated levels are real level files, so the game's classes and assets
+// are there.
+class EndlessTest : public LevelManagerTest {
+ protected:
+  EndlessTest() {
+    UseLevelFiles();
+    manager->levels = Templates("level", 2);
+    manager->bonusLevels = Templates("bonus", 1);
+    manager->generateLevels = true;
+  }
+  static std::string GenName(int seed) { return "Gen_" + std::to_string(static_cast<std::uint32_t>(seed)); }
+  // Wins every attempt up to the first generated one.
+  void WinTheList() {
+    for (int i = 0; i < 2; ++i) {
+      Spawn();
+      manager->SaveLevel();
+    }
+  }
+};
+
+TEST_F(EndlessTest, PastTheListTheLevelIsGeneratedAndAQuitOrALossBringsItBack) {
+  WinTheList();
+  const int seed = Stored("LevelSeed", -1);
+  EXPECT_EQ(static_cast<std::uint32_t>(seed), LevelManager::SeedForLevel(3));
+  EXPECT_EQ(Stored("LevelDifficulty", -1), LevelManager::kFirstGeneratedDifficulty);
+  EXPECT_EQ(Spawn(), GenName(seed));
+  EXPECT_TRUE(manager->IsGeneratedLevel());
+  // A loss, or a scene load after a quit: the same level.
+  manager->RecordLoss();
+  EXPECT_EQ(Spawn(), GenName(seed));
+  // A win: the next level, a little harder, made at once so that the next load finds it ready.
+  const int made = GeneratedLevels::MadeCount();
+  manager->SaveLevel();
+  EXPECT_EQ(GeneratedLevels::MadeCount(), made + 1);
+  EXPECT_EQ(Stored("Level", 1), 4);
+  EXPECT_EQ(static_cast<std::uint32_t>(Stored("LevelSeed", -1)), LevelManager::SeedForLevel(4));
+  EXPECT_EQ(Stored("LevelDifficulty", -1),
+            LevelManager::kFirstGeneratedDifficulty + LevelManager::kDifficultyPerLevel);
+  EXPECT_EQ(Spawn(), GenName(Stored("LevelSeed", -1)));
+  EXPECT_EQ(GeneratedLevels::MadeCount(), made + 1) << "the spawn found it made";
+}
+
+TEST_F(EndlessTest, ThreeLossesInARowEaseTheLevelAndAWinStartsTheCountAgain) {
+  WinTheList();
+  Spawn();
+  const int start = Stored("LevelDifficulty", -1);
+  for (int loss = 1; loss <= 6; ++loss) {
+    manager->RecordLoss();
+    const int eased = start - LevelManager::kEase * (loss / LevelManager::kLossesToEase);
+    EXPECT_EQ(Stored("LevelDifficulty", -1), std::max(eased, 0)) << loss << " losses";
+  }
+  EXPECT_EQ(Stored("LossStreak", -1), 6);
+  manager->SaveLevel();
+  EXPECT_EQ(Stored("LossStreak", -1), 0);
+}
+
+TEST_F(EndlessTest, BonusLevelsKeepTheirCadenceAndAreGeneratedPastTheList) {
+  manager->levels = Templates("level", 4);
+  manager->hasBonusLevel = true;
+  std::vector<std::string> played;
+  for (int session = 1; session <= 7; ++session) {
+    played.push_back(Spawn());
+    manager->SaveLevel();
+  }
+  // Within the list the listed bonus level; past it (level 5 of 4) a generated one.
+  const std::vector<std::string> listed = {"level0", "level1", "bonus0", "level2", "level3"};
+  EXPECT_EQ(std::vector<std::string>(played.begin(), played.begin() + 5), listed);
+  EXPECT_EQ(played[5].rfind("Bonus_Gen_", 0), 0u) << played[5];
+  EXPECT_EQ(played[6], GenName(static_cast<int>(LevelManager::SeedForLevel(5))));
+}
+
+TEST_F(EndlessTest, WithGeneratedLevelsOffTheListIsDrawnAtRandomAsBefore) {
+  manager->generateLevels = false;
+  WinTheList();
+  EXPECT_EQ(Spawn().rfind("level", 0), 0u);
+  EXPECT_FALSE(manager->IsGeneratedLevel());
+  EXPECT_EQ(Stored("LevelSeed", -1), -1);
+}
+
+TEST_F(EndlessTest, TheLevelOfTheDayKeepsTheDaysBestAndTheDaysInARowAndLeavesTheProgression) {
+  manager->ArmDaily(20270104);
+  EXPECT_EQ(Spawn(), "Daily_2027-01-04");
+  EXPECT_TRUE(manager->IsDailyLevel());
+  manager->RecordResult(2);
+  manager->SaveLevel();  // a win (the level-complete panel records it)
+  EXPECT_EQ(Stored("Level", 1), 1);
+  EXPECT_EQ(Stored("Session", 1), 1);
+  EXPECT_EQ(Stored("DailyPlay", -1), 0);
+  EXPECT_EQ(manager->DailyBest(20270104), 2);
+  EXPECT_EQ(Spawn(), "level0") << "back to the progression";
+
+  struct Attempt {
+    int day;
+    int points;  // -1: lost before the finish
+    int best;
+    int streak;
+  };
+  const Attempt attempts[] = {{20270104, 4, 4, 1},   // the same day again: a better best
+                              {20270104, 1, 4, 1},   // a worse one keeps it
+                              {20270105, -1, 0, 2},  // the next day, lost: played, in a row
+                              {20270107, 3, 3, 1}};  // a day missed: the count starts again
+  for (const Attempt& a : attempts) {
+    SCOPED_TRACE(a.day);
+    manager->ArmDaily(a.day);
+    Spawn();
+    if (a.points >= 0) {
+      manager->RecordResult(a.points);
+      manager->SaveLevel();
+    } else {
+      manager->RecordLoss();
+    }
+    EXPECT_EQ(manager->DailyBest(a.day), a.best);
+    EXPECT_EQ(manager->DailyStreak(a.day), a.streak);
+    EXPECT_EQ(Stored("DailyPlay", -1), 0);
+  }
+  EXPECT_EQ(manager->DailyStreak(20270108), 1) << "until the next day";
+  EXPECT_EQ(manager->DailyStreak(20270109), 0) << "a day missed";
+  EXPECT_EQ(manager->DailyBest(20270108), -1);
+}
 
 }  // namespace
 }  // namespace df::game::test

@@ -96,6 +96,45 @@ TEST_F(StoredSettings, DefaultsThenEveryChangeSurvivesARestart) {
   EXPECT_TRUE(Haptics::softCue());
 }
 
+// A store written before the volumes existed holds on/off switches; a volume, once stored,
+// wins over them.
+TEST_F(StoredSettings, VolumesReadTheOldSwitchesAsNoneOrFull) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, int>> stored;
+    int sound, music;
+  };
+  const std::vector<Case> cases = {
+      {"nothing stored", {}, 100, 100},
+      {"both switched off", {{"SoundOn", 0}, {"MusicOn", 0}}, 0, 0},
+      {"switched on", {{"SoundOn", 1}, {"MusicOn", 1}}, 100, 100},
+      {"a volume wins over its switch", {{"SoundOn", 0}, {"SoundVolume", 40}, {"MusicOn", 0}}, 40, 0},
+      {"out of range reads clamped", {{"SoundVolume", 250}, {"MusicVolume", -3}}, 100, 0},
+  };
+  for (const Case& c : cases) {
+    Prefs::DeleteAll();
+    for (const auto& [key, value] : c.stored) Prefs::SetInt(key, value);
+    store->EndFrame();
+    Reopen();
+    EXPECT_EQ(Settings::soundVolume(), c.sound) << c.name;
+    EXPECT_EQ(Settings::musicVolume(), c.music) << c.name;
+    Settings::Apply();
+    EXPECT_FLOAT_EQ(Audio::effectsVolume(), c.sound / 100.0f) << c.name;
+    EXPECT_FLOAT_EQ(Audio::musicVolume(), c.music / 100.0f) << c.name;
+    EXPECT_EQ(Audio::effectsOn(), c.sound > 0) << c.name;
+    EXPECT_EQ(Audio::musicOn(), c.music > 0) << c.name;
+  }
+
+  Prefs::DeleteAll();
+  Prefs::SetInt("SoundOn", 0);
+  Settings::SetSoundVolume(35);
+  Settings::SetMusicVolume(120);
+  store->EndFrame();
+  Reopen();
+  EXPECT_EQ(Settings::soundVolume(), 35);
+  EXPECT_EQ(Settings::musicVolume(), 100);
+}
+
 TEST_F(StoredSettings, SoundOffTracesNoCues) {
   const auto cues = Traced("sound", [] {
     Cues::Sound("gate_fit");

@@ -6,15 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/anim/AnimRegistration.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/services/ServiceRegistration.h"
 #include "engine/services/SplinePath.h"
-#include "game/GameRegistration.h"
+#include "tests/game/LevelFilesKit.h"
 #include "tests/game/steering/SteeringTestKit.h"
 
 namespace df::game::test {
@@ -26,12 +22,7 @@ constexpr float kRunSpeed = 6.0f;
 class LevelFileTest : public SteeringTest {
  protected:
   LevelFileTest() {
-    RegisterPhysicsComponents();
-    RegisterAnimComponents();
-    RegisterRenderComponents();
-    RegisterServiceComponents();
-    RegisterGameComponents();
-    Assets::SetRoot(DF_ASSETS_DIR);
+    UseLevelFiles();
     ClearLoadedFiles();
   }
 };

@@ -125,6 +125,18 @@ TEST_F(MenuTest, HomeRevealsTitleThenButtonAndPlaySwitchesToTheHudOnce) {
   EXPECT_TRUE(gm->CheckState(GameState::Start));
 }
 
+TEST(HomeDaily, TheDailyButtonsLineShowsTheDaysBestAndTheDaysInARow) {
+  struct Case {
+    int best, streak;
+    const char* line;
+  };
+  for (const Case& c : {Case{-1, 0, "a new level every day"}, Case{-1, 1, "a new level every day"},
+                        Case{-1, 3, "3 days: play today"}, Case{2, 1, "today's best 2/4"},
+                        Case{4, 2, "best 4/4 · 2 days"}, Case{0, 0, "today's best 0/4"}}) {
+    EXPECT_EQ(HomePanel::DailyLine(c.best, c.streak), c.line) << c.best << " " << c.streak;
+  }
+}
+
 TEST_F(MenuTest, HidingHomeBeforeItsRevealsStopsThem) {
   panels->ChangeState(Panels::HomePanel, false, 0.0f);
   Seconds(1.0);
