@@ -25,7 +25,12 @@
 // Opening: only a file that SQLite reports as corrupt or not a database, that fails the quick
 // check, or whose table has the wrong shape is moved aside, to "<name>.corrupt-<unix seconds>"
 // (with its -wal and -shm files); an error naming the file is logged and a fresh file is
-// started. A file that can be read but not written (read-only file or mount, full disk) opens
+// started. A name that is not a regular file (a symbolic link, never followed; a FIFO; a
+// folder) is moved aside as a name, to "<name>.refused-<unix seconds>", and a fresh file is
+// started; a -wal that another database wrote (see WalFile.h: every commit carries the
+// store's id) is moved aside on its own, the file keeping what it was last checkpointed with.
+// A new file claims its room on the disk as it is made; where there is none the store starts
+// as on a full disk, said at once, and makes the file when a retry finds room. A file that can be read but not written (read-only file or mount, full disk) opens
 // read-only: its values are read, writes are held in memory as above (the game says that
 // progress will not be kept) and the file is reopened for writing when a retry finds it
 // writable. A folder that cannot hold the file, or a file locked by another process beyond the
@@ -72,8 +77,10 @@ class Store {
                                                    const Options& options = {});
 
   // Reads every key and value of a store file without writing, creating, locking out or
-  // moving anything (for inspecting the player's store). A missing file reads as empty. On an
-  // unreadable or broken file returns nothing, with `error` naming the file and the reason.
+  // moving anything (for inspecting the player's store), without waiting on a stale -shm. A
+  // missing file reads as empty; a foreign -wal is read as absent. On an unreadable or broken
+  // file, or a name that is not a regular file, returns nothing, with `error` naming the file
+  // and the reason.
   [[nodiscard]] static std::optional<std::map<std::string, std::int32_t>> ReadFile(
       const std::filesystem::path& file, std::string& error);
 
