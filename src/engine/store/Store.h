@@ -29,8 +29,10 @@
 // folder) is moved aside as a name, to "<name>.refused-<unix seconds>", and a fresh file is
 // started; a -wal that another database wrote (see WalFile.h: every commit carries the
 // store's id) is moved aside on its own, the file keeping what it was last checkpointed with.
-// A new file claims its room on the disk as it is made; where there is none the store starts
-// as on a full disk, said at once, and makes the file when a retry finds room. A file that can be read but not written (read-only file or mount, full disk) opens
+// A new file claims its room on the disk as it is made (not in the browser, whose files live in
+// memory); where there is none the store starts as on a full disk, said at once, and makes the
+// file when a retry finds room. A file that can be read but not written (read-only file or
+// mount, full disk) opens
 // read-only: its values are read, writes are held in memory as above (the game says that
 // progress will not be kept) and the file is reopened for writing when a retry finds it
 // writable. A folder that cannot hold the file, or a file locked by another process beyond the
