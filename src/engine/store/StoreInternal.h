@@ -186,7 +186,7 @@ class Store::Writer {
 
   // Hands over a frame's writes, leaving `frame` empty. When the writer has not yet taken the
   // previous frame, the two are joined and will commit together. Without a thread, commits
-  // here when an attempt is due. Returns whether writes are held (see failing()).
+  // here when an attempt is due. Returns whether writes are held.
   bool Submit(OpList& frame);
 
   // Attempts every write handed over or held so far, now, and waits for the attempt. Returns
