@@ -395,6 +395,26 @@ class RunTimeout(Exception):
     pass
 
 
+def can_run(site, timeout):
+    """Whether a browser test of `site` can run here: Debian's Chromium is found and the site is
+    built (else it says why, and the test returns SKIP). Arms the whole run's time limit, after
+    which RunTimeout is raised."""
+    try:
+        cdp.find_chromium()
+    except cdp.BrowserNotFound as e:
+        print(f"SKIP: {e}")
+        return False
+    if not os.path.isfile(os.path.join(site, "index.html")):
+        print(f"SKIP: {site} has no index.html (tools/web-build makes the site; ./test does)")
+        return False
+
+    def on_alarm(*_):
+        raise RunTimeout()
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(max(1, int(timeout)))
+    return True
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("site", help="the built site folder (index.html, dudeforge.js, ...)")
@@ -403,19 +423,8 @@ def main():
     parser.add_argument("--shots", help="folder for the screenshot (default: a temporary one)")
     args = parser.parse_args()
 
-    try:
-        cdp.find_chromium()
-    except cdp.BrowserNotFound as e:
-        print(f"SKIP: {e}")
+    if not can_run(args.site, args.timeout):
         return SKIP
-    if not os.path.isfile(os.path.join(args.site, "index.html")):
-        print(f"SKIP: {args.site} has no index.html (tools/web-build makes the site; ./test does)")
-        return SKIP
-
-    def on_alarm(*_):
-        raise RunTimeout()
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(max(1, int(args.timeout)))
 
     server, base = serve(os.path.abspath(args.site))
     work = tempfile.mkdtemp(prefix="df-browser-test-")

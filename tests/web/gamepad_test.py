@@ -47,19 +47,8 @@ def main():
     parser.add_argument("site")
     parser.add_argument("--timeout", type=float, default=300)
     args = parser.parse_args()
-    try:
-        cdp.find_chromium()
-    except cdp.BrowserNotFound as e:
-        print(f"SKIP: {e}")
+    if not bt.can_run(args.site, args.timeout):
         return bt.SKIP
-    if not os.path.isfile(os.path.join(args.site, "index.html")):
-        print(f"SKIP: {args.site} has no index.html (tools/web-build makes the site)")
-        return bt.SKIP
-
-    def on_alarm(*_):
-        raise bt.RunTimeout()
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(max(1, int(args.timeout)))
     server, base = bt.serve(os.path.abspath(args.site))
     work = tempfile.mkdtemp(prefix="df-gamepad-test-")
     run = bt.Run(base, work, work)

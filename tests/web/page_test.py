@@ -428,29 +428,14 @@ CHECKS = ("links", "clean-load", "load-failure", "autoplay", "run-end", "quota",
           "hidden-time", "offline", "shapes", "targets")
 
 
-class RunTimeout(Exception):
-    pass
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("site")
     parser.add_argument("--timeout", type=float, default=900)
     parser.add_argument("--only", help="comma-separated checks to run (default: all)")
     args = parser.parse_args()
-    try:
-        cdp.find_chromium()
-    except cdp.BrowserNotFound as e:
-        print(f"SKIP: {e}")
+    if not browser_test.can_run(args.site, args.timeout):
         return SKIP
-    if not os.path.isfile(os.path.join(args.site, "index.html")):
-        print(f"SKIP: {args.site} has no index.html (tools/web-build makes the site)")
-        return SKIP
-
-    def on_alarm(*_):
-        raise RunTimeout()
-    signal.signal(signal.SIGALRM, on_alarm)
-    signal.alarm(max(1, int(args.timeout)))
     site = os.path.abspath(args.site)
     server, base = browser_test.serve(site)
     work = tempfile.mkdtemp(prefix="df-page-test-")
@@ -466,7 +451,7 @@ def main():
             except (CheckFailed, cdp.CdpError) as e:
                 failed.append(name)
                 print(f"FAIL {name}: {e}", flush=True)
-    except RunTimeout:
+    except browser_test.RunTimeout:
         failed.append("timeout")
         print(f"FAIL: the whole run took longer than {args.timeout:.0f} s", flush=True)
     except OSError:
