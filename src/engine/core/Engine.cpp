@@ -8,24 +8,23 @@
 namespace df {
 
 Engine::Engine(World& world) : world_(world) {
-  current_ = this;
+  EngineContext::Current().engine = this;
   World::SetCurrent(&world);
 }
 
-Engine::~Engine() {
-  if (current_ == this) current_ = nullptr;
-}
+Engine::~Engine() { EngineContext::Forget(this); }
 
 void Engine::RunFrame(float deltaSeconds) {
-  ++Time::frameCount_;
-  Time::unscaledDeltaTime_ = deltaSeconds;
-  if (Time::paused_) {
+  EngineContext::TimeState& time = Time::state();
+  ++time.frameCount;
+  time.unscaledDeltaTime = deltaSeconds;
+  if (time.paused) {
     RunPausedFrame();
     return;
   }
-  Time::deltaTime_ = deltaSeconds;
+  time.deltaTime = deltaSeconds;
 
-  Input::Sample(Time::time_);
+  Input::Sample(time.time);
   world_.RunStarts();
   StepPhysics(deltaSeconds);
   world_.RunUpdate();
@@ -35,12 +34,13 @@ void Engine::RunFrame(float deltaSeconds) {
 
   EndFrame();
   // A frame that paused the game ends with its time counted; the next one stands still.
-  Time::time_ += deltaSeconds;
+  time.time += deltaSeconds;
 }
 
 void Engine::RunPausedFrame() {
-  Time::deltaTime_ = 0.0f;
-  Input::Sample(Time::time_);
+  EngineContext::TimeState& time = Time::state();
+  time.deltaTime = 0.0f;
+  Input::Sample(time.time);
   world_.RunStarts();
   world_.RunPausedUpdate();
   EndFrame();
@@ -61,12 +61,13 @@ void Engine::StepPhysics(float deltaSeconds) {
   // A long hitch replays at most 0.333 s of steps; the rest of it is dropped, so the fixed-step
   // clock may fall behind the frame clock (deadlines are kept on the frame clock).
   accumulator_ = std::min(accumulator_ + deltaSeconds, static_cast<double>(Time::kMaxStepTimePerFrame));
+  EngineContext::TimeState& time = Time::state();
   while (accumulator_ + kTolerance >= kStep) {
-    Time::inFixedStep_ = true;
+    time.inFixedStep = true;
     world_.RunFixedUpdate();
     if (hooks.physicsStep) hooks.physicsStep(Time::kFixedStep);
-    Time::fixedTime_ += kStep;
-    Time::inFixedStep_ = false;
+    time.fixedTime += kStep;
+    time.inFixedStep = false;
     accumulator_ -= kStep;
   }
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/World.h"
 
 namespace df {
@@ -41,7 +42,7 @@ class Engine {
   void Quit();
 
   [[nodiscard]] World& world() noexcept { return world_; }
-  [[nodiscard]] static Engine* Current() noexcept { return current_; }
+  [[nodiscard]] static Engine* Current() noexcept { return EngineContext::Current().engine; }
 
   Hooks hooks;
 
@@ -50,7 +51,6 @@ class Engine {
   void RunPausedFrame();
   void EndFrame();
 
-  static inline Engine* current_ = nullptr;
   World& world_;
   double accumulator_ = 0.0;
 };

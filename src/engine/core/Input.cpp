@@ -3,60 +3,64 @@
 namespace df {
 
 void Input::SetScreenSize(int width, int height) noexcept {
-  width_ = width > 0 ? width : 1;
-  height_ = height > 0 ? height : 1;
+  EngineContext::InputState& s = state();
+  s.width = width > 0 ? width : 1;
+  s.height = height > 0 ? height : 1;
 }
 
-void Input::Push(const PointerEvent& e) { queue_.push_back(e); }
+void Input::Push(const PointerEvent& e) { state().queue.push_back(e); }
 
 void Input::PushKey(Key key, bool down) {
   if (key == Key::kCount) return;
-  keyQueue_.push_back({key, down});
+  state().keyQueue.push_back({key, down});
 }
 
 void Input::Sample(double time) {
+  EngineContext::InputState& s = state();
   // The source first: a script may push keys of this frame, and a recorder sees the keys the
   // platform pushed since the last frame before they are applied.
-  if (source_) source_->Poll(time, queue_);
-  keyDown_.fill(false);
-  for (const KeyEvent& e : keyQueue_) {
+  if (s.source) s.source->Poll(time, s.queue);
+  s.keyDown.fill(false);
+  for (const KeyEvent& e : s.keyQueue) {
     const std::size_t i = Index(e.key);
-    if (e.down && !keyHeld_[i]) keyDown_[i] = true;
-    keyHeld_[i] = e.down;
+    if (e.down && !s.keyHeld[i]) s.keyDown[i] = true;
+    s.keyHeld[i] = e.down;
   }
-  keyQueue_.clear();
-  down_ = false;
-  up_ = false;
-  for (const PointerEvent& e : queue_) {
-    position_ = e.position;
+  s.keyQueue.clear();
+  s.down = false;
+  s.up = false;
+  for (const PointerEvent& e : s.queue) {
+    s.position = e.position;
     switch (e.kind) {
       case PointerEvent::Kind::Down:
-        if (!held_) down_ = true;
-        held_ = true;
+        if (!s.held) s.down = true;
+        s.held = true;
         break;
       case PointerEvent::Kind::Up:
-        if (held_) up_ = true;
-        held_ = false;
+        if (s.held) s.up = true;
+        s.held = false;
         break;
       case PointerEvent::Kind::Move:
         break;
     }
   }
-  queue_.clear();
+  s.queue.clear();
 }
 
 void Input::Reset() {
-  down_ = held_ = up_ = false;
-  multiTouch_ = true;
-  position_ = {0, 0};
-  width_ = 540;
-  height_ = 960;
-  safeInsets_ = {0, 0, 0, 0};
-  queue_.clear();
-  keyDown_.fill(false);
-  keyHeld_.fill(false);
-  keyQueue_.clear();
-  source_ = nullptr;
+  EngineContext::InputState& s = state();
+  // Back to a fresh context's values; the queues keep their memory.
+  s.down = s.held = s.up = false;
+  s.multiTouch = true;
+  s.position = {0, 0};
+  s.width = 540;
+  s.height = 960;
+  s.safeInsets = {0, 0, 0, 0};
+  s.queue.clear();
+  s.keyDown.fill(false);
+  s.keyHeld.fill(false);
+  s.keyQueue.clear();
+  s.source = nullptr;
 }
 
 }  // namespace df

@@ -3,15 +3,13 @@
 #include <deque>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Trace.h"
 
 namespace df {
 namespace {
 // A handful at most: each service posts once per episode of trouble.
-std::deque<std::string>& Board() {
-  static std::deque<std::string> board;
-  return board;
-}
+std::deque<std::string>& Board() { return EngineContext::Current().notices; }
 }  // namespace
 
 void Notices::Post(std::string message) {

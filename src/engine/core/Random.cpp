@@ -6,24 +6,12 @@
 namespace df {
 namespace {
 
-struct State {
-  std::uint64_t s[4];
-};
-
 std::uint64_t SplitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-
-State MakeState(std::uint64_t seed) {
-  State st;
-  for (auto& v : st.s) v = SplitMix(seed);
-  return st;
-}
-
-State gState = MakeState(0);
 
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -44,10 +32,14 @@ Vec3 HsvToRgb(float h, float s, float v) {
 
 }  // namespace
 
-void Random::Seed(std::uint64_t seed) { gState = MakeState(seed); }
+void Random::SeedState(EngineContext::RandomState& state, std::uint64_t seed) {
+  for (auto& v : state.s) v = SplitMix(seed);
+}
+
+void Random::Seed(std::uint64_t seed) { SeedState(EngineContext::Current().random, seed); }
 
 std::uint64_t Random::NextBits() {
-  auto& s = gState.s;
+  auto& s = EngineContext::Current().random.s;
   const std::uint64_t result = Rotl(s[1] * 5, 7) * 9;
   const std::uint64_t t = s[1] << 17;
   s[2] ^= s[0];

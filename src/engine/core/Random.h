@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Math.h"
 
 namespace df {
@@ -27,6 +28,9 @@ class Random {
   // A version-4 GUID as text: "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx", lower case.
   [[nodiscard]] static std::string NewGuid();
   [[nodiscard]] static std::uint64_t NextBits();
+
+  // Sets a generator's state as Seed(seed) sets the current one's (a new context starts at 0).
+  static void SeedState(EngineContext::RandomState& state, std::uint64_t seed);
 };
 
 }  // namespace df

@@ -3,15 +3,9 @@
 namespace df {
 
 void Time::Reset() {
-  deltaTime_ = 0.0f;
-  time_ = 0.0;
-  fixedTime_ = 0.0;
-  frameCount_ = 0;
-  inFixedStep_ = false;
-  paused_ = false;
-  unscaledDeltaTime_ = 0.0f;
-  targetFrameRate_ = -1;
-  ++resets_;
+  EngineContext::TimeState& t = state();
+  t = EngineContext::TimeState{};
+  t.epoch = EngineContext::NewEpoch();
 }
 
 }  // namespace df

@@ -2,43 +2,41 @@
 
 #include <mutex>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Time.h"
 
 namespace df {
-namespace {
-std::mutex gMutex;
-std::FILE* gFile = nullptr;
-bool gOwned = false;
-}  // namespace
-
 bool Trace::Open(const std::string& path) {
   Close();
-  std::lock_guard lock(gMutex);
+  EngineContext::TraceState& t = EngineContext::Current().trace;
+  std::lock_guard lock(t.mutex);
   if (path == "-") {
-    gFile = stdout;
-    gOwned = false;
+    t.file = stdout;
+    t.owned = false;
   } else {
-    gFile = std::fopen(path.c_str(), "w");
-    gOwned = gFile != nullptr;
+    t.file = std::fopen(path.c_str(), "w");
+    t.owned = t.file != nullptr;
   }
-  if (gFile) std::setvbuf(gFile, nullptr, _IOLBF, 1 << 16);
-  return gFile != nullptr;
+  if (t.file) std::setvbuf(t.file, nullptr, _IOLBF, 1 << 16);
+  return t.file != nullptr;
 }
 
 void Trace::Close() {
-  std::lock_guard lock(gMutex);
-  if (gFile) {
-    std::fflush(gFile);
-    if (gOwned) std::fclose(gFile);
+  EngineContext::TraceState& t = EngineContext::Current().trace;
+  std::lock_guard lock(t.mutex);
+  if (t.file) {
+    std::fflush(t.file);
+    if (t.owned) std::fclose(t.file);
   }
-  gFile = nullptr;
-  gOwned = false;
+  t.file = nullptr;
+  t.owned = false;
 }
 
-bool Trace::IsOpen() { return gFile != nullptr; }
+bool Trace::IsOpen() { return EngineContext::Current().trace.file != nullptr; }
 
 void Trace::Emit(std::string_view ev, const nlohmann::json& fields) {
-  if (!gFile) return;
+  EngineContext::TraceState& t = EngineContext::Current().trace;
+  if (!t.file) return;
   nlohmann::json line = nlohmann::json::object();
   // Rounded to the microsecond so the same run prints the same text on every machine.
   line["t"] = static_cast<double>(static_cast<long long>(Time::time() * 1e6 + 0.5)) / 1e6;
@@ -48,10 +46,10 @@ void Trace::Emit(std::string_view ev, const nlohmann::json& fields) {
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
   }
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::lock_guard lock(gMutex);
-  if (!gFile) return;
-  std::fwrite(text.data(), 1, text.size(), gFile);
-  std::fputc('\n', gFile);
+  std::lock_guard lock(t.mutex);
+  if (!t.file) return;
+  std::fwrite(text.data(), 1, text.size(), t.file);
+  std::fputc('\n', t.file);
 }
 
 }  // namespace df

@@ -29,7 +29,7 @@ World::World() = default;
 
 World::~World() {
   Clear();
-  if (current_ == this) current_ = nullptr;
+  EngineContext::Forget(this);
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {

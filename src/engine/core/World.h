@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/GameObject.h"
 
@@ -45,8 +46,8 @@ class World {
   static void ShapeChanged() noexcept { ++shapeCount_; }
 
   // The World the game's static helpers (Find, Destroy, ...) act on.
-  [[nodiscard]] static World* Current() noexcept { return current_; }
-  static void SetCurrent(World* world) noexcept { current_ = world; }
+  [[nodiscard]] static World* Current() noexcept { return EngineContext::Current().world; }
+  static void SetCurrent(World* world) noexcept { EngineContext::Current().world = world; }
 
   // A new empty object (with only its Transform), a child of `parent` when given, at the
   // parent's origin.
@@ -147,7 +148,6 @@ class World {
     int& n_;
   };
 
-  static inline World* current_ = nullptr;
   static inline std::uint64_t shapeCount_ = 1;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -548,7 +548,7 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {
   // Bounds of sleeping (static) objects are refreshed by us when we move them, not every step.
   impl_->world.setForceUpdateAllAabbs(false);
   impl_->world.setGravity(btVector3(0, 0, 0));  // each body gets its own gravity each step
-  current_ = this;
+  EngineContext::Current().physics = this;
   // Components enabled before this world existed.
   if (World* w = World::Current()) {
     std::vector<Rigidbody*> bodies;
@@ -585,7 +585,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   m.colliders.clear();
   m.bodies.clear();
-  if (current_ == this) current_ = nullptr;
+  EngineContext::Forget(this);
 }
 
 void PhysicsWorld::Attach(Engine& engine) {

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Math.h"
 
 namespace df {
@@ -53,7 +54,7 @@ class PhysicsWorld {
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  [[nodiscard]] static PhysicsWorld* Current() noexcept { return current_; }
+  [[nodiscard]] static PhysicsWorld* Current() noexcept { return EngineContext::Current().physics; }
 
   // Makes the engine's frame loop call Step for each of its physics steps.
   void Attach(Engine& engine);
@@ -85,7 +86,6 @@ class PhysicsWorld {
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
 
-  static inline PhysicsWorld* current_ = nullptr;
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};
 };

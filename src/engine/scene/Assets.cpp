@@ -10,6 +10,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/FileRead.h"
 #include "engine/scene/FieldCodecs.h"
 
@@ -22,19 +23,14 @@ namespace fs = std::filesystem;
 // stream of made-up names (a fuzzer's) from growing it without end.
 constexpr std::size_t kMostRemembered = 4096;
 
-struct State {
-  std::mutex mutex;
-  fs::path root = "assets";
-  fs::path resolvedRoot;  // empty until first needed after SetRoot
-  std::unordered_map<std::string, fs::path> accepted;
-  // Folders inside the root ("templates/level"), with links resolved: the assets of one folder
-  // share the work of resolving it. Only folders that exist are kept.
-  std::unordered_map<std::string, fs::path> folders;
-};
+using State = EngineContext::AssetsState;
+
+// The asset state of a background parse's thread: that of the context that started it.
+thread_local State* tThreadState = nullptr;
 
 State& state() {
-  static State s;
-  return s;
+  if (State* s = tThreadState) return *s;
+  return EngineContext::Current().assets;
 }
 
 // The root with links resolved, worked out once per SetRoot. Called with the mutex held.
@@ -186,5 +182,11 @@ std::string Assets::ReadText(std::string_view name) { return ReadWhole(Path(name
 std::string Assets::ReadFile(const fs::path& file, const std::string& name) {
   return ReadWhole(file, name);
 }
+
+Assets::ThreadScope::ThreadScope(EngineContext& context) noexcept : before_(tThreadState) {
+  tThreadState = &context.assets;
+}
+
+Assets::ThreadScope::~ThreadScope() { tThreadState = before_; }
 
 }  // namespace df

@@ -13,12 +13,15 @@
 //
 // Names are resolved once per root and remembered: the folder is not expected to change while
 // the game runs.
-// Threads: any (the root is guarded; set it before loading anything).
+// The state is the current EngineContext's. Threads: any (the root is guarded; set it before
+// loading anything); a thread the engine starts to parse files binds the asset folder of its
+// starter's context with a ThreadScope.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "engine/core/EngineContext.h"
 #include "engine/scene/LoadError.h"
 
 namespace df {
@@ -57,6 +60,19 @@ class Assets {
   // name it as `name`, as ReadText's do.
   [[nodiscard]] static std::string ReadFile(const std::filesystem::path& file,
                                             const std::string& name);
+
+  // While alive, the calls above on this thread use `context`'s asset folder, whichever
+  // context is current: a worker started by one context keeps reading that context's files.
+  class ThreadScope {
+   public:
+    explicit ThreadScope(EngineContext& context) noexcept;
+    ~ThreadScope();
+    ThreadScope(const ThreadScope&) = delete;
+    ThreadScope& operator=(const ThreadScope&) = delete;
+
+   private:
+    EngineContext::AssetsState* before_;
+  };
 };
 
 }  // namespace df

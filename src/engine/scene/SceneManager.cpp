@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
+#include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneFile.h"
@@ -16,19 +18,9 @@
 namespace df {
 namespace {
 
-struct State {
-  std::vector<SceneManager::BuildEntry> order = {{"loading", "scenes/loading.json"},
-                                                 {"game", "scenes/game.json"}};
-  SceneManager::Scene active;
-  std::optional<int> requested;
-  std::vector<std::shared_ptr<AsyncLoad>> loads;  // oldest first, until active or failed
-  bool backgroundLoads = kHasThreads;
-};
+using State = EngineContext::ScenesState;
 
-State& state() {
-  static State s;
-  return s;
-}
+State& state() { return EngineContext::Current().scenes; }
 
 bool ValidIndex(int index, const char* what) {
   if (index >= 0 && index < static_cast<int>(state().order.size())) return true;
@@ -60,7 +52,10 @@ AsyncLoad::AsyncLoad(int buildIndex, std::string file, bool background, bool rea
   // The worker only parses: no World, no Object is touched off the main thread. In the
   // background it also reads the files of the scene's deferred templates (its level list), so
   // that the frame that plays one does not parse it on the main thread.
-  auto parse = [shared = shared_, file = std::move(file), readAhead] {
+  // The worker reads the asset folder of the context that starts it.
+  auto parse = [shared = shared_, file = std::move(file), readAhead,
+                context = &EngineContext::Current()] {
+    const Assets::ThreadScope assets(*context);
     try {
       DeferredTemplateReadAhead deferred;
       // The parse fills 0 to 0.85; 0.9 is kept for "parsed and read ahead", which is only

@@ -19,7 +19,7 @@
 // frame (Engine::RunFrame), so the app can stop with exit code 2. The old scene is left as it
 // was. An async load's error is thrown at the first end of frame after the worker found it.
 //
-// Main thread only, except the worker it starts.
+// The state is the current EngineContext's. Main thread only, except the worker it starts.
 
 #include <atomic>
 #include <exception>
@@ -28,6 +28,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "engine/core/EngineContext.h"
 
 namespace df {
 
@@ -70,14 +72,8 @@ class AsyncLoad {
 
 class SceneManager {
  public:
-  struct BuildEntry {
-    std::string name;  // "game"
-    std::string file;  // asset path, "scenes/game.json"
-  };
-  struct Scene {
-    std::string name;     // empty before the first scene
-    int buildIndex = -1;  // -1 before the first scene
-  };
+  using BuildEntry = SceneBuildEntry;  // {name "game", asset path "scenes/game.json"}
+  using Scene = ActiveSceneInfo;       // {name, build index}; "" and -1 before the first scene
 
   static void SetBuildOrder(std::vector<BuildEntry> order);
   [[nodiscard]] static const std::vector<BuildEntry>& BuildOrder();

@@ -11,15 +11,18 @@ namespace {
 constexpr std::array<std::string_view, 10> kNames = {
     "Selection",   "Success",     "Warning",     "Failure",    "LightImpact",
     "MediumImpact", "HeavyImpact", "RigidImpact", "SoftImpact", "None"};
+// The context says None without knowing the enumeration.
+static_assert(EngineContext::HapticsState{}.lastKind == HapticKind::None);
 }  // namespace
 
 void Haptics::Play(HapticKind kind) {
-  if (!enabled_) return;
-  ++count_;
-  lastKind_ = kind;
-  lastTime_ = Time::time();
+  EngineContext::HapticsState& s = state();
+  if (!s.enabled) return;
+  ++s.count;
+  s.lastKind = kind;
+  s.lastTime = Time::time();
   Trace::Emit("haptic", {{"kind", std::string(KindName(kind))}});
-  if (motor_ && kind != HapticKind::None) motor_(kind);
+  if (s.motor && kind != HapticKind::None) s.motor(kind);
 }
 
 std::string_view Haptics::KindName(HapticKind kind) noexcept {
@@ -28,11 +31,12 @@ std::string_view Haptics::KindName(HapticKind kind) noexcept {
 }
 
 void Haptics::Reset() noexcept {
-  count_ = 0;
-  lastKind_ = HapticKind::None;
-  lastTime_ = -1.0;
-  enabled_ = true;
-  softCue_ = false;
+  EngineContext::HapticsState& s = state();
+  s.count = 0;
+  s.lastKind = HapticKind::None;
+  s.lastTime = -1.0;
+  s.enabled = true;
+  s.softCue = false;
 }
 
 }  // namespace df

@@ -5,10 +5,12 @@
 // is played on it; without one (desktop, headless) the renderer reads lastKind() and
 // lastPulseTime() to draw a brief on-screen cue after each pulse instead.
 //
-// Threads: main thread only. The state is process-wide; Reset() clears it (tests, a new run).
+// Threads: main thread only. The state is the current EngineContext's; Reset() clears it.
 
 #include <cstdint>
 #include <string_view>
+
+#include "engine/core/EngineContext.h"
 
 namespace df {
 
@@ -34,24 +36,24 @@ class Haptics {
   static void Play(HapticKind kind);
 
   // The player's vibration setting; on by default.
-  static void SetEnabled(bool on) noexcept { enabled_ = on; }
-  [[nodiscard]] static bool enabled() noexcept { return enabled_; }
+  static void SetEnabled(bool on) noexcept { state().enabled = on; }
+  [[nodiscard]] static bool enabled() noexcept { return state().enabled; }
   // The screen cue that stands for a pulse is drawn as a soft, low-contrast pulse instead of a
   // bright flash (the player's reduce-flashing setting); the renderer reads it.
-  static void SetSoftCue(bool soft) noexcept { softCue_ = soft; }
-  [[nodiscard]] static bool softCue() noexcept { return softCue_; }
+  static void SetSoftCue(bool soft) noexcept { state().softCue = soft; }
+  [[nodiscard]] static bool softCue() noexcept { return state().softCue; }
 
   // Pulses played since start (or the last Reset).
-  [[nodiscard]] static std::int64_t pulseCount() noexcept { return count_; }
+  [[nodiscard]] static std::int64_t pulseCount() noexcept { return state().count; }
   // The kind of the last pulse; None before the first.
-  [[nodiscard]] static HapticKind lastKind() noexcept { return lastKind_; }
+  [[nodiscard]] static HapticKind lastKind() noexcept { return state().lastKind; }
   // Game seconds (Time::time()) at which the last pulse played; negative before the first.
-  [[nodiscard]] static double lastPulseTime() noexcept { return lastTime_; }
+  [[nodiscard]] static double lastPulseTime() noexcept { return state().lastTime; }
 
   // The platform's vibration motor, called with each pulse's kind; null (the default) for none.
   using Motor = void (*)(HapticKind kind);
-  static void SetMotor(Motor motor) noexcept { motor_ = motor; }
-  [[nodiscard]] static bool hasMotor() noexcept { return motor_ != nullptr; }
+  static void SetMotor(Motor motor) noexcept { state().motor = motor; }
+  [[nodiscard]] static bool hasMotor() noexcept { return state().motor != nullptr; }
 
   // The kind's name ("MediumImpact"); "" for a value outside the enumeration.
   [[nodiscard]] static std::string_view KindName(HapticKind kind) noexcept;
@@ -59,12 +61,9 @@ class Haptics {
   static void Reset() noexcept;
 
  private:
-  static inline std::int64_t count_ = 0;
-  static inline HapticKind lastKind_ = HapticKind::None;
-  static inline double lastTime_ = -1.0;
-  static inline bool enabled_ = true;
-  static inline bool softCue_ = false;
-  static inline Motor motor_ = nullptr;
+  [[nodiscard]] static EngineContext::HapticsState& state() noexcept {
+    return EngineContext::Current().haptics;
+  }
 };
 
 }  // namespace df

@@ -2,18 +2,17 @@
 
 #include <memory>
 
-namespace df {
-namespace {
-Store* gInstalled = nullptr;
-}  // namespace
+#include "engine/core/EngineContext.h"
 
-void Prefs::Use(Store* store) noexcept { gInstalled = store; }
+namespace df {
+void Prefs::Use(Store* store) noexcept { EngineContext::Current().prefs.installed = store; }
 
 Store& Prefs::Current() {
-  if (gInstalled) return *gInstalled;
+  EngineContext::PrefsState& s = EngineContext::Current().prefs;
+  if (s.installed) return *s.installed;
   // Made on first use, so a program that installs its own store never builds this one.
-  static const std::unique_ptr<Store> fallback = Store::Open({});
-  return *fallback;
+  if (!s.fallback) s.fallback = Store::Open({});
+  return *s.fallback;
 }
 
 }  // namespace df

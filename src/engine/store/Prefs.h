@@ -1,7 +1,8 @@
 #pragma once
 // The game's access point to the persistent store: static calls that forward to the Store the
-// app installed with Use(). With none installed they use an in-memory store of their own, so
-// tests and tools that never open a file still read defaults and write without crashing.
+// app installed with Use(). With none installed they use an in-memory store of their own (one
+// per EngineContext), so tests and tools that never open a file still read defaults and write
+// without crashing.
 //
 // Threads: main thread only, like the Store behind it. Lifetimes: Use() does not take
 // ownership; the app keeps its Store alive while installed and calls Use(nullptr) before

@@ -1,0 +1,59 @@
+#include "engine/core/EngineContext.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+
+namespace df {
+namespace {
+// The source of Time::resetCount(): each new context and each Time::Reset takes the next
+// number, so that a frame count and this number name one frame in the whole process.
+std::atomic<unsigned> gEpochs{0};
+}  // namespace
+
+EngineContext* EngineContext::current_ = nullptr;
+
+namespace {
+// Every context alive, for Forget. Main thread only.
+std::vector<EngineContext*>& Alive() {
+  static std::vector<EngineContext*>* const alive = new std::vector<EngineContext*>();
+  return *alive;
+}
+}  // namespace
+
+EngineContext::EngineContext() {
+  Alive().push_back(this);
+  time.epoch = NewEpoch();
+  Random::SeedState(random, 0);
+}
+
+EngineContext::~EngineContext() {
+  if (current_ == this) current_ = nullptr;
+  auto& alive = Alive();
+  alive.erase(std::find(alive.begin(), alive.end(), this));
+  if (trace.file && trace.owned) std::fclose(trace.file);
+}
+
+EngineContext* EngineContext::MakeCurrent(EngineContext* context) noexcept {
+  EngineContext* before = current_;
+  current_ = context;
+  return before;
+}
+
+void EngineContext::Forget(const void* object) noexcept {
+  for (EngineContext* c : Alive()) {
+    if (c->world == object) c->world = nullptr;
+    if (c->engine == object) c->engine = nullptr;
+    if (c->physics == object) c->physics = nullptr;
+  }
+}
+
+EngineContext& EngineContext::Default() noexcept {
+  // Never destroyed: whatever runs while the process exits still finds it.
+  static EngineContext* const context = new EngineContext();
+  return *context;
+}
+
+unsigned EngineContext::NewEpoch() noexcept { return gEpochs.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace df
