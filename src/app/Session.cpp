@@ -21,6 +21,7 @@
 #include "engine/anim/AnimRegistration.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -139,6 +140,11 @@ void RegisterComponents() {
   game::RegisterGameComponents();
 }
 
+Session::Session() : context_(std::make_unique<EngineContext>()) {
+  context_->AdoptPlatformState(EngineContext::Current());
+  previous_ = EngineContext::MakeCurrent(context_.get());
+}
+
 std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   std::unique_ptr<Session> s(new Session());
   if (o.dumpPrefs) {
@@ -225,6 +231,12 @@ int Session::Close(int code) {
   return code;
 }
 
-Session::~Session() { Close(kExitFailure); }
+Session::~Session() {
+  Close(kExitFailure);
+  // What may still log on its way out goes in this run's context; then the one before is back.
+  store_.reset();
+  level_.reset();
+  EngineContext::MakeCurrent(previous_);
+}
 
 }  // namespace df::app

@@ -1,11 +1,14 @@
 #pragma once
 // Everything one run of the program owns from its start to its exit, on every platform: the
-// store in the data folder, the asset root, the component registry, the world with its engine,
-// physics and scene manager, and the level a --level run plays. Open builds it and loads the
+// engine's state (an EngineContext, current while the session lives, which takes over the
+// trace, input and application state the platform set up before the run), the store in the
+// data folder, the asset root, the component registry, the world with its engine, physics and
+// scene manager, and the level a --level run plays. Open builds it and loads the
 // first scene of the build order; Close quits the game, flushes the store and closes the trace.
 // What a platform adds (a window, a frame loop) sits outside.
 //
-// Lifetime: one session at a time; it is the process's Engine::Current() while open. The
+// Lifetime: one session at a time; its context is the current one from Open to the
+// destructor, which gives the one before back. The
 // trace is opened by the caller before Open (a run may fail before its session starts).
 
 #include <memory>
@@ -15,6 +18,7 @@
 #include "engine/scene/Template.h"
 
 namespace df {
+class EngineContext;
 class Engine;
 class PhysicsWorld;
 class Store;
@@ -51,10 +55,12 @@ class Session {
   [[nodiscard]] Store& store() noexcept { return *store_; }
 
  private:
-  Session() = default;
+  Session();
   // --level FILE: every load of the game scene plays it in place of the levels its list holds.
   void ServeLevelOverride();
 
+  std::unique_ptr<EngineContext> context_;  // first: everything below lives inside it
+  EngineContext* previous_ = nullptr;
   std::unique_ptr<Store> store_;
   std::unique_ptr<World> world_;
   std::unique_ptr<Engine> engine_;

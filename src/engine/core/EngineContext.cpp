@@ -1,6 +1,7 @@
 #include "engine/core/EngineContext.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Random.h"
 
@@ -32,6 +33,22 @@ EngineContext::~EngineContext() {
   auto& alive = Alive();
   alive.erase(std::find(alive.begin(), alive.end(), this));
   if (trace.file && trace.owned) std::fclose(trace.file);
+}
+
+void EngineContext::AdoptPlatformState(EngineContext& before) {
+  {
+    std::scoped_lock lock(trace.mutex, before.trace.mutex);
+    if (trace.file && trace.owned) std::fclose(trace.file);
+    trace.file = std::exchange(before.trace.file, nullptr);
+    trace.owned = std::exchange(before.trace.owned, false);
+  }
+  input = std::exchange(before.input, InputState{});
+  application.quitRequested.store(before.application.quitRequested.load());
+  application.headless = before.application.headless;
+  application.focused = before.application.focused;
+  application.focusLosses = before.application.focusLosses;
+  notices = std::exchange(before.notices, {});
+  haptics = before.haptics;
 }
 
 EngineContext* EngineContext::MakeCurrent(EngineContext* context) noexcept {

@@ -74,6 +74,12 @@ class EngineContext {
   EngineContext(const EngineContext&) = delete;
   EngineContext& operator=(const EngineContext&) = delete;
 
+  // For a new run on the same platform: takes over what the platform set up in `before` ahead
+  // of the run (the open trace, the input so far with the screen size and insets, headless,
+  // focus and a pending quit, the haptics motor and settings, notices not yet shown). `before`
+  // is left with a closed trace and fresh input. Everything else starts fresh.
+  void AdoptPlatformState(EngineContext& before);
+
   // The context the facades read: the one made current last, or the default one.
   [[nodiscard]] static EngineContext& Current() noexcept {
     EngineContext* c = current_;
