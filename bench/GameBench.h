@@ -1,22 +1,20 @@
 #pragma once
 // What the game's benchmarks share: the components registered, the shipped assets and an
 // in-memory store (GameBenchSetup, kept in a function-local static before the clock starts),
-// the world a scene runs in (GameWorld), and the time per frame as a counter (PerFrame).
+// the fresh engine a run plays in (GameWorld), and the time per frame as a counter (PerFrame).
 
 #include <benchmark/benchmark.h>
 
 #include "engine/anim/AnimRegistration.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/physics/PhysicsRegistration.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
+#include "tests/EngineHost.h"
 
 namespace df::bench {
 
@@ -38,17 +36,15 @@ struct GameBenchSetup {
   }
 };
 
-// A world with its engine and a physics world attached to it. The world's objects are cleared
-// before the physics world and the engine go.
-struct GameWorld {
-  GameWorld() { physics.Attach(engine); }
-  ~GameWorld() { world.Clear(); }
-  GameWorld(const GameWorld&) = delete;
-  GameWorld& operator=(const GameWorld&) = delete;
-
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
+// A fresh engine for one run (tests/EngineHost.h: its own clock, pointer, store and scene
+// manager, a World with its Engine and a PhysicsWorld attached), reading the shipped assets,
+// with scene loads in step with the frames. The world's objects are cleared before the
+// physics world and the engine go.
+struct GameWorld : test::EngineHost {
+  GameWorld() {
+    Assets::SetRoot(DF_ASSETS_DIR);
+    SceneManager::SetBackgroundLoads(false);
+  }
 };
 
 // A counter that reports the wall time of one frame, from the timed frames of each iteration.

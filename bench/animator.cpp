@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Registry.h"
+#include "tests/EngineHost.h"
 
 namespace {
 
@@ -49,11 +50,11 @@ void BM_AnimatorFrame(benchmark::State& state) {
   df::Log::SetStderrLevel(df::LogLevel::Error);
   df::RegisterAnimComponents();
   df::Registry::Class<Beat>("BenchBeat").Op("Tick", &Beat::Tick);
-  df::Time::Reset();
   const auto controller = df::AnimatorController::Parse(kController, "bench.json");
 
-  df::World world;
-  df::Engine engine(world);
+  df::test::WorldHost host;
+  df::World& world = host.world;
+  df::Engine& engine = host.engine;
   std::vector<df::Animator*> animators;
   for (int i = 0; i < state.range(0); ++i) {
     df::GameObject* go = world.CreateObject("Dude" + std::to_string(i));

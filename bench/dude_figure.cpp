@@ -10,7 +10,6 @@
 #include "engine/anim/AnimRegistration.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsRegistration.h"
@@ -20,7 +19,6 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/Template.h"
 #include "engine/services/ServiceRegistration.h"
-#include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
@@ -40,7 +38,6 @@ void BM_DudeFigureRunning(benchmark::State& state) {
   const Template dude = LoadTemplate("templates/dude.json");
   for (auto _ : state) {
     state.PauseTiming();
-    Time::Reset();
     auto run = std::make_unique<GameWorld>();
     World* world = &run->world;
     auto* gm = world->CreateObject("GameManager")->AddComponent<GameManager>();

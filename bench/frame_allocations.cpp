@@ -19,7 +19,6 @@
 #include "app/Demo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Time.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -92,14 +91,9 @@ void BM_FrameAllocations(benchmark::State& state) {
   Phase home, opening, running;
   for (auto _ : state) {
     home = opening = running = {};
-    Time::Reset();
-    Input::Reset();
+    auto run = std::make_unique<GameWorld>();
     app::Autopilot autopilot;
     Input::SetSource(&autopilot);
-    Input::SetScreenSize(540, 960);
-    auto run = std::make_unique<GameWorld>();
-    SceneManager::Install(run->engine);
-    SceneManager::SetBackgroundLoads(false);
     SceneManager::LoadScene("game");
     SceneManager::ApplyPending();
     bool released = false;
@@ -123,10 +117,8 @@ void BM_FrameAllocations(benchmark::State& state) {
         running.Add(allocations);
       }
     }
-    run->world.Clear();
-    SceneManager::Reset();
-    run.reset();
     Input::SetSource(nullptr);
+    run.reset();
   }
   auto report = [&state](const char* name, const Phase& p) {
     const std::string n(name);

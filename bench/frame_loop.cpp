@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "tests/EngineHost.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ class Spin : public df::Component {
 };
 
 void BM_FrameLoop(benchmark::State& state) {
-  df::Time::Reset();
-  df::World world;
-  df::Engine engine(world);
+  df::test::WorldHost host;
+  df::World& world = host.world;
+  df::Engine& engine = host.engine;
   const auto n = static_cast<int>(state.range(0));
   for (int i = 0; i < n; ++i) world.CreateObject("o")->AddComponent<Spin>();
   engine.RunFrame(1.0f / 60);  // Starts
@@ -36,9 +37,9 @@ class Mover : public df::Component {
 };
 
 void BM_FrameLoopMovers(benchmark::State& state) {
-  df::Time::Reset();
-  df::World world;
-  df::Engine engine(world);
+  df::test::WorldHost host;
+  df::World& world = host.world;
+  df::Engine& engine = host.engine;
   const auto n = static_cast<int>(state.range(0));
   df::GameObject* root = world.CreateObject("root");
   for (int i = 0; i < n; ++i) world.CreateObject("o", &root->transform())->AddComponent<Mover>();

@@ -6,9 +6,7 @@
 
 #include "engine/anim/AnimRegistration.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,7 +14,6 @@
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/ServiceRegistration.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/flow/GameManager.h"
@@ -34,17 +31,9 @@ constexpr int kOpeningFrames = 330;  // 5.5 s: the machine's opening, the releas
 
 struct Run : GameWorld {
   Run() {
-    Time::Reset();
-    Input::Reset();
-    SceneManager::Install(engine);
-    SceneManager::SetBackgroundLoads(false);
     SceneManager::LoadScene("game");
     SceneManager::ApplyPending();
     engine.RunFrame(kFrame);
-  }
-  ~Run() {
-    world.Clear();
-    SceneManager::Reset();
   }
 };
 
@@ -64,8 +53,7 @@ void BM_OpeningFrames(benchmark::State& state) {
   static GameBenchSetup setup;
   for (auto _ : state) {
     state.PauseTiming();
-    Prefs::DeleteAll();
-    auto run = std::make_unique<Run>();
+    auto run = std::make_unique<Run>();  // on an empty store
     GameManager::Instance()->panelManager->ChangeState(Panels::HomePanel, false, 0.0f);
     GameManager::Instance()->panelManager->ChangeState(Panels::HUDPanel, true, 0.0f);
     state.ResumeTiming();

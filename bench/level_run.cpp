@@ -22,7 +22,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -32,7 +31,6 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/Template.h"
 #include "engine/services/ServiceRegistration.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/dude/Order.h"
@@ -100,11 +98,9 @@ void LevelRun(benchmark::State& state, bool camera) {
   const Template dude = LoadTemplate("templates/dude.json");
   for (auto _ : state) {
     state.PauseTiming();
-    Time::Reset();
-    Input::Reset();
+    auto run = std::make_unique<GameWorld>();
     app::Autopilot autopilot;
     Input::SetSource(&autopilot);
-    auto run = std::make_unique<GameWorld>();
     World* world = &run->world;
     BuildRun(*world, dude, level, static_cast<int>(state.range(0)), camera);
     state.ResumeTiming();
@@ -116,8 +112,8 @@ void LevelRun(benchmark::State& state, bool camera) {
     // reached the finish): the autopilot passed every saw.
     state.counters["unhurt"] = gm && !gm->CheckState(GameState::GameOver) && gm->player &&
                                !gm->player->no_leg;
-    run.reset();
     Input::SetSource(nullptr);
+    run.reset();
     state.ResumeTiming();
   }
   state.counters["frames"] = kFrames;
@@ -172,17 +168,15 @@ void BM_LongLevelRun(benchmark::State& state) {
   const Template dude = LoadTemplate("templates/dude.json");
   for (auto _ : state) {
     state.PauseTiming();
-    Time::Reset();
-    Input::Reset();
+    auto run = std::make_unique<GameWorld>();
     app::Autopilot autopilot;
     Input::SetSource(&autopilot);
-    auto run = std::make_unique<GameWorld>();
     BuildRun(run->world, dude, level, 1, true);
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
     state.PauseTiming();
-    run.reset();
     Input::SetSource(nullptr);
+    run.reset();
     state.ResumeTiming();
   }
   state.counters["frames"] = kFrames;

@@ -17,6 +17,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -38,11 +39,9 @@ class PathRunner : public Component {
   }
 };
 
-struct Level {
+struct Level : df::test::EngineHost {
   explicit Level(int statics) {
     Log::SetStderrLevel(LogLevel::Error);
-    Time::Reset();
-    physics.Attach(engine);
     GameObject* root = world.CreateObject("Level");
     // Of every 300 colliders: 30 ground pieces end to end, 40 triggers across the path (gates
     // and coins) and 230 props beside it.
@@ -79,9 +78,6 @@ struct Level {
     for (int i = 0; i < 60; ++i) engine.RunFrame(1.0f / 60.0f);
   }
 
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
   GameObject* holder = nullptr;
 };
 

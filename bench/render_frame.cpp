@@ -20,7 +20,6 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/anim/AnimRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
@@ -32,10 +31,10 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/store/Prefs.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
+#include "tests/EngineHost.h"
 #include "desktop/OffscreenContext.h"
 #include "gl/Renderer.h"
 
@@ -110,20 +109,15 @@ void RunScene(benchmark::State& state, const std::filesystem::path& assets) {
   if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
   RegisterEverything();
   Log::SetStderrLevel(LogLevel::Error);
+  test::EngineHost host;
+  World& world = host.world;
+  Engine& engine = host.engine;
   Assets::SetRoot(assets);
-  Time::Reset();
-  Random::Seed(0);
-  World world;
-  Engine engine(world);
-  PhysicsWorld physics;
-  physics.Attach(engine);
-  SceneManager::Install(engine);
   SceneManager::SetBackgroundLoads(false);
   try {
     SceneManager::LoadScene(1);
     SceneManager::ApplyPending();
   } catch (const std::exception& e) {
-    SceneManager::Reset();
     return state.SkipWithError(e.what());
   }
   engine.hooks.draw = [&] { gpu.Draw(world); };
@@ -139,8 +133,6 @@ void RunScene(benchmark::State& state, const std::filesystem::path& assets) {
   Report(state, ms, ProcessCpuMs() - cpuStart);
   state.counters["draw_calls"] = gpu.renderer->lastStats().drawCalls;
   engine.hooks.draw = nullptr;
-  world.Clear();
-  SceneManager::Reset();
 }
 
 void BM_ShowcaseFrame(benchmark::State& state) { RunScene(state, std::filesystem::path(DF_ASSETS_DIR) / "showcase"); }
@@ -153,11 +145,8 @@ BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 void BM_Draw300Objects(benchmark::State& state) {
   Gpu& gpu = SharedGpu();
   if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
-  Time::Reset();
-  World world;
-  Engine engine(world);
-  PhysicsWorld physics;
-  physics.Attach(engine);
+  test::EngineHost host;
+  World& world = host.world;
   Random::Seed(3);
   auto* cam = world.CreateObject("Main Camera");
   cam->AddComponent<Camera>();
@@ -195,7 +184,6 @@ void BM_Draw300Objects(benchmark::State& state) {
   }
   Report(state, ms, ProcessCpuMs() - cpuStart);
   state.counters["draw_calls"] = gpu.renderer->lastStats().drawCalls;
-  world.Clear();
 }
 BENCHMARK(BM_Draw300Objects)->Unit(benchmark::kMillisecond)->Iterations(600);
 
@@ -210,28 +198,22 @@ void BM_LevelFrames(benchmark::State& state) {
   if (!gpu.renderer) return state.SkipWithError("no offscreen OpenGL");
   RegisterEverything();
   Log::SetStderrLevel(LogLevel::Error);
-  Assets::SetRoot(DF_ASSETS_DIR);
-  Prefs::Use(nullptr);
   constexpr int kFrames = 2400;
   constexpr int kJudgingFrom = 36 * 60;
   constexpr int kDrawings = 3;
   for (auto _ : state) {
-    Time::Reset();
+    test::EngineHost host;
+    World& world = host.world;
+    Engine& engine = host.engine;
+    Assets::SetRoot(DF_ASSETS_DIR);
     Random::Seed(1);
-    Input::Reset();
     app::Autopilot autopilot(0.0f, 1);
     Input::SetSource(&autopilot);
-    World world;
-    Engine engine(world);
-    PhysicsWorld physics;
-    physics.Attach(engine);
-    SceneManager::Install(engine);
     SceneManager::SetBackgroundLoads(false);
     try {
       SceneManager::LoadScene(1);
       SceneManager::ApplyPending();
     } catch (const std::exception& e) {
-      SceneManager::Reset();
       Input::SetSource(nullptr);
       return state.SkipWithError(e.what());
     }
@@ -258,8 +240,6 @@ void BM_LevelFrames(benchmark::State& state) {
     state.counters["judging_max_ms"] = judgingMax;
     state.counters["max_triangles"] = maxTriangles;
     state.counters["max_draw_calls"] = maxDrawCalls;
-    world.Clear();
-    SceneManager::Reset();
     Input::SetSource(nullptr);
   }
 }

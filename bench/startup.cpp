@@ -12,9 +12,7 @@
 #include "engine/anim/AnimRegistration.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -23,7 +21,6 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/ServiceRegistration.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/UiRegistration.h"
 #include "game/GameRegistration.h"
 #include "game/flow/GameManager.h"
@@ -44,17 +41,13 @@ struct Setup : GameBenchSetup {
   Setup() { app::RegisterDemoComponents(); }
 };
 
-// One start: the loading scene, then frames until the game scene's hub exists and has run a
-// frame. Returns the frames it took.
-int Start(World& /*world*/, Engine& engine, bool cold) {
+// One start on a fresh engine: the loading scene, then frames until the game scene's hub
+// exists and has run a frame. Returns the frames it took.
+int Start(Engine& engine, bool cold) {
   if (cold) {
     ClearLoadedFiles();
     AnimatorController::ClearCache();
   }
-  Time::Reset();
-  Input::Reset();
-  SceneManager::Install(engine);
-  SceneManager::SetBackgroundLoads(false);
   SceneManager::LoadScene(0);
   SceneManager::ApplyPending();
   int frames = 0;
@@ -73,11 +66,9 @@ void StartUp(benchmark::State& state, bool cold) {
   std::size_t objects = 0;
   int listed = 0, parsed = 0;  // the level files the game scene lists, and those parsed
   for (auto _ : state) {
-    World world;
-    Engine engine(world);
-    PhysicsWorld physics;
-    physics.Attach(engine);
-    frames = Start(world, engine, cold);
+    GameWorld run;
+    World& world = run.world;
+    frames = Start(run.engine, cold);
     state.PauseTiming();
     objects = world.objects().size();
     listed = parsed = 0;
@@ -90,7 +81,6 @@ void StartUp(benchmark::State& state, bool cold) {
       }
     }
     world.Clear();
-    SceneManager::Reset();
     state.ResumeTiming();
   }
   state.counters["frames"] = frames;

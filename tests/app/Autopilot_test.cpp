@@ -20,13 +20,13 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/ui/UiRegistration.h"
-#include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
 #include "game/dude/Order.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
 #include "game/steering/Movement.h"
+#include "tests/EngineHost.h"
 
 namespace df::app {
 namespace {
@@ -81,14 +81,11 @@ struct TapCounter : Component {
   void Tap() { ++taps; }
 };
 
-class AutopilotTest : public ::testing::Test {
+class AutopilotTest : public ::testing::Test, protected df::test::EngineHost {
  protected:
   AutopilotTest() {
-    Time::Reset();
-    Input::Reset();
     Input::SetScreenSize(540, 960);
     Log::SetStderrLevel(LogLevel::Silent);
-    Prefs::Use(nullptr);
     RegisterPhysicsComponents();
     RegisterAnimComponents();
     RegisterRenderComponents();
@@ -97,13 +94,11 @@ class AutopilotTest : public ::testing::Test {
     RegisterUiComponents();
     Registry::Class<TapCounter>("TapCounter").Op("Tap", &TapCounter::Tap);
     Assets::SetRoot(DF_ASSETS_DIR);
-    physics.Attach(engine);
     Input::SetSource(&autopilot);
   }
   ~AutopilotTest() override {
     Input::SetSource(nullptr);
     world.Clear();
-    Input::Reset();
   }
 
   void Build(const char* level = kLevel) {
@@ -137,9 +132,6 @@ class AutopilotTest : public ::testing::Test {
     (void)Instantiate(ParseTemplateJson(nlohmann::json::parse(level), "levels/test.json"));
   }
 
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
   Autopilot autopilot;
   GameManager* gm = nullptr;
   Movement* movement = nullptr;

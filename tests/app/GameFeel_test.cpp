@@ -46,7 +46,6 @@ class GameRun : public app::test::GameSceneSetup {
   // `stored` writes keys into the empty store before the scene loads.
   explicit GameRun(const std::filesystem::path& trace, const std::function<void()>& stored = {})
       : GameSceneSetup({.seed = 3,
-                        .resetApplication = true,
                         .resetAudio = true,
                         .beforeLoad =
                             [&] {

@@ -1,10 +1,10 @@
 #pragma once
 // The game's scenes set up in the test's own process the way the app sets them up, for tests
 // that drive frames one by one: every class the app registers, the built-in assets, a fixed
-// seed, fresh clocks and pointer on a 540 x 960 screen, an empty in-memory store, and a World
-// with its Engine and PhysicsWorld under the scene manager, which loads in step with the frames.
-// Unless the options say otherwise nothing is loaded yet and the test loads what it plays.
-// Everything is cleared again after it.
+// seed, and a fresh engine (EngineHost: its own clocks, pointer on a 540 x 960 screen, empty
+// in-memory store, and a World with its Engine and PhysicsWorld under the scene manager), which
+// loads in step with the frames. Unless the options say otherwise nothing is loaded yet and the
+// test loads what it plays. The engine goes with the set-up.
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,14 @@
 
 #include "app/Session.h"
 #include "engine/audio/Audio.h"
-#include "engine/core/Application.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/store/Prefs.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/Text.h"
+#include "tests/EngineHost.h"
 
 namespace df::app::test {
 
@@ -33,17 +28,16 @@ namespace df::app::test {
 struct GameSceneOptions {
   std::uint64_t seed = 1;
   int screenWidth = 540, screenHeight = 960;
-  bool resetApplication = false;  // the application's state (a quit asked for) afresh, before and after
   bool resetAudio = false;        // the mixer's volumes and sounds afresh, before
   bool resetText = false;         // language and text size back to the defaults after
-  // Runs on the empty store before the engine is set up and anything loads (keys the scene
-  // reads at its load, a trace to open).
+  // Runs on the empty store before anything loads (keys the scene reads at its load, a trace
+  // to open).
   std::function<void()> beforeLoad = {};
   bool loadGame = false;  // the game scene loaded and in place when the set-up is done
 };
 
 // The set-up on its own, for a test that builds more than one run of the game.
-class GameSceneSetup {
+class GameSceneSetup : public df::test::EngineHost {
  public:
   explicit GameSceneSetup(const GameSceneOptions& options = {}) : options_(options) {
     static const bool registered = [] {
@@ -54,27 +48,15 @@ class GameSceneSetup {
     Log::SetStderrLevel(LogLevel::Silent);
     Assets::SetRoot(DF_ASSETS_DIR);
     Random::Seed(options.seed);
-    Time::Reset();
-    Input::Reset();
     Input::SetScreenSize(options.screenWidth, options.screenHeight);
-    if (options.resetApplication) Application::Reset();
     if (options.resetAudio) Audio::Reset();
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
     if (options.beforeLoad) options.beforeLoad();
-    physics.Attach(engine);
-    SceneManager::Install(engine);
     SceneManager::SetBackgroundLoads(false);
     if (options.loadGame) LoadGame();
   }
   ~GameSceneSetup() {
     Input::SetSource(nullptr);
     world.Clear();
-    SceneManager::Reset();
-    Input::Reset();
-    if (options_.resetApplication) Application::Reset();
-    Time::Reset();
-    Prefs::DeleteAll();
     if (options_.resetText) {
       Localization::Reset();
       Text::SetScale(1.0f);
@@ -88,10 +70,6 @@ class GameSceneSetup {
     SceneManager::LoadScene("game");
     SceneManager::ApplyPending();
   }
-
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
 
  private:
   GameSceneOptions options_;

@@ -6,10 +6,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/store/Prefs.h"
 #include "game/flow/GameManager.h"
+#include "tests/EngineHost.h"
 
 namespace df::app {
 namespace {
@@ -17,14 +16,9 @@ namespace {
 using game::GameManager;
 using game::GameState;
 
-class LevelCounterTest : public ::testing::Test {
+class LevelCounterTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
-  LevelCounterTest() {
-    Time::Reset();
-    Log::SetStderrLevel(LogLevel::Silent);
-    Prefs::Use(nullptr);
-  }
-  ~LevelCounterTest() override { world.Clear(); }
+  LevelCounterTest() { Log::SetStderrLevel(LogLevel::Silent); }
 
   // A fresh game scene: the old hub goes, a new one comes.
   GameManager* Load() {
@@ -38,9 +32,6 @@ class LevelCounterTest : public ::testing::Test {
     engine.RunFrame(1.0f / 60);
     return counter.Done();
   }
-
-  World world;
-  Engine engine{world};
 };
 
 TEST_F(LevelCounterTest, CountsEachSceneOnceAndEndsAtTheReloadAfterTheLast) {

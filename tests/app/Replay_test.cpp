@@ -25,7 +25,7 @@ constexpr float kFrame = 1.0f / 60;
 class ReplayRun : public app::test::GameSceneFixture {
  protected:
   ReplayRun()
-      : GameSceneFixture({.seed = 5, .resetApplication = true, .resetAudio = true, .loadGame = true}) {}
+      : GameSceneFixture({.seed = 5, .resetAudio = true, .loadGame = true}) {}
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
   }

@@ -29,6 +29,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiRegistration.h"
 #include "gl/Screenshot.h"
+#include "tests/EngineHost.h"
 
 #include "AppRun.h"
 
@@ -50,7 +51,7 @@ class ScreenshotRun : public AppRun {
 
 // The showcase scene loaded in-process, as the program loads it: where its objects and widgets
 // land on a 540 x 960 screen, by the engine's own camera maths and layout (y from the top).
-class ShowcaseView {
+class ShowcaseView : df::test::EngineHost {
  public:
   ShowcaseView() {
     df::RegisterPhysicsComponents();
@@ -59,19 +60,13 @@ class ShowcaseView {
     df::app::RegisterDemoComponents();
     df::Input::SetScreenSize(540, 960);
     df::Assets::SetRoot(std::filesystem::path(DF_ASSETS_DIR) / "showcase");
-    physics_.Attach(engine_);
-    df::SceneManager::Install(engine_);
     df::SceneManager::SetBackgroundLoads(false);
     df::SceneManager::LoadScene(1);
     df::SceneManager::ApplyPending();
-    df::UiLayout::Update(world_);
-  }
-  ~ShowcaseView() {
-    world_.Clear();
-    df::SceneManager::Reset();
+    df::UiLayout::Update(world);
   }
   [[nodiscard]] df::Transform& Object(const std::string& name) const {
-    df::GameObject* go = world_.Find(name);
+    df::GameObject* go = world.Find(name);
     if (!go) throw std::runtime_error("no object " + name + " in the showcase");
     return go->transform();
   }
@@ -79,11 +74,6 @@ class ShowcaseView {
     const Vec3 p = df::Camera::main()->WorldToScreenPoint(world, 540, 960);
     return {p.x, 960.0f - p.y};
   }
-
- private:
-  df::World world_;
-  df::Engine engine_{world_};
-  df::PhysicsWorld physics_;
 };
 
 int Brightness(const std::array<std::uint8_t, 4>& p) { return p[0] + p[1] + p[2]; }

@@ -20,7 +20,7 @@ namespace {
 
 class SettingsRun : public app::test::GameSceneFixture {
  protected:
-  SettingsRun() : GameSceneFixture({.resetApplication = true, .resetText = true, .loadGame = true}) {
+  SettingsRun() : GameSceneFixture({.resetText = true, .loadGame = true}) {
     Frames(2);
     GameManager::Instance()->GetComponent<PauseControl>()->OpenSettings();
     Frames(1);

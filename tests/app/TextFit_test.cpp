@@ -58,7 +58,7 @@ struct Look {
 class TextFit : public app::test::GameSceneFixture, public ::testing::WithParamInterface<Look> {
  protected:
   TextFit()
-      : GameSceneFixture({.screenWidth = kPhoneWidth, .screenHeight = kPhoneHeight, .resetApplication = true,
+      : GameSceneFixture({.screenWidth = kPhoneWidth, .screenHeight = kPhoneHeight,
                           .resetText = true}) {}
 };
 

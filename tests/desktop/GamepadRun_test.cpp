@@ -23,7 +23,7 @@ bool Active(const Ref<GameObject>& go) { return go && go->activeInHierarchy(); }
 // The game set up in this process; the test opens the window before it loads the game scene.
 class GamepadRun : public app::test::GameSceneFixture {
  protected:
-  GamepadRun() : GameSceneFixture({.seed = 2, .resetApplication = true}) {}
+  GamepadRun() : GameSceneFixture({.seed = 2}) {}
 };
 
 TEST_F(GamepadRun, AVirtualControllerPlaysALevelToItsVerdict) {

@@ -5,12 +5,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "desktop/OffscreenContext.h"
 #include "gl/Renderer.h"
 #include "gl/Screenshot.h"
+#include "tests/EngineHost.h"
 
 namespace df::gl {
 
@@ -18,7 +18,7 @@ inline constexpr int kW = 90, kH = 160;
 
 using Pixel = std::array<std::uint8_t, 4>;
 
-class OffscreenFixture : public ::testing::Test {
+class OffscreenFixture : public ::testing::Test, protected df::test::WorldHost {
  protected:
   static void SetUpTestSuite() {
     std::string error;
@@ -33,10 +33,8 @@ class OffscreenFixture : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_NE(renderer, nullptr);
-    Time::Reset();
     Input::SetScreenSize(kW, kH);  // the UI lays out on Input's screen
   }
-  void TearDown() override { Input::SetScreenSize(540, 960); }
 
   MeshRenderer* Add(const char* name, MeshKind kind, Vec3 position, Vec3 scale, Vec4 color,
                     std::shared_ptr<const Texture> texture = nullptr) {
@@ -58,8 +56,6 @@ class OffscreenFixture : public ::testing::Test {
 
   static inline desktop::OffscreenContext* context = nullptr;
   static inline Renderer* renderer = nullptr;
-  World world;
-  Engine engine{world};
 };
 
 

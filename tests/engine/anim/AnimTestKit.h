@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/Registry.h"
+#include "tests/EngineHost.h"
 
 namespace df::animtest {
 
@@ -83,13 +84,12 @@ inline std::vector<Call> CallsOf(std::string_view what) {
   return out;
 }
 
-class AnimFixture : public ::testing::Test {
+class AnimFixture : public ::testing::Test, protected df::test::WorldHost {
  protected:
   // Frame time of the tests: a power of two, so clip times add up exactly.
   static constexpr float kDt = 0.125f;
 
   void SetUp() override {
-    Time::Reset();
     gCalls.clear();
     Log::SetStderrLevel(LogLevel::Error);
     RegisterTestClasses();
@@ -109,9 +109,6 @@ class AnimFixture : public ::testing::Test {
   void Frames(int n, float dt = kDt) {
     for (int i = 0; i < n; ++i) engine.RunFrame(dt);
   }
-
-  World world;
-  Engine engine{world};
 };
 
 }  // namespace df::animtest

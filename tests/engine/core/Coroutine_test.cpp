@@ -6,23 +6,21 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
 
 class Host : public Component {};
 
-class CoroutineTest : public ::testing::Test {
+class CoroutineTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     host = world.CreateObject("host")->AddComponent<Host>();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
   }
-  World world;
-  Engine engine{world};
   Host* host = nullptr;
   std::vector<std::string> log;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -30,18 +31,15 @@ class First : public Recorder {  // runs before everything else
   using Recorder::Recorder;
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     gCalls.clear();
     ExecutionOrder::Set<First>(-100);
   }
   Recorder* Add(GameObject* go, const std::string& label, bool first = false) {
     return first ? go->AddComponent<First>(label) : go->AddComponent<Recorder>(label);
   }
-  World world;
-  Engine engine{world};
 };
 
 TEST_F(LifecycleTest, SceneLoadAwakesInExecutionOrderThenStartsBeforeFirstUpdate) {

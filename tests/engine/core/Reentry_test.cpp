@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -40,10 +41,9 @@ class Hooked : public Component {
   }
 };
 
-class ReentryTest : public ::testing::Test {
+class ReentryTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     gLog.clear();
   }
   Hooked* Make(const std::string& name, Transform* parent = nullptr) {
@@ -51,8 +51,6 @@ class ReentryTest : public ::testing::Test {
     h->label = name;
     return h;
   }
-  World world;
-  Engine engine{world};
 };
 
 TEST_F(ReentryTest, DestroyImmediateInsideOnDestroyWaitsForTheOuterDestruction) {

@@ -8,10 +8,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -57,24 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"SnapBothKeepsZero", {0, 40}, A::Both, 0, true, true, {0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class JoystickTest : public ::testing::Test {
+class JoystickTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   JoystickTest() {
-    Time::Reset();
-    Input::Reset();
     Input::SetScreenSize(540, 960);
     World::SetCurrent(&world);
   }
   ~JoystickTest() override {
     world.Clear();
-    Input::Reset();
   }
   void Frame(PointerEvent::Kind kind, Vec2 at) {
     Input::Push({kind, at});
     engine.RunFrame(1.0f / 60);
   }
-  World world;
-  Engine engine{world};
 };
 
 TEST_F(JoystickTest, TheBaseAppearsUnderTheFingerFollowsPastTheRimAndReleaseZeroes) {

@@ -12,13 +12,13 @@
 #include "engine/core/Time.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/LoadError.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
 
 TEST(ScriptedInput, EventsFireInTheFirstFrameAtOrPastTheirTime) {
-  Time::Reset();
-  Input::Reset();
+  df::test::ContextHost host;
   ScriptedInput s = ScriptedInput::FromText(
       "{\"t\": 0.05, \"down\": [100, 200]}\n\n{\"t\": 0.05, \"move\": [120, 200]}\n"
       "{\"t\": 0.1, \"up\": [130, 200]}\n",
@@ -35,15 +35,12 @@ TEST(ScriptedInput, EventsFireInTheFirstFrameAtOrPastTheirTime) {
   // Frame n starts at (n-1)/60 s: 0.05 s is frame 4, 0.1 s frame 7.
   EXPECT_EQ(seen, (std::vector<std::string>{"down@4", "up@7"}));
   EXPECT_EQ(Input::PointerPosition(), Vec2(130, 200));
-  Input::Reset();
 }
 
 // Game time stands still while paused: only an event keyed by its frame can act then (a
 // script pressing Resume). Keys and focus changes are played too.
 TEST(ScriptedInput, FrameKeyedEventsFireWhileTheGameIsPaused) {
-  Time::Reset();
-  Input::Reset();
-  Application::SetFocused(true);
+  df::test::ContextHost host;
   ScriptedInput s = ScriptedInput::FromText(
       "{\"f\": 3, \"press\": \"Pause\"}\n{\"f\": 4, \"release\": \"Pause\"}\n"
       "{\"f\": 6, \"t\": 0, \"down\": [10, 20]}\n{\"f\": 8, \"focus\": false}\n"
@@ -65,8 +62,6 @@ TEST(ScriptedInput, FrameKeyedEventsFireWhileTheGameIsPaused) {
   Time::SetPaused(false);
   EXPECT_EQ(seen, (std::vector<std::string>{"pause@3", "down@6", "unfocused@8"}))
       << "the event keyed by time waits for time to pass";
-  Input::Reset();
-  Application::SetFocused(true);
 }
 
 TEST(ScriptedInput, MalformedLinesNameTheLineAndKey) {
@@ -99,11 +94,9 @@ TEST(ScriptedInput, ARecordingReplaysTheSameFramesAndEvents) {
   const auto file = std::filesystem::temp_directory_path() / "df_record_test.jsonl";
   std::vector<std::string> live, replay;
   auto run = [](InputSource* source, std::vector<std::string>& out, auto nextDt) {
-    Time::Reset();
-    Input::Reset();
+    df::test::WorldHost host;
     Input::SetSource(source);
-    World world;
-    Engine engine(world);
+    Engine& engine = host.engine;
     for (int f = 0; f < 40; ++f) {
       engine.RunFrame(nextDt(f));
       if (Input::PointerDown() || Input::PointerUp() || Input::PointerHeld() ||
@@ -151,7 +144,6 @@ TEST(ScriptedInput, ARecordingReplaysTheSameFramesAndEvents) {
   EXPECT_FALSE(live.empty());
   EXPECT_EQ(live, replay);
   std::filesystem::remove(file);
-  Input::Reset();
 }
 
 }  // namespace

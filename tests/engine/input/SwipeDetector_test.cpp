@@ -8,8 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -36,18 +36,15 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectionCase{"TieIsHorizontal", {-50, 50}, SwipeDirection::Left}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class SwipeDetectorTest : public ::testing::Test {
+class SwipeDetectorTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   SwipeDetectorTest() {
-    Time::Reset();
-    Input::Reset();
     World::SetCurrent(&world);
     token = SwipeDetector::OnSwipe.Add([this](const SwipeData& d) { seen.push_back(d); });
   }
   ~SwipeDetectorTest() override {
     SwipeDetector::OnSwipe.Remove(token);
     world.Clear();
-    Input::Reset();
   }
   SwipeDetector* Make() {
     return world.CreateObject("Swipes")->AddComponent<SwipeDetector>();
@@ -57,8 +54,6 @@ class SwipeDetectorTest : public ::testing::Test {
     engine.RunFrame(1.0f / 60);
   }
 
-  World world;
-  Engine engine{world};
   std::uint64_t token = 0;
   std::vector<SwipeData> seen;
 };

@@ -418,11 +418,9 @@ TEST_F(ContactTest, ClearingTheSceneLeavesNothingBehind) {
 // One run of a small scene with bodies tumbling onto each other, as its event log and final
 // poses, in a fresh World and PhysicsWorld.
 std::string RunPile() {
-  Time::Reset();
-  World world;
-  Engine engine(world);
-  PhysicsWorld physics;
-  physics.Attach(engine);
+  EngineHost host;
+  World& world = host.world;
+  Engine& engine = host.engine;
   std::string out;
   GameObject* ground = world.CreateObject("Ground");
   ground->transform().SetPosition({0, -0.5f, 0});

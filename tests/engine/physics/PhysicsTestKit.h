@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "tests/EngineHost.h"
 
 namespace df::test {
 
@@ -72,13 +73,9 @@ class EachStep : public Component {
   }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public ::testing::Test, protected df::test::EngineHost {
  protected:
-  PhysicsTest() {
-    Time::Reset();
-    Log::SetStderrLevel(LogLevel::Error);
-    physics.Attach(engine);
-  }
+  PhysicsTest() { Log::SetStderrLevel(LogLevel::Error); }
 
   // Frames of exactly one physics step each.
   void Steps(int n) {
@@ -127,10 +124,6 @@ class PhysicsTest : public ::testing::Test {
     if (auto* log = go->GetComponent<ContactLog>()) return log;
     return go->AddComponent<ContactLog>();
   }
-
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
 };
 
 }  // namespace df::test

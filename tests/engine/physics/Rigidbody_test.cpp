@@ -259,9 +259,9 @@ TEST_F(RigidbodyTest, CopyHasTheSettingsAndItsOwnBody) {
 }
 
 TEST(PhysicsWorldLifetime, AdoptsComponentsEnabledBeforeItAndReleasesThemAfter) {
-  Time::Reset();
-  World world;
-  Engine engine(world);
+  WorldHost host;
+  World& world = host.world;
+  Engine& engine = host.engine;
   GameObject* ball = world.CreateObject("Ball");
   ball->transform().SetPosition({0, 10, 0});
   auto* rb = ball->AddComponent<Rigidbody>();

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/scene/Template.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -23,18 +23,15 @@ struct Pose {
 };
 void PrintTo(const Pose& pose, std::ostream* os) { *os << pose.name; }
 
-class CameraTest : public ::testing::TestWithParam<Pose> {
+class CameraTest : public ::testing::TestWithParam<Pose>, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     camera = world.CreateObject("Main Camera")->AddComponent<Camera>();
     camera->transform().SetPositionAndRotation(GetParam().position, math::Euler(GetParam().euler));
   }
   [[nodiscard]] Vec3 Forward() const { return camera->transform().forward(); }
   [[nodiscard]] Vec3 Right() const { return camera->transform().right(); }
   [[nodiscard]] Vec3 Up() const { return camera->transform().up(); }
-  World world;
-  Engine engine{world};
   Camera* camera = nullptr;
 };
 
@@ -100,9 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Poses, CameraTest,
                          [](const auto& info) { return info.param.name; });
 
 TEST(CameraMain, PrefersTheTaggedActiveCamera) {
-  Time::Reset();
-  World world;
-  Engine engine(world);
+  df::test::WorldHost host;
+  World& world = host.world;
   EXPECT_EQ(Camera::main(), nullptr);
   auto* other = world.CreateObject("Other")->AddComponent<Camera>();
   EXPECT_EQ(Camera::main(), other);
@@ -120,7 +116,7 @@ TEST(CameraMain, PrefersTheTaggedActiveCamera) {
 // a copy), none of another world does, and a destroyed one stops counting.
 TEST(CameraMain, AnyInKnowsWhichWorldHoldsACamera) {
   RegisterRenderComponents();  // for the copy
-  Time::Reset();
+  df::test::ContextHost host;
   World first;
   World second;
   Engine engine(first);

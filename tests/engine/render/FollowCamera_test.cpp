@@ -2,18 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/FollowCamera.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
 
-class FollowCameraTest : public ::testing::Test {
+class FollowCameraTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     GameObject* main = world.CreateObject("Main Camera");
     main->AddComponent<Camera>();
     brain = main->AddComponent<CameraBrain>();
@@ -33,8 +32,6 @@ class FollowCameraTest : public ::testing::Test {
   void Frame(float dt = 1.0f / 60) { engine.RunFrame(dt); }
   [[nodiscard]] Vec3 View() const { return brain->transform().position(); }
 
-  World world;
-  Engine engine{world};
   CameraBrain* brain = nullptr;
   Transform* dude = nullptr;
 };

@@ -2,18 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
 
 const Vec4 kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
 
-class MeshRendererTest : public ::testing::Test {
+class MeshRendererTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     shared = std::make_shared<Material>();
     shared->color = kRed;
     shared->mainTexture = Texture::Solid({0.5f, 0.5f, 0.5f, 1});
@@ -26,8 +25,6 @@ class MeshRendererTest : public ::testing::Test {
     r->SetSharedMaterial(shared);
     return r;
   }
-  World world;
-  Engine engine{world};
   std::shared_ptr<Material> shared;
   MeshRenderer* a = nullptr;
   MeshRenderer* b = nullptr;

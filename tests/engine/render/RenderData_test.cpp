@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FollowCamera.h"
@@ -112,7 +111,6 @@ FieldError ParseError(const char* json) {
 class RenderDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Time::Reset();
     std::string pattern = (fs::temp_directory_path() / "df_render_XXXXXX").string();
     root = mkdtemp(pattern.data());
     fs::create_directories(root / "textures");

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
 
-class RenderListTest : public ::testing::Test {
+class RenderListTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
-  void SetUp() override { Time::Reset(); }
   MeshRenderer* Make(const char* name, Transform* parent = nullptr) {
     return world.CreateObject(name, parent)->AddComponent<MeshRenderer>();
   }
@@ -26,8 +25,6 @@ class RenderListTest : public ::testing::Test {
     for (const MeshRenderer* r : RenderList::Of(world)) names.push_back(r->gameObject().name);
     return names;
   }
-  World world;
-  Engine engine{world};
 };
 
 using Names = std::vector<std::string>;

@@ -7,13 +7,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FaceCamera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SeeThrough.h"
 #include "engine/render/SightLine.h"
 #include "engine/render/SightTarget.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -126,10 +126,9 @@ TEST(SightLine, OpaqueShapesSkipsTheSubjectSeeThroughHiddenAndGroundUnderfoot) {
 
 // A camera looking along +Z at a target 10 units ahead, with a wall that can be moved into the
 // line between them.
-class SeeThroughTest : public ::testing::Test {
+class SeeThroughTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     Input::SetScreenSize(540, 960);
     GameObject* cam = world.CreateObject("Main Camera");
     cam->tag = "MainCamera";
@@ -150,8 +149,6 @@ class SeeThroughTest : public ::testing::Test {
   }
   [[nodiscard]] float Alpha() const { return renderer->renderedMaterial().color.a; }
 
-  World world;
-  Engine engine{world};
   GameObject* wall = nullptr;
   SeeThrough* see = nullptr;
   MeshRenderer* renderer = nullptr;
@@ -296,9 +293,9 @@ namespace {
 // A still figure turns about the up axis to face the camera wherever it circles, and only
 // about that axis.
 TEST(FaceCameraTest, TurnsItsHeadingTowardsTheCameraEachFrame) {
-  Time::Reset();
-  World world;
-  Engine engine{world};
+  df::test::WorldHost host;
+  World& world = host.world;
+  Engine& engine = host.engine;
   GameObject* cam = world.CreateObject("Main Camera");
   cam->tag = "MainCamera";
   cam->AddComponent<Camera>();

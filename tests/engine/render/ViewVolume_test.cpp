@@ -7,11 +7,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ViewVolume.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -33,9 +33,8 @@ void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
 class ViewVolumeTest : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(ViewVolumeTest, KeepsWhatReachesIntoThePictureAndDropsWhatLiesOutside) {
-  Time::Reset();
-  World world;
-  Engine engine{world};
+  df::test::WorldHost host;
+  World& world = host.world;
   auto* camera = world.CreateObject("Main Camera")->AddComponent<Camera>();
   const Placement& p = GetParam();
   const Mat4 model = glm::translate(Mat4(1.0f), p.position) * glm::mat4_cast(math::Euler(p.euler)) *
@@ -69,10 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Whatever the camera's pose and the box's, a box with any point inside the picture passes.
 TEST(ViewVolume, NeverDropsABoxWithAPointInThePicture) {
-  Time::Reset();
+  df::test::WorldHost host;
+  World& world = host.world;
   Random::Seed(11);
-  World world;
-  Engine engine{world};
   auto* camera = world.CreateObject("Main Camera")->AddComponent<Camera>();
   int seen = 0, dropped = 0;
   for (int trial = 0; trial < 1000; ++trial) {

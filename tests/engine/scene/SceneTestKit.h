@@ -18,6 +18,7 @@
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/EngineHost.h"
 
 namespace df::test {
 
@@ -190,15 +191,13 @@ inline std::string FixturePath(const std::string& relative) {
   return std::string(DF_TEST_FIXTURES) + "/scene/" + relative;
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   SceneTest() {
-    Time::Reset();
     RegisterTestClasses();
     Log::SetStderrLevel(LogLevel::Error);
     Assets::SetRoot(FixturePath(""));
     ClearLoadedFiles();
-    SceneManager::Reset();
     gCalls.clear();
   }
   ~SceneTest() override { SceneManager::Reset(); }
@@ -210,9 +209,6 @@ class SceneTest : public ::testing::Test {
     }
     return nullptr;
   }
-
-  World world;
-  Engine engine{world};
 };
 
 }  // namespace df::test

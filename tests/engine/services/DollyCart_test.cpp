@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/services/DollyCart.h"
 #include "engine/services/SplinePath.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
 
-class DollyCartTest : public ::testing::Test {
+class DollyCartTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
-  void SetUp() override { Time::Reset(); }
   DollyCart* MakeCart(std::vector<Vec3> track) {
     GameObject* trackObject = world.CreateObject("Track");
     path = trackObject->AddComponent<SplinePath>();
@@ -24,8 +23,6 @@ class DollyCartTest : public ::testing::Test {
   void Run(float seconds, float frame = 1.0f / 60) {
     for (int i = 0; i < static_cast<int>(std::lround(seconds / frame)); ++i) engine.RunFrame(frame);
   }
-  World world;
-  Engine engine{world};
   SplinePath* path = nullptr;
   DollyCart* cart = nullptr;
 };

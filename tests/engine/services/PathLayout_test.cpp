@@ -8,7 +8,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "tests/engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/LoadError.h"
@@ -17,16 +16,16 @@
 #include "engine/services/PathLayout.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/services/SplinePath.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
 
 constexpr float kEps = 1e-3f;
 
-class PathLayoutTest : public ::testing::Test {
+class PathLayoutTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Error);
     Assets::SetRoot(std::string(DF_TEST_FIXTURES) + "/layout");
     RegisterServiceComponents();
@@ -41,9 +40,6 @@ class PathLayoutTest : public ::testing::Test {
     }
     return nullptr;
   }
-
-  World world;
-  Engine engine{world};
 };
 
 void ExpectNear(Vec3 a, Vec3 b) {

@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/FieldCodecs.h"
 #include "engine/scene/LoadError.h"
@@ -18,6 +17,7 @@
 #include "engine/services/DollyCart.h"
 #include "engine/services/ServiceRegistration.h"
 #include "engine/services/SplinePath.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -33,10 +33,9 @@ class NoObjects final : public ResolveContext {
   Component* ComponentFor(int) const override { return nullptr; }
 };
 
-class SplinePathTest : public ::testing::Test {
+class SplinePathTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   void SetUp() override {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Error);
     Assets::SetRoot(DF_TEST_FIXTURES);
   }
@@ -51,8 +50,6 @@ class SplinePathTest : public ::testing::Test {
     path->closed = closed;
     return path;
   }
-  World world;
-  Engine engine{world};
 };
 
 TEST_F(SplinePathTest, PointsAreLocalToThePathsObject) {

@@ -10,7 +10,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPointer.h"
 #include "engine/ui/UiRegistration.h"
+#include "tests/EngineHost.h"
 
 namespace df::test {
 
@@ -47,18 +47,15 @@ inline void ExpectRect(const UiRect& got, const UiRect& want, const std::string&
   EXPECT_NEAR(got.height, want.height, kTolerance) << what;
 }
 
-class UiTest : public ::testing::Test {
+class UiTest : public ::testing::Test, public df::test::WorldHost {
  public:  // the case tables arrange scenes through these
   UiTest() {
-    Time::Reset();
-    Input::Reset();
     UiPointer::Reset();
     Log::SetStderrLevel(LogLevel::Error);
     RegisterUiTestClasses();
     canvas = world.CreateObject("Canvas")->AddComponent<Canvas>();
     probe = world.CreateObject("Probe")->AddComponent<ClickProbe>();
   }
-  ~UiTest() override { Input::Reset(); }
 
   // A UI object under `parent` (the canvas when null): centred at `position` (reference units,
   // from the parent's centre) with `size`.
@@ -98,8 +95,6 @@ class UiTest : public ::testing::Test {
     Up(px);
   }
 
-  World world;
-  Engine engine{world};
   Canvas* canvas = nullptr;
   ClickProbe* probe = nullptr;
 };

@@ -36,6 +36,7 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/store/Prefs.h"
 #include "game/GameRegistration.h"
+#include "tests/EngineHost.h"
 #include "tests/game/TraceTestKit.h"
 #include "game/dude/Player.h"
 #include "game/flow/GameManager.h"
@@ -69,14 +70,11 @@ inline const char* const kDudeParameters = R"({
   "states": [{"name": "Idle", "loop": true}]
 })";
 
-class DudeTest : public ::testing::Test {
+class DudeTest : public ::testing::Test, protected df::test::EngineHost {
  protected:
   DudeTest() {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Silent);
-    Prefs::Use(nullptr);
     RegisterEverything();
-    physics.Attach(engine);
     BuildHub();
     BuildDude();
   }
@@ -147,9 +145,6 @@ class DudeTest : public ::testing::Test {
   }
   static std::vector<bool> Five(bool v) { return std::vector<bool>(5, v); }
 
-  World world;
-  Engine engine{world};
-  PhysicsWorld physics;
   GameManager* gm = nullptr;
   PanelManager* panels = nullptr;
   GameObject* hud = nullptr;

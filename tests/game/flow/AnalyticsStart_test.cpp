@@ -15,12 +15,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/Version.h"
 #include "engine/core/World.h"
 #include "engine/services/AnalyticsClient.h"
 #include "engine/store/DataFolder.h"
+#include "tests/EngineHost.h"
 
 namespace df::game::test {
 namespace {
@@ -28,10 +28,9 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 constexpr const char* kKey = "K3Y9QWERTY12ASDF45ZX";
 
-class AnalyticsStartTest : public ::testing::Test {
+class AnalyticsStartTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   AnalyticsStartTest() {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Silent);
     AnalyticsClient::Reset();
     ::unsetenv(AnalyticsStart::kKeyVariable);
@@ -64,8 +63,6 @@ class AnalyticsStartTest : public ::testing::Test {
 
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("df-analytics-" + std::to_string(::getpid()));
-  World world;
-  Engine engine{world};
   int errorsLogged = 0;
 };
 

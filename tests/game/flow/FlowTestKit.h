@@ -19,6 +19,7 @@
 #include "game/flow/PanelManager.h"
 #include "game/flow/ScoreManager.h"
 #include "game/flow/TapticManager.h"
+#include "tests/EngineHost.h"
 
 namespace df::game::test {
 
@@ -37,18 +38,11 @@ struct EnableCounter : Component {
   void OnEnable() override { ++enables; }
 };
 
-class FlowTest : public ::testing::Test {
+class FlowTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   FlowTest() {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Silent);
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
     ExecutionOrder::Set<GameManager>(GameManager::kExecutionOrder);
-  }
-  ~FlowTest() override {
-    world.Clear();
-    Prefs::DeleteAll();
   }
 
   // Builds the hub; the managers are added before GameManager so that the execution order,
@@ -88,8 +82,6 @@ class FlowTest : public ::testing::Test {
     while (Time::frameTime() < until) engine.RunFrame(kFrame);
   }
 
-  World world;
-  Engine engine{world};
   GameObject* hub = nullptr;
   GameObject *home = nullptr, *hud = nullptr, *complete = nullptr, *over = nullptr,
              *chest = nullptr;

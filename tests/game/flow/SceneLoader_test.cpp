@@ -15,13 +15,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/Assets.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/FadeGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "tests/EngineHost.h"
 
 namespace df::game::test {
 namespace {
@@ -64,25 +64,18 @@ struct Probe : Component {
 
 // A loading screen built by hand in front of a one-object "game" scene at build index 0 (the
 // hand-built world is no scene of the build order, so the next scene is index 0).
-class SceneLoaderTest : public ::testing::Test {
+class SceneLoaderTest : public ::testing::Test, protected df::test::EngineHost {
  protected:
   SceneLoaderTest() {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Silent);
     oldRoot = Assets::Root();
     std::filesystem::create_directories(root / "scenes");
     std::ofstream(root / "scenes/game.json") << R"({"objects": [{"name": "GameRoot"}]})";
     Assets::SetRoot(root);
-    SceneManager::Reset();
     SceneManager::SetBuildOrder({{"game", "scenes/game.json"}});
-    SceneManager::Install(engine);
   }
   ~SceneLoaderTest() override {
-    world.Clear();
-    SceneManager::Reset();
-    SceneManager::SetBackgroundLoads(true);
-    SceneManager::SetBuildOrder({{"loading", "scenes/loading.json"}, {"game", "scenes/game.json"}});
-    Assets::SetRoot(oldRoot);
+    SceneManager::Reset();  // a background parse may still read the folder
     std::filesystem::remove_all(root);
   }
 
@@ -111,8 +104,6 @@ class SceneLoaderTest : public ::testing::Test {
   const std::filesystem::path root = std::filesystem::temp_directory_path() /
                                      ("df-loader-" + std::to_string(::getpid()));
   std::filesystem::path oldRoot;
-  World world;
-  Engine engine{world};
   Ref<GameObject> screen;
   Ref<FadeGroup> fade;
   Ref<Probe> probe;

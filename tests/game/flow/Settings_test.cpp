@@ -16,11 +16,11 @@
 #include "game/flow/TapticManager.h"
 #include "game/steering/CameraShake.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
+#include "tests/EngineHost.h"
 
 namespace df::game {
 namespace {
@@ -258,9 +258,8 @@ TEST_F(StoredSettings, ReduceFlashingSoftensTheCueStopsTheShakeAndDimsBursts) {
 // Coins picked up close together climb in pitch, a semitone each up to an octave; a gap in
 // the line starts it again.
 TEST(CoinCue, PitchClimbsThroughALineOfCoins) {
-  World world;
-  Engine engine(world);
-  Time::Reset();
+  df::test::WorldHost host;
+  Engine& engine = host.engine;
   Cues::Reset();
   std::vector<float> pitches;
   for (int i = 0; i < 15; ++i) {
@@ -274,7 +273,6 @@ TEST(CoinCue, PitchClimbsThroughALineOfCoins) {
   EXPECT_NEAR(pitches[12], 2.0f, 1e-5);
   EXPECT_NEAR(pitches[14], 2.0f, 1e-5) << "an octave at most";
   EXPECT_FLOAT_EQ(afterGap, 1.0f);
-  Time::Reset();
 }
 
 }  // namespace

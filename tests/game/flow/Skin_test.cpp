@@ -13,7 +13,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "tests/engine/scene/AssetFolderKit.h"
 #include "engine/scene/Assets.h"
@@ -26,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/SkinManager.h"
 #include "game/flow/StartupRegistration.h"
+#include "tests/EngineHost.h"
 
 namespace df::game::test {
 namespace {
@@ -44,20 +44,13 @@ std::shared_ptr<const SkinData> MakeSkin(const char* name, const char* play, con
   return skin;
 }
 
-class SkinTest : public ::testing::Test {
+class SkinTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   SkinTest() {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Silent);
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
     // gen:white is 4 pixels square, gen:circle 64: a resize to the native size shows.
     skins = {MakeSkin("Zero", "gen:white", "gen:circle", kRed),
              MakeSkin("One", "gen:circle", "gen:white", kBlue)};
-  }
-  ~SkinTest() override {
-    world.Clear();
-    Prefs::DeleteAll();
   }
 
   // One scene load: the manager and three elements (play image, coin image, play text); the
@@ -98,8 +91,6 @@ class SkinTest : public ::testing::Test {
     EXPECT_EQ(text->color, s.playButtonColor);
   }
 
-  World world;
-  Engine engine{world};
   std::vector<std::shared_ptr<const SkinData>> skins;
   SkinManager* manager = nullptr;
   GameObject* panel = nullptr;

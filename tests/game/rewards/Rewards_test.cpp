@@ -104,16 +104,14 @@ TEST_F(CoinTest, OtherBodiesPassThroughAndTheOptionalPiecesAppearAtTheCoin) {
 
 // A spawner and its target, each an object with a RectTransform (off any canvas: the coins'
 // places are their anchored positions).
-class BurstTest : public ::testing::Test {
+class BurstTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   BurstTest() {
-    Time::Reset();
     Log::SetStderrLevel(LogLevel::Silent);
     RegisterEverything();
     static const bool ui = (RegisterUiComponents(), true);
     (void)ui;
     Random::Seed(7);
-    Haptics::Reset();
     World::ActivationBatch batch(world);
     GameObject* hub = world.CreateObject("GameManager");
     auto* taptic = hub->AddComponent<TapticManager>();
@@ -134,7 +132,6 @@ class BurstTest : public ::testing::Test {
         "flying_coin.json");
     batch.Close();
   }
-  ~BurstTest() override { world.Clear(); }
 
   std::vector<UICoin*> Coins() const { return world.FindObjectsOfType<UICoin>(); }
   void Seconds(double seconds) {
@@ -142,8 +139,6 @@ class BurstTest : public ::testing::Test {
     while (Time::frameTime() < until) engine.RunFrame(kFrame);
   }
 
-  World world;
-  Engine engine{world};
   GameManager* gm = nullptr;
   Animator* counter = nullptr;
   SpreadCollectable* spawner = nullptr;

@@ -14,6 +14,7 @@
 #include "engine/store/Prefs.h"
 #include "game/flow/GameManager.h"
 #include "game/steering/ControllerFollowFinger.h"
+#include "tests/EngineHost.h"
 
 namespace df::game::test {
 
@@ -21,22 +22,12 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 
-class SteeringTest : public ::testing::Test {
+class SteeringTest : public ::testing::Test, protected df::test::WorldHost {
  protected:
   SteeringTest() {
-    Time::Reset();
-    Input::Reset();
     Input::SetScreenSize(kWidth, kHeight);
     Log::SetStderrLevel(LogLevel::Silent);
-    Prefs::Use(nullptr);
-    Prefs::DeleteAll();
     ExecutionOrder::Set<GameManager>(GameManager::kExecutionOrder);
-    World::SetCurrent(&world);
-  }
-  ~SteeringTest() override {
-    world.Clear();
-    Input::Reset();
-    Prefs::DeleteAll();
   }
 
   // The hub, in state Play with the run released.
@@ -84,8 +75,6 @@ class SteeringTest : public ::testing::Test {
   [[nodiscard]] Vec3 IndicatorLocal() const { return indicator->transform().localPosition(); }
   [[nodiscard]] Vec3 DudeLocal() const { return dude->transform().localPosition(); }
 
-  World world;
-  Engine engine{world};
   GameManager* gm = nullptr;
   GameObject *runner = nullptr, *holder = nullptr, *dude = nullptr, *indicator = nullptr;
   ControllerFollowFinger* finger = nullptr;
