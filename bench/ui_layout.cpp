@@ -20,12 +20,14 @@
 #include "engine/ui/UiHitTest.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiPointer.h"
+#include "tests/EngineHost.h"
 
 namespace {
 
 using namespace df;
 
-struct Panel {
+// On an engine context of its own: its screen and pointer are the benchmark's.
+struct Panel : df::test::ContextHost {
   World world;
   Canvas* canvas = nullptr;
   int widgets = 0;
@@ -110,7 +112,6 @@ BENCHMARK(BM_HitTest);
 // What a canvas does each frame while the finger is pressed on a button.
 void BM_LayoutAndRoute(benchmark::State& state) {
   Panel panel;
-  Input::Reset();
   for (auto _ : state) {
     Input::Push({PointerEvent::Kind::Down, {90, 680}});
     Input::Sample(0);

@@ -24,7 +24,6 @@
 #include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRegistration.h"
@@ -165,7 +164,6 @@ std::unique_ptr<Session> Session::Open(const Options& o, int& code) {
   Assets::SetRoot(assets);
   Font::SetBuiltInFolder((builtIn / "fonts").string());
   Random::Seed(o.seed);
-  Time::Reset();
   RegisterComponents();
 
   CatchTerminate();

@@ -1,15 +1,15 @@
 #pragma once
 // Everything one run of the program owns from its start to its exit, on every platform: the
-// engine's state (an EngineContext, current while the session lives, which takes over the
-// trace, input and application state the platform set up before the run), the store in the
-// data folder, the asset root, the component registry, the world with its engine, physics and
-// scene manager, and the level a --level run plays. Open builds it and loads the
-// first scene of the build order; Close quits the game, flushes the store and closes the trace.
-// What a platform adds (a window, a frame loop) sits outside.
+// engine's state (an EngineContext, which takes over the trace, input and application state
+// the platform set up before the run), the store in the data folder, the asset root, the
+// component registry, the world with its engine, physics and scene manager, and the level a
+// --level run plays. Open builds it and loads the first scene of the build order; Close quits
+// the game, flushes the store and closes the trace. What a platform adds (a window, a frame
+// loop) sits outside.
 //
 // Lifetime: one session at a time; its context is the current one from Open to the
-// destructor, which gives the one before back. The
-// trace is opened by the caller before Open (a run may fail before its session starts).
+// destructor, which gives the one before back. The trace is opened by the caller before Open
+// (a run may fail before its session starts).
 
 #include <memory>
 
@@ -18,8 +18,8 @@
 #include "engine/scene/Template.h"
 
 namespace df {
-class EngineContext;
 class Engine;
+class EngineContext;
 class PhysicsWorld;
 class Store;
 class World;

@@ -9,15 +9,15 @@
 
 #include "engine/core/Input.h"
 #include "desktop/Window.h"
+#include "tests/EngineHost.h"
 
 namespace df::desktop {
 namespace {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test, protected df::test::ContextHost {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    Input::Reset();
     std::string error;
     window = Window::Open(540, 960, error);
     ASSERT_TRUE(window) << error;
@@ -25,11 +25,7 @@ class WindowTest : public ::testing::Test {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
-  void TearDown() override {
-    window.reset();
-    Input::Reset();
-    Input::SetScreenSize(540, 960);
-  }
+  void TearDown() override { window.reset(); }
 
   static void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
     SDL_Event e{};

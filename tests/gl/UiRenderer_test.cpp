@@ -136,7 +136,6 @@ namespace df::gl {
 namespace {
 
 TEST_F(UiDrawTest, AHapticPulseGlowsAtTheEdgesForAMoment) {
-  Haptics::Reset();
   const Pixel before = At(Draw(), 1, kH / 2);
   Haptics::Play(HapticKind::Failure);
   const PixelImage cue = Draw();
@@ -146,7 +145,6 @@ TEST_F(UiDrawTest, AHapticPulseGlowsAtTheEdgesForAMoment) {
   ExpectNear(At(cue, kW / 2, kH / 2), Rgb(Background()), 1, "the middle is untouched");
   engine.RunFrame(static_cast<float>(UiRenderer::kHapticCueSeconds) + 0.05f);
   ExpectNear(At(Draw(), 1, kH / 2), Rgb(before), 1, "gone once the moment has passed");
-  Haptics::Reset();
 }
 
 }  // namespace

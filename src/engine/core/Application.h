@@ -30,10 +30,6 @@ class Application {
     if (s.focused && !focused) ++s.focusLosses;
     s.focused = focused;
   }
-  static void Reset() noexcept {
-    state().quitRequested.store(false);
-    state().focused = true;
-  }
 
  private:
   [[nodiscard]] static EngineContext::ApplicationState& state() noexcept {

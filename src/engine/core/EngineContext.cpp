@@ -7,24 +7,22 @@
 
 namespace df {
 namespace {
-// The source of Time::resetCount(): each new context and each Time::Reset takes the next
-// number, so that a frame count and this number name one frame in the whole process.
+// The source of Time::resetCount(): each new context takes the next number, so that a frame
+// count and this number name one frame in the whole process.
 std::atomic<unsigned> gEpochs{0};
-}  // namespace
 
-EngineContext* EngineContext::current_ = nullptr;
-
-namespace {
-// Every context alive, for Forget. Main thread only.
+// Every context alive, for Forget. Main thread only; never destroyed, like the default context.
 std::vector<EngineContext*>& Alive() {
   static std::vector<EngineContext*>* const alive = new std::vector<EngineContext*>();
   return *alive;
 }
 }  // namespace
 
+EngineContext* EngineContext::current_ = nullptr;
+
 EngineContext::EngineContext() {
   Alive().push_back(this);
-  time.epoch = NewEpoch();
+  time.epoch = gEpochs.fetch_add(1, std::memory_order_relaxed);
   Random::SeedState(random, 0);
 }
 
@@ -70,7 +68,5 @@ EngineContext& EngineContext::Default() noexcept {
   static EngineContext* const context = new EngineContext();
   return *context;
 }
-
-unsigned EngineContext::NewEpoch() noexcept { return gEpochs.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace df

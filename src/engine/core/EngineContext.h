@@ -18,12 +18,16 @@
 //  - caches of parsed files, keyed by the resolved path of the file, so they hold whatever
 //    context reads them (scene, template, clip and controller files, textures, fonts);
 //  - counts that only grow and name a state across every World (World::shapeCount,
-//    Transform writes, the clock's resetCount): a fresh context must not repeat an old value;
+//    Transform writes, the number behind Time::resetCount): a fresh context must not repeat
+//    an old value;
+//  - the lists some classes keep of their live components, of every World (cameras, canvases,
+//    follow cameras, sight targets): an entry comes and goes with its component, so a list
+//    never holds one of another run that is gone;
 //  - the static events (Event<>) and the game's own statics, whose subscribers outlive scene
 //    loads by design and remove themselves;
-//  - the log (its counts, stderr level and error sink), the data folder, audio and the
-//    analytics client's handlers: they speak for the process (its stderr, its crash file, its
-//    sound device), not for one run.
+//  - the log (its counts, stderr level and error sink), the data folder, audio, the text size
+//    and language, and the analytics client's handlers: they speak for the process and its one
+//    player (its stderr, its crash file, its sound device), not for one run.
 //
 // Threads: the current context is set on the main thread while no other thread of the engine
 // runs (the store's writer and scene parses are started and joined within one context). A
@@ -92,8 +96,6 @@ class EngineContext {
   // Clears the World, Engine or PhysicsWorld at `object` from every context that has it as
   // its current one (each calls this as it is destroyed, whichever context is current then).
   static void Forget(const void* object) noexcept;
-  // The next number of the process's clock epochs (Time::resetCount).
-  [[nodiscard]] static unsigned NewEpoch() noexcept;
 
   struct TimeState {
     float deltaTime = 0.0f;
@@ -104,7 +106,7 @@ class EngineContext {
     bool paused = false;
     float unscaledDeltaTime = 0.0f;
     int targetFrameRate = -1;
-    unsigned epoch = 0;  // Time::resetCount(): unique in the process, see the .cpp
+    unsigned epoch = 0;  // Time::resetCount(): this context's number, unique in the process
   };
   struct InputState {
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::kCount);

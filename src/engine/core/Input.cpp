@@ -47,20 +47,4 @@ void Input::Sample(double time) {
   s.queue.clear();
 }
 
-void Input::Reset() {
-  EngineContext::InputState& s = state();
-  // Back to a fresh context's values; the queues keep their memory.
-  s.down = s.held = s.up = false;
-  s.multiTouch = true;
-  s.position = {0, 0};
-  s.width = 540;
-  s.height = 960;
-  s.safeInsets = {0, 0, 0, 0};
-  s.queue.clear();
-  s.keyDown.fill(false);
-  s.keyHeld.fill(false);
-  s.keyQueue.clear();
-  s.source = nullptr;
-}
-
 }  // namespace df

@@ -28,7 +28,9 @@ class Input {
   static void PushKey(Key key, bool down);
   using KeyEvent = df::KeyEvent;
   // The key changes queued for the next Sample, in the order pushed (a recorder reads them).
-  [[nodiscard]] static const std::vector<KeyEvent>& pendingKeys() noexcept { return state().keyQueue; }
+  [[nodiscard]] static const std::vector<KeyEvent>& pendingKeys() noexcept {
+    return state().keyQueue;
+  }
 
   [[nodiscard]] static int screenWidth() noexcept { return state().width; }
   [[nodiscard]] static int screenHeight() noexcept { return state().height; }
@@ -52,11 +54,12 @@ class Input {
   // Applies the events queued since the last frame. A press and release within one frame give
   // both PointerDown and PointerUp in that frame and leave the pointer not held.
   static void Sample(double time);
-  static void Reset();
 
  private:
   static constexpr std::size_t Index(Key key) noexcept { return static_cast<std::size_t>(key); }
-  [[nodiscard]] static EngineContext::InputState& state() noexcept { return EngineContext::Current().input; }
+  [[nodiscard]] static EngineContext::InputState& state() noexcept {
+    return EngineContext::Current().input;
+  }
 };
 
 }  // namespace df

@@ -27,6 +27,4 @@ std::optional<std::string> Notices::Take() {
 
 bool Notices::Empty() { return Board().empty(); }
 
-void Notices::Clear() { Board().clear(); }
-
 }  // namespace df

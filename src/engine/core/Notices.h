@@ -5,7 +5,8 @@
 // wait for the next one. Whoever posts a message also logs it; the board only carries it to the
 // screen. Each post emits a trace `notice` event {message}.
 //
-// Threads: main thread only. Lifetimes: messages live until taken or Clear().
+// Threads: main thread only. Lifetimes: messages live until taken, in the current
+// EngineContext.
 
 #include <optional>
 #include <string>
@@ -18,8 +19,6 @@ class Notices {
   // The oldest message not yet taken, removed from the board; nothing when there is none.
   [[nodiscard]] static std::optional<std::string> Take();
   [[nodiscard]] static bool Empty();
-  // Drops every waiting message (tests, and a fresh run in one process).
-  static void Clear();
 };
 
 }  // namespace df

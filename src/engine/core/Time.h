@@ -47,15 +47,15 @@ class Time {
   static void SetTargetFrameRate(int fps) { state().targetFrameRate = fps; }
   [[nodiscard]] static int targetFrameRate() { return state().targetFrameRate; }
 
-  // Back to the state at app start; for tests and a fresh engine.
-  static void Reset();
-  // Changes with each Reset and each new context: with frameCount(), names a frame across
-  // resets and contexts.
+  // Different for each EngineContext of the process: with frameCount(), names one frame of
+  // one run wherever a cache outlives a run.
   [[nodiscard]] static unsigned resetCount() { return state().epoch; }
 
  private:
   friend class Engine;
-  [[nodiscard]] static EngineContext::TimeState& state() noexcept { return EngineContext::Current().time; }
+  [[nodiscard]] static EngineContext::TimeState& state() noexcept {
+    return EngineContext::Current().time;
+  }
 };
 
 }  // namespace df

@@ -30,13 +30,4 @@ std::string_view Haptics::KindName(HapticKind kind) noexcept {
   return i < kNames.size() ? kNames[i] : std::string_view{};
 }
 
-void Haptics::Reset() noexcept {
-  EngineContext::HapticsState& s = state();
-  s.count = 0;
-  s.lastKind = HapticKind::None;
-  s.lastTime = -1.0;
-  s.enabled = true;
-  s.softCue = false;
-}
-
 }  // namespace df

@@ -5,7 +5,7 @@
 // is played on it; without one (desktop, headless) the renderer reads lastKind() and
 // lastPulseTime() to draw a brief on-screen cue after each pulse instead.
 //
-// Threads: main thread only. The state is the current EngineContext's; Reset() clears it.
+// Threads: main thread only. The state is the current EngineContext's.
 
 #include <cstdint>
 #include <string_view>
@@ -58,7 +58,6 @@ class Haptics {
   // The kind's name ("MediumImpact"); "" for a value outside the enumeration.
   [[nodiscard]] static std::string_view KindName(HapticKind kind) noexcept;
 
-  static void Reset() noexcept;
 
  private:
   [[nodiscard]] static EngineContext::HapticsState& state() noexcept {

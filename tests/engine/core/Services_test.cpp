@@ -9,6 +9,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "tests/EngineHost.h"
 
 namespace df {
 namespace {
@@ -82,7 +83,7 @@ TEST(Random, RangesKeepTheirEndsAndSeedsRepeat) {
 }
 
 TEST(Input, PressAndReleaseWithinOneFrameAreBothSeen) {
-  Input::Reset();
+  const test::ContextHost host;
   Input::Push({PointerEvent::Kind::Down, {10, 20}});
   Input::Sample(0);
   EXPECT_TRUE(Input::PointerDown());
@@ -99,7 +100,6 @@ TEST(Input, PressAndReleaseWithinOneFrameAreBothSeen) {
   EXPECT_TRUE(Input::PointerDown());
   EXPECT_TRUE(Input::PointerUp());
   EXPECT_FALSE(Input::PointerHeld());
-  Input::Reset();
 }
 
 void ExpectNear(Vec3 a, Vec3 b) {

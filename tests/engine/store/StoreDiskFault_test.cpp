@@ -28,6 +28,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
+#include "tests/EngineHost.h"
 #include "tests/engine/store/StoreTestKit.h"
 #include "tests/engine/store/TempDir.h"
 
@@ -108,7 +109,7 @@ TEST(StoreDiskFault, HeldWritesLandOnALaterFrameOnceFilesMayGrowAgain) {
   TempDir dir;
   const auto file = dir / "prefs.db";
   const int code = RunInChild([&] {
-    Notices::Clear();
+    const df::test::ContextHost host;  // no notices from an earlier test
     auto store = Store::Open(file, Store::Options{.retrySeconds = 0.001});
     store->SetInt("small", 1);
     store->Flush();
@@ -164,7 +165,7 @@ TEST(StoreDiskFault, AFullDiskAtStartReadsTheStoreAndMovesNothing) {
   }
   const std::string bytes = ReadBytes(file);
   const int code = RunInChild([&] {
-    Notices::Clear();
+    const df::test::ContextHost host;  // no notices from an earlier test
     LimitFileSize(4096);  // the database fits; its -shm (32 KB) does not
     auto store = Store::Open(file);
     if (store->GetInt("Level") != 7) return 10;
@@ -326,7 +327,7 @@ TEST_P(StoreReadOnly, ShowsTheSavedProgressHoldsWritesAndSaysSo) {
   }
   const std::string bytes = ReadBytes(dir / "prefs.db");
   const std::optional<int> code = GetParam().run(dir.path(), [&](const fs::path& file) {
-    Notices::Clear();
+    const df::test::ContextHost host;  // no notices from an earlier test
     const int errorsBefore = Log::ErrorCount();
     auto store = Store::Open(file);
     if (store->All() != Values{{"Coin", 120}, {"Level", 5}}) return 10;
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(StoreDiskFault, StoreReadOnly,
 
 // A real disk that fills up: a 256 KB tmpfs (needs root to mount; skipped elsewhere, where the
 // file-size tests above stand in for it).
-class StoreOnASmallDisk : public testing::Test {
+class StoreOnASmallDisk : public testing::Test, protected df::test::ContextHost {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
@@ -366,7 +367,6 @@ class StoreOnASmallDisk : public testing::Test {
       GTEST_SKIP() << "cannot mount a tmpfs here";
     }
     mounted_ = true;
-    Notices::Clear();
   }
   void TearDown() override {
     if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);

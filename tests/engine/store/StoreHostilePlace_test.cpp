@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Notices.h"
 #include "engine/store/WalFile.h"
+#include "tests/EngineHost.h"
 #include "tests/engine/store/TempDir.h"
 
 namespace df {
@@ -159,7 +160,7 @@ TEST(StoreNearlyFullDisk, ANewStoreSavesEveryLevelEndOrSaysSoAtTheStart) {
     // Leave `freeKb` free.
     const auto space = fs::space(disk);
     WriteBytes(disk / "filler", std::string(space.available - freeKb * 1024u, 'x'));
-    Notices::Clear();
+    const df::test::ContextHost host;  // no notices from an earlier round
     bool saidAtStart = false;
     bool lost = false;
     {

@@ -12,9 +12,6 @@ namespace {
 
 class NoticeBannerTest : public UiTest {
  protected:
-  NoticeBannerTest() { Notices::Clear(); }
-  ~NoticeBannerTest() override { Notices::Clear(); }
-
   NoticeBanner* MakeBanner(float seconds) {
     GameObject& host = Rect("Notices")->gameObject();
     GameObject& panel = Rect("Panel", {0, 0}, {900, 120}, &host)->gameObject();

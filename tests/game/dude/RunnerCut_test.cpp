@@ -25,7 +25,6 @@ TEST_F(DudeTest, AfterASawCutTheRunnerGoesOnAtTheCrawlSpeed) {
   gm->path = path;
   gm->allow_move = true;
   gm->SetState(GameState::Play);
-  Input::Reset();
   Input::Push({PointerEvent::Kind::Down, {270, 400}});
 
   Seconds(0.6);
@@ -37,7 +36,6 @@ TEST_F(DudeTest, AfterASawCutTheRunnerGoesOnAtTheCrawlSpeed) {
   Seconds(1.0);
   EXPECT_NEAR(movement->distanceTravelled - before, kCrawl, kCrawl * 0.03f);
   EXPECT_TRUE(gm->CheckState(GameState::Play)) << "one saw cuts, it does not kill";
-  Input::Reset();
 }
 
 // A dude the runner leaves behind (held here by a wall, as a slope too steep holds it at its
@@ -59,7 +57,6 @@ TEST_F(DudeTest, ADudeTheRunnerLeavesBehindEndsTheAttempt) {
   gm->allow_move = true;
   gm->SetState(GameState::Play);
   OpenTrace();
-  Input::Reset();
   Input::Push({PointerEvent::Kind::Down, {270, 400}});
 
   Seconds(0.9);  // the runner is past the wall; the dude is not, and not yet far behind
@@ -69,7 +66,6 @@ TEST_F(DudeTest, ADudeTheRunnerLeavesBehindEndsTheAttempt) {
   EXPECT_TRUE(gm->CheckState(GameState::GameOver));
   ASSERT_EQ(TraceEvents("hazard").size(), 1u);
   EXPECT_EQ(TraceEvents("hazard")[0]["tag"], "Stuck");
-  Input::Reset();
 }
 
 }  // namespace

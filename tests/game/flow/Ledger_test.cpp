@@ -53,7 +53,6 @@ TEST_F(LedgerTest, BestScoreIsKeptOnlyWhenBeatenAndTheSessionScoreClearsOnQuit) 
 
 class HapticsTest : public LedgerTest {
  protected:
-  HapticsTest() { Haptics::Reset(); }
   // Game times (frame starts) at which a pulse played, over `seconds` of frames.
   std::vector<double> PulseTimesOver(double seconds, std::int64_t before) {
     std::vector<double> times;

@@ -28,19 +28,17 @@ namespace {
 using test::TempDir;
 
 // A store in a folder of its own that a test can close and open again, as a restart does.
-class StoredSettings : public ::testing::Test {
+class StoredSettings : public ::testing::Test, protected df::test::ContextHost {
  protected:
   StoredSettings() {
     Log::SetStderrLevel(LogLevel::Silent);
     Audio::Reset();
-    Haptics::Reset();
     Reopen();
   }
   ~StoredSettings() override {
     Prefs::Use(nullptr);
     store.reset();
     Audio::Reset();
-    Haptics::Reset();
   }
   void Reopen() {
     Prefs::Use(nullptr);

@@ -33,7 +33,6 @@ class CoinTest : public DudeTest {
  protected:
   CoinTest() {
     Prefs::DeleteAll();
-    Haptics::Reset();
     World::ActivationBatch batch(world);
     GameObject& hub = gm->gameObject();
     coins = hub.AddComponent<CoinManager>();
@@ -50,7 +49,6 @@ class CoinTest : public DudeTest {
     spin->SetEnabled(false);
     batch.Close();
   }
-  ~CoinTest() override { Prefs::DeleteAll(); }
 
   CoinManager* coins = nullptr;
   GameObject* coinObject = nullptr;

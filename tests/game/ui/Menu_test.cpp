@@ -24,7 +24,6 @@ namespace {
 class MenuTest : public FlowTest {
  protected:
   MenuTest() {
-    Input::Reset();
     Assets::SetRoot(DF_ASSETS_DIR);
     static const bool registered = (RegisterGameComponents(), true);  // the clips' operations
     (void)registered;
@@ -71,7 +70,6 @@ class MenuTest : public FlowTest {
     }
     batch.Close();
   }
-  ~MenuTest() override { Input::Reset(); }
 
   GameObject* Child(GameObject* parent, const char* name, bool active = false) {
     GameObject* go = world.CreateObject(name, &parent->transform());
