@@ -18,7 +18,7 @@ void Haptics::Play(HapticKind kind) {
   ++count_;
   lastKind_ = kind;
   lastTime_ = Time::time();
-  Trace::Emit("haptic", {{"kind", std::string(KindName(kind))}});
+  if (Trace::IsOpen()) Trace::Emit("haptic", {{"kind", std::string(KindName(kind))}});
   if (motor_ && kind != HapticKind::None) motor_(kind);
 }
 
