@@ -1,7 +1,10 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "app/AutopilotButtons.h"
 #include "engine/core/GameObject.h"
@@ -292,6 +295,30 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
   if (length <= 0.0f) return;
   std::vector<Vec3> samples;
   for (float d = 0.0f; d <= length; d += kMapStep) samples.push_back(path.PointAt(d));
+  // The samples by cells twice the map's reach wide: a sample within reach of a point lies in
+  // the point's cell or one next to it, so an object is measured against those alone, and a
+  // long level's map costs its objects and samples rather than their product. The nearest
+  // found is the one a walk of every sample finds: the first of the nearest.
+  constexpr float kCell = 2.0f * kMapReach;
+  constexpr float kGridReach = 1e12f;  // beyond this a point is measured against every sample
+  const auto cellKey = [](Vec3 p, int dx, int dy, int dz) {
+    const auto at = [](float v, int d) {
+      return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / kCell)) + d) & 0x1fffff;
+    };
+    return at(p.x, dx) | at(p.y, dy) << 21 | at(p.z, dz) << 42;
+  };
+  const auto inGrid = [](Vec3 p) {
+    return std::abs(p.x) < kGridReach && std::abs(p.y) < kGridReach && std::abs(p.z) < kGridReach;
+  };
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+  bool allInGrid = true;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!inGrid(samples[i])) {
+      allInGrid = false;
+      break;
+    }
+    cells[cellKey(samples[i], 0, 0, 0)].push_back(i);
+  }
   for (const auto& go : world.objects()) {
     const auto watched = std::find_if(std::begin(kWatched), std::end(kWatched),
                                       [&](const Watched& w) { return go->CompareTag(w.tag); });
@@ -305,13 +332,26 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
     const Vec3 p = go->transform().position();
     std::size_t nearest = 0;
     float nearestSq = INFINITY;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto measure = [&](std::size_t i) {
       const Vec3 v = p - samples[i];
       const float sq = glm::dot(v, v);
-      if (sq < nearestSq) {
+      if (sq < nearestSq || (sq == nearestSq && i < nearest)) {
         nearestSq = sq;
         nearest = i;
       }
+    };
+    if (allInGrid && inGrid(p)) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dz = -1; dz <= 1; ++dz) {
+            const auto cell = cells.find(cellKey(p, dx, dy, dz));
+            if (cell == cells.end()) continue;
+            for (const std::size_t i : cell->second) measure(i);
+          }
+        }
+      }
+    } else {
+      for (std::size_t i = 0; i < samples.size(); ++i) measure(i);
     }
     if (nearestSq > kMapReach * kMapReach) continue;
     const float d = static_cast<float>(nearest) * kMapStep;
