@@ -254,29 +254,35 @@ float Autopilot::ChooseLane(float distance, float current) const {
       break;
     }
   }
-  const auto near = from(distance - 1.0f);
+  // What each mark in reach weighs does not depend on the lane: worked out once, not per lane
+  // (the same sums, so the same choice).
+  std::vector<Weighed>& weighed = weighed_;
+  weighed.clear();
+  for (auto it = from(distance - 1.0f); it != marks_.end(); ++it) {
+    const Mark& m = *it;
+    if (m.distance > distance + kLookAhead) break;
+    const float ahead = std::max(0.0f, m.distance - distance);
+    const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
+    const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
+    // A saw (or a magnet that counts) close by is met on the way to a lane on its far side,
+    // however fast the finger.
+    const bool crossed = !m.wanted && m.avoid && m.distance - distance < kCrossAhead &&
+                         distance - m.distance < kCrossBehind;
+    const float clearance = m.magnet.index != 0 ? kMagnetClearance : kSawClearance;
+    weighed.push_back({m.offset, weight * m.pull, weight * 10.0f, clearance, m.wanted, m.avoid, crossed});
+  }
   float best = current;
   float bestCost = INFINITY;
   for (float lane = -kLaneHalfWidth; lane <= kLaneHalfWidth + 1e-4f; lane += kLaneStep) {
     // Stay put and near the middle unless something ahead says otherwise.
     float cost = 0.05f * std::abs(lane - current) + 0.02f * std::abs(lane);
-    for (auto it = near; it != marks_.end(); ++it) {
-      const Mark& m = *it;
-      if (m.distance > distance + kLookAhead) break;
-      const float ahead = std::max(0.0f, m.distance - distance);
-      const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
-      const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
-      // A saw (or a magnet that counts) close by is met on the way to a lane on its far side,
-      // however fast the finger.
-      const bool inTheWay = !m.wanted && m.avoid && m.distance - distance < kCrossAhead &&
-                            distance - m.distance < kCrossBehind &&
-                            Between(m.offset, current, lane);
-      const float gap = inTheWay ? 0.0f : std::abs(lane - m.offset);
-      const float clearance = m.magnet.index != 0 ? kMagnetClearance : kSawClearance;
-      if (m.wanted) {
-        cost += weight * m.pull * gap;
-      } else if (m.avoid && gap < clearance) {
-        cost += weight * 10.0f * (clearance - gap + 1.0f);
+    for (const Weighed& w : weighed) {
+      const bool inTheWay = w.crossed && Between(w.offset, current, lane);
+      const float gap = inTheWay ? 0.0f : std::abs(lane - w.offset);
+      if (w.wanted) {
+        cost += w.pulled * gap;
+      } else if (w.avoid && gap < w.clearance) {
+        cost += w.pushed * (w.clearance - gap + 1.0f);
       }
     }
     if (cost < bestCost - 1e-6f) {
