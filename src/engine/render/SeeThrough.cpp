@@ -394,12 +394,35 @@ void SeeThrough::Start() {
 }
 
 void SeeThrough::Gather() {
+  shapeAt_ = World::shapeCount();
+  // The scene's shape changed somewhere; most often not here: when the same renderers are drawn
+  // and every object between them and this one keeps its parent, the bound and what was found
+  // with it hold (BoundHolds still checks the meshes and the poses).
+  std::size_t same = 0;
+  bool unchanged = !unbounded_;
+  for (Faded& f : renderers_) {
+    const MeshRenderer* r = f.renderer.Get();
+    if (!(r && r->enabled() && r->gameObject().activeInHierarchy())) continue;
+    if (same >= live_.size() || live_[same].faded != &f || live_[same].renderer != r) {
+      unchanged = false;
+      break;
+    }
+    ++same;
+  }
+  if (unchanged && same == live_.size() && boundRadius_ >= 0.0f) {
+    for (const Link& l : links_) {
+      if (l.transform->parent() != l.parent) {
+        unchanged = false;
+        break;
+      }
+    }
+    if (unchanged) return;
+  }
   live_.clear();
   for (Faded& f : renderers_) {
     const MeshRenderer* r = f.renderer.Get();
     if (r && r->enabled() && r->gameObject().activeInHierarchy()) live_.push_back({&f, r});
   }
-  shapeAt_ = World::shapeCount();
   groupClear_.epoch = 0;  // found for another set of renderers
   Bound();
 }
