@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <sstream>
 #include <string>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,83 +28,18 @@ using detail::ToVec3;
 
 namespace {
 
-// Bullet's small blocks in a few sizes: a freed block goes back to its size's list and is
-// handed out again, so objects that meet again (a pair's collision algorithm, its manifold
-// lists) take nothing from the heap once the run has had as many at once before. Blocks are
-// cleared as Bullet's own allocator clears them. Installed before main, so every Bullet block
-// of the program comes from here and goes back here.
-class BulletBlocks {
- public:
-  static void* Alloc(std::size_t size) {
-    const int kind = KindOf(size);
-    if (kind < 0) return Plain(size);
-    const std::size_t bytes = kSmallest << kind;
-    Pool& pool = Get();
-    Block* block = nullptr;
-    {
-      std::lock_guard lock(pool.mutex);
-      block = pool.free[kind];
-      if (block) pool.free[kind] = block->next;
-    }
-    if (!block) {
-      block = static_cast<Block*>(std::malloc(kHeader + bytes));
-      if (!block) return nullptr;
-    }
-    block->kind = kind;
-    char* data = reinterpret_cast<char*>(block) + kHeader;
-    std::memset(data, 0, size);
-    return data;
-  }
-  static void Free(void* p) {
-    if (!p) return;
-    Block* block = reinterpret_cast<Block*>(static_cast<char*>(p) - kHeader);
-    if (block->kind < 0) {
-      std::free(block);
-      return;
-    }
-    Pool& pool = Get();
-    std::lock_guard lock(pool.mutex);
-    block->next = pool.free[block->kind];
-    pool.free[block->kind] = block;
-  }
-
- private:
-  static constexpr std::size_t kHeader = 16;  // keeps malloc's alignment for the data
-  static constexpr std::size_t kSmallest = 32;
-  // 32 bytes to 2 KB: the small lists that come and go with pairs; the world's large arrays
-  // grow seldom and come and go plainly, without a rounding up.
-  static constexpr int kKinds = 7;
-  struct Block {
-    Block* next;  // while free
-    int kind;     // -1: a plain block
-  };
-  static_assert(sizeof(Block) <= kHeader);
-  struct Pool {
-    std::mutex mutex;
-    Block* free[kKinds] = {};
-  };
-  static Pool& Get() {
-    static Pool* pool = new Pool;  // never destroyed: Bullet may free after static destruction began
-    return *pool;
-  }
-  static int KindOf(std::size_t size) {
-    for (int k = 0; k < kKinds; ++k) {
-      if (size <= (kSmallest << k)) return k;
-    }
-    return -1;
-  }
-  static void* Plain(std::size_t size) {
-    Block* block = static_cast<Block*>(std::malloc(kHeader + size));
-    if (!block) return nullptr;
-    block->kind = -1;
-    char* data = reinterpret_cast<char*>(block) + kHeader;
-    std::memset(data, 0, size);
-    return data;
-  }
-};
+// Bullet's blocks come from the block pool (cleared as Bullet's own allocator clears them), so
+// that objects that meet again (a pair's collision algorithm, its manifold lists) take nothing
+// from the heap. Installed before main, so every Bullet block of the program comes from there.
+void* BulletAlloc(std::size_t size) {
+  void* p = BlockPool::Allocate(size);
+  if (p) std::memset(p, 0, size);
+  return p;
+}
+void BulletFree(void* p) { BlockPool::Free(p); }
 
 [[maybe_unused]] const bool kBulletBlocksInstalled = [] {
-  btAlignedAllocSetCustom(&BulletBlocks::Alloc, &BulletBlocks::Free);
+  btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
   return true;
 }();
 
