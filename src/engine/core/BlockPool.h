@@ -4,11 +4,20 @@
 // for the next one of that size instead of going back to the heap. Once a run has had as many
 // at once as it will have, making and dropping them takes nothing from the heap. Blocks larger
 // than the largest size come and go plainly. Safe from any thread; the lists live as long as
-// the program (a block may be freed during static destruction).
+// the program (a block may be freed during static destruction). Under AddressSanitizer every
+// block comes and goes plainly, so that a use after free is still caught.
 
 #include <cstddef>
 #include <cstdlib>
 #include <mutex>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DF_BLOCK_POOL_PLAIN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DF_BLOCK_POOL_PLAIN 1
+#endif
+#endif
 
 namespace df {
 
@@ -64,6 +73,10 @@ class BlockPool {
     return *lists;
   }
   static int KindOf(std::size_t size) noexcept {
+#ifdef DF_BLOCK_POOL_PLAIN
+    (void)size;
+    return -1;
+#endif
     for (int k = 0; k < kKinds; ++k) {
       if (size <= (kSmallest << k)) return k;
     }
