@@ -1,7 +1,10 @@
 #include "app/Autopilot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "app/AutopilotButtons.h"
 #include "engine/core/GameObject.h"
@@ -251,29 +254,35 @@ float Autopilot::ChooseLane(float distance, float current) const {
       break;
     }
   }
-  const auto near = from(distance - 1.0f);
+  // What each mark in reach weighs does not depend on the lane: worked out once, not per lane
+  // (the same sums, so the same choice).
+  std::vector<Weighed>& weighed = weighed_;
+  weighed.clear();
+  for (auto it = from(distance - 1.0f); it != marks_.end(); ++it) {
+    const Mark& m = *it;
+    if (m.distance > distance + kLookAhead) break;
+    const float ahead = std::max(0.0f, m.distance - distance);
+    const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
+    const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
+    // A saw (or a magnet that counts) close by is met on the way to a lane on its far side,
+    // however fast the finger.
+    const bool crossed = !m.wanted && m.avoid && m.distance - distance < kCrossAhead &&
+                         distance - m.distance < kCrossBehind;
+    const float clearance = m.magnet.index != 0 ? kMagnetClearance : kSawClearance;
+    weighed.push_back({m.offset, weight * m.pull, weight * 10.0f, clearance, m.wanted, m.avoid, crossed});
+  }
   float best = current;
   float bestCost = INFINITY;
   for (float lane = -kLaneHalfWidth; lane <= kLaneHalfWidth + 1e-4f; lane += kLaneStep) {
     // Stay put and near the middle unless something ahead says otherwise.
     float cost = 0.05f * std::abs(lane - current) + 0.02f * std::abs(lane);
-    for (auto it = near; it != marks_.end(); ++it) {
-      const Mark& m = *it;
-      if (m.distance > distance + kLookAhead) break;
-      const float ahead = std::max(0.0f, m.distance - distance);
-      const float beyondGate = m.distance > nextGate + 0.5f ? kBehindGateWeight : 1.0f;
-      const float weight = beyondGate * (1.0f + 3.0f * (kLookAhead - ahead) / kLookAhead);
-      // A saw (or a magnet that counts) close by is met on the way to a lane on its far side,
-      // however fast the finger.
-      const bool inTheWay = !m.wanted && m.avoid && m.distance - distance < kCrossAhead &&
-                            distance - m.distance < kCrossBehind &&
-                            Between(m.offset, current, lane);
-      const float gap = inTheWay ? 0.0f : std::abs(lane - m.offset);
-      const float clearance = m.magnet.index != 0 ? kMagnetClearance : kSawClearance;
-      if (m.wanted) {
-        cost += weight * m.pull * gap;
-      } else if (m.avoid && gap < clearance) {
-        cost += weight * 10.0f * (clearance - gap + 1.0f);
+    for (const Weighed& w : weighed) {
+      const bool inTheWay = w.crossed && Between(w.offset, current, lane);
+      const float gap = inTheWay ? 0.0f : std::abs(lane - w.offset);
+      if (w.wanted) {
+        cost += w.pulled * gap;
+      } else if (w.avoid && gap < w.clearance) {
+        cost += w.pushed * (w.clearance - gap + 1.0f);
       }
     }
     if (cost < bestCost - 1e-6f) {
@@ -292,6 +301,30 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
   if (length <= 0.0f) return;
   std::vector<Vec3> samples;
   for (float d = 0.0f; d <= length; d += kMapStep) samples.push_back(path.PointAt(d));
+  // The samples by cells twice the map's reach wide: a sample within reach of a point lies in
+  // the point's cell or one next to it, so an object is measured against those alone, and a
+  // long level's map costs its objects and samples rather than their product. The nearest
+  // found is the one a walk of every sample finds: the first of the nearest.
+  constexpr float kCell = 2.0f * kMapReach;
+  constexpr float kGridReach = 1e12f;  // beyond this a point is measured against every sample
+  const auto cellKey = [](Vec3 p, int dx, int dy, int dz) {
+    const auto at = [](float v, int d) {
+      return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::floor(v / kCell)) + d) & 0x1fffff;
+    };
+    return at(p.x, dx) | at(p.y, dy) << 21 | at(p.z, dz) << 42;
+  };
+  const auto inGrid = [](Vec3 p) {
+    return std::abs(p.x) < kGridReach && std::abs(p.y) < kGridReach && std::abs(p.z) < kGridReach;
+  };
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+  bool allInGrid = true;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!inGrid(samples[i])) {
+      allInGrid = false;
+      break;
+    }
+    cells[cellKey(samples[i], 0, 0, 0)].push_back(i);
+  }
   for (const auto& go : world.objects()) {
     const auto watched = std::find_if(std::begin(kWatched), std::end(kWatched),
                                       [&](const Watched& w) { return go->CompareTag(w.tag); });
@@ -305,13 +338,26 @@ void Autopilot::MapLevel(World& world, const SplinePath& path) {
     const Vec3 p = go->transform().position();
     std::size_t nearest = 0;
     float nearestSq = INFINITY;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    const auto measure = [&](std::size_t i) {
       const Vec3 v = p - samples[i];
       const float sq = glm::dot(v, v);
-      if (sq < nearestSq) {
+      if (sq < nearestSq || (sq == nearestSq && i < nearest)) {
         nearestSq = sq;
         nearest = i;
       }
+    };
+    if (allInGrid && inGrid(p)) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dz = -1; dz <= 1; ++dz) {
+            const auto cell = cells.find(cellKey(p, dx, dy, dz));
+            if (cell == cells.end()) continue;
+            for (const std::size_t i : cell->second) measure(i);
+          }
+        }
+      }
+    } else {
+      for (std::size_t i = 0; i < samples.size(); ++i) measure(i);
     }
     if (nearestSq > kMapReach * kMapReach) continue;
     const float d = static_cast<float>(nearest) * kMapStep;

@@ -95,6 +95,19 @@ class Autopilot final : public InputSource {
     bool hang = false;     // the start of a hang stretch (taken only with hands)
   };
 
+  // A mark in ChooseLane's reach as it weighs on every lane: its weight times its pull (wanted
+  // marks) or times 10 (avoided ones), and whether it is crossed on the way to a far lane.
+  struct Weighed {
+    float offset;
+    float pulled;
+    float pushed;
+    float clearance;
+    bool wanted;
+    bool avoid;
+    bool crossed;
+  };
+  mutable std::vector<Weighed> weighed_;  // ChooseLane's, kept for its room
+
   void Release(std::vector<PointerEvent>& out);
   // In the joystick set-up: holds the stick deflected towards `lane`; `pad` is what it moves.
   void SteerStick(World& world, const Transform* pad, float lane, std::vector<PointerEvent>& out);

@@ -67,13 +67,14 @@ class ReplayRun : public app::test::GameSceneFixture {
   }
   // Presses on through the level-complete panel into the next load.
   void Continue() {
-    const LevelManager* before = Levels();
+    // A handle, not the address: the new scene's manager may take the old one's memory.
+    const Ref<LevelManager> before = Levels();
     app::Autopilot bot;
     Input::SetSource(&bot);
-    for (int i = 0; i < 60 * 20 && Levels() == before; ++i) Frames(1);
+    for (int i = 0; i < 60 * 20 && Levels() == before.Get(); ++i) Frames(1);
     Input::SetSource(nullptr);
     Frames(2);
-    ASSERT_NE(Levels(), before) << "the scene was loaded again";
+    ASSERT_NE(Levels(), before.Get()) << "the scene was loaded again";
   }
   struct Ledger {
     int level, index, session, key, coin;
@@ -101,10 +102,10 @@ TEST_F(ReplayRun, ReplaysBetweenLevelsPayCoinsButMoveNoProgression) {
   }
   EXPECT_TRUE(Shown("Tile1"));
   EXPECT_FALSE(Shown("Tile2")) << "level 2 is not reached yet";
-  const LevelManager* home = Levels();
+  const Ref<LevelManager> home = Levels();
   Tap("Tile1");
   Frames(2);
-  ASSERT_NE(Levels(), home);
+  ASSERT_NE(Levels(), home.Get());
   EXPECT_TRUE(Levels()->isReplay);
   EXPECT_FALSE(Prefs::HasKey("ReplayLevel")) << "taken when the level was spawned";
 

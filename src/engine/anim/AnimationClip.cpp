@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <concepts>
 #include <map>
@@ -30,9 +31,12 @@ bool ParseProperty(const std::string& name, TrackProperty& out) {
   return false;
 }
 
+std::atomic<std::uint64_t> lastTrackId{0};
+
 AnimationTrack ParseTrack(const AnimJson& r) {
   r.ExpectObject({"path", "property", "keys"});
   AnimationTrack track;
+  track.id = ++lastTrackId;
   track.path = r.String("path", "");
   if (!track.path.empty() && (track.path.front() == '/' || track.path.back() == '/')) {
     r.Fail("path", "must be names separated by '/', without a leading or trailing '/'");

@@ -24,6 +24,7 @@
 // component class; `intArg` goes to operations that take an int, default 0) on the components
 // of the animator's own object. An operation that no registered class has is a load error.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ struct AnimationTrack {
   std::vector<Vec3> values;   // one per time; "active" keeps 1 or 0 in x
   // localRotation tracks: each key's rotation, worked out once when the clip is read.
   std::vector<Quat> rotations;
+  // Told apart from every other track read in this run (0: a track made in code), so that a
+  // sample may be kept for the next animator asking for the same track at the same time.
+  std::uint64_t id = 0;
 
   // The interpolated value at `t` seconds (clamped to the keys).
   [[nodiscard]] Vec3 Sample(float t) const;

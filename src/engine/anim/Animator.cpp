@@ -1,7 +1,10 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -24,6 +27,43 @@ const char* TypeName(AnimParamType t) {
     case AnimParamType::Trigger: return "trigger";
   }
   return "?";
+}
+
+// The last sample of each track, by the track's id and the clip time: animators of one clip
+// that run in step (a level's coins, its saws) ask for the same sample one after another, and
+// it is worked out once. Per thread, so the shared clips stay read-only.
+struct KeptSample {
+  std::uint64_t id = 0;
+  std::uint32_t time = 0;  // the clip time's bits
+  Vec3 value{0, 0, 0};
+  Quat rotation = math::kIdentity;
+};
+constexpr std::size_t kKeptSamples = 256;
+thread_local std::array<KeptSample, kKeptSamples> keptSamples;
+
+KeptSample* KeptFor(const AnimationTrack& track, float t) {
+  if (track.id == 0) return nullptr;
+  KeptSample& k = keptSamples[track.id % kKeptSamples];
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(t);
+  if (k.id == track.id && k.time == bits) return &k;
+  k.id = track.id;
+  k.time = bits;
+  if (track.property == TrackProperty::LocalRotation) {
+    k.rotation = track.SampleRotation(t);
+  } else {
+    k.value = track.Sample(t);
+  }
+  return &k;
+}
+
+Vec3 SampleOf(const AnimationTrack& track, float t) {
+  const KeptSample* k = KeptFor(track, t);
+  return k ? k->value : track.Sample(t);
+}
+
+Quat RotationOf(const AnimationTrack& track, float t) {
+  const KeptSample* k = KeptFor(track, t);
+  return k ? k->rotation : track.SampleRotation(t);
 }
 
 std::string ObjectPath(const GameObject& go) {
@@ -385,9 +425,9 @@ bool Animator::WriteTracks(double time, const Guard& g) {
       binding.target = target;
     }
     switch (track.property) {
-      case TrackProperty::LocalPosition: target->SetLocalPosition(track.Sample(t)); break;
-      case TrackProperty::LocalRotation: target->SetLocalRotation(track.SampleRotation(t)); break;
-      case TrackProperty::LocalScale: target->SetLocalScale(track.Sample(t)); break;
+      case TrackProperty::LocalPosition: target->SetLocalPosition(SampleOf(track, t)); break;
+      case TrackProperty::LocalRotation: target->SetLocalRotation(RotationOf(track, t)); break;
+      case TrackProperty::LocalScale: target->SetLocalScale(SampleOf(track, t)); break;
       case TrackProperty::Active: {
         const bool active = track.SampleActive(t);
         GameObject& go = target->gameObject();

@@ -91,7 +91,7 @@ void SyncMusic() {
   const std::string now = s.musicWanted ? s.loop : std::string();
   if (now != s.playing) {
     s.playing = now;
-    Trace::Emit("music", {{"loop", now}});
+    if (Trace::IsOpen()) Trace::Emit("music", {{"loop", now}});
   }
   if (s.device) s.device->PlayMusic(!now.empty() && Ready(now) ? now : std::string(), s.musicGain * s.musicVolume);
 }
@@ -141,7 +141,7 @@ void Audio::Play(std::string_view cue, float pitch) {
   State& s = S();
   if (!s.effects || cue.empty()) return;
   const std::string name(cue);
-  Trace::Emit("sound", {{"cue", name}});
+  if (Trace::IsOpen()) Trace::Emit("sound", {{"cue", name}});
   if (Ready(name)) s.device->PlayEffect(name, kEffectGain * s.effectsVolume, pitch);
 }
 

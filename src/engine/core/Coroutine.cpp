@@ -161,13 +161,24 @@ void Scheduler::Sweep() {
     return;
   }
   // Destroying a frame runs its locals' destructors, which may stop other sequences: take the
-  // finished ones out first, then let them go.
-  std::vector<std::unique_ptr<Sequence>> done;
-  auto keep = std::stable_partition(sequences_.begin(), sequences_.end(),
-                                    [](const auto& s) { return !s->finished; });
-  std::move(keep, sequences_.end(), std::back_inserter(done));
-  sequences_.erase(keep, sequences_.end());
+  // finished ones out first (both kinds keeping their order), then let them go. The outermost
+  // sweep collects them in room kept from the last one; a sweep within it, a list of its own.
+  std::vector<std::unique_ptr<Sequence>> nested;
+  std::vector<std::unique_ptr<Sequence>>& done = sweeping_ ? nested : done_;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < sequences_.size(); ++i) {
+    if (sequences_[i]->finished) {
+      done.push_back(std::move(sequences_[i]));
+    } else {
+      if (kept != i) sequences_[kept] = std::move(sequences_[i]);
+      ++kept;
+    }
+  }
+  sequences_.resize(kept);
+  const bool outer = !sweeping_;
+  sweeping_ = true;
   done.clear();
+  if (outer) sweeping_ = false;
 }
 
 void Scheduler::Clear() {

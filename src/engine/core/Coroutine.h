@@ -21,9 +21,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Object.h"
 
 namespace df {
@@ -51,6 +53,14 @@ class [[nodiscard]] Task {
 
     std::coroutine_handle<> continuation;  // the sequence that awaits this one, if nested
     Sequence* sequence = nullptr;          // the running sequence this frame belongs to
+
+    // Frames come from the block pool: a sequence started again and again (a haptic pulse per
+    // coin) takes nothing from the heap once one of its size has ended.
+    static void* operator new(std::size_t size) {
+      if (void* p = BlockPool::Allocate(size)) return p;
+      throw std::bad_alloc();
+    }
+    static void operator delete(void* p) noexcept { BlockPool::Free(p); }
   };
 
   Task() = default;
@@ -100,8 +110,15 @@ struct Coroutine {
   explicit operator bool() const noexcept { return id != 0; }
 };
 
-// One running sequence. Owned by the Scheduler.
+// One running sequence. Owned by the Scheduler; its memory comes from the block pool, like
+// its frames'.
 struct Sequence {
+  static void* operator new(std::size_t size) {
+    if (void* p = BlockPool::Allocate(size)) return p;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* p) noexcept { BlockPool::Free(p); }
+
   enum class Wait { None, Seconds, Frame, Until };
   Task root;
   std::coroutine_handle<> leaf;  // the innermost suspended frame, resumed next
@@ -141,8 +158,10 @@ class Scheduler {
   void Sweep();
 
   std::vector<std::unique_ptr<Sequence>> sequences_;
+  std::vector<std::unique_ptr<Sequence>> done_;  // Sweep's, kept for its room
   std::uint64_t nextId_ = 1;
   bool resuming_ = false;
+  bool sweeping_ = false;  // Sweep is letting finished sequences go
 };
 
 }  // namespace df

@@ -52,8 +52,23 @@ class Event {
   }
 
   void Raise(Args... args) {
-    // A handler may add or remove handlers: raise over a copy.
-    std::vector<Handler> copy = handlers_;
+    // A handler may add or remove handlers: raise over a copy. The outermost raise copies into
+    // room kept from the last one (a raise within a handler takes a copy of its own).
+    std::vector<Handler> nested;
+    std::vector<Handler>& copy = raising_ ? nested : spare_;
+    const bool outermost = !raising_;
+    raising_ = true;
+    struct Done {
+      bool& raising;
+      std::vector<Handler>& copy;
+      bool outermost;
+      ~Done() {
+        if (!outermost) return;
+        copy.clear();
+        raising = false;
+      }
+    } done{raising_, copy, outermost};
+    copy.assign(handlers_.begin(), handlers_.end());
     for (const Handler& h : copy) {
       if (h.alive()) h.fn(args...);
     }
@@ -89,6 +104,8 @@ class Event {
   }
 
   std::vector<Handler> handlers_;
+  std::vector<Handler> spare_;  // the outermost raise's copy, kept for its room
+  bool raising_ = false;
   std::uint64_t nextToken_ = 1;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -126,10 +127,20 @@ void World::RefreshActive(GameObject& go) {
   go.activeInHierarchy_ = now;
   const Ref<GameObject> self = &go;
   // Hooks may change the hierarchy or destroy this object: walk copies, check the handle.
-  std::vector<Ref<Component>> comps(go.components_.size());
-  for (std::size_t i = 0; i < go.components_.size(); ++i) comps[i] = go.components_[i].get();
-  for (const auto& ref : comps) {
-    Component* c = ref.Get();
+  // The copies go on one list kept for its room, each call's own stretch at its end (a hook's
+  // nested call adds and takes back its own stretch after it), read by place since the list
+  // may move while it grows.
+  std::vector<Ref<Object>>& walk = scratch_.walk;
+  const std::size_t base = walk.size();
+  struct Trim {
+    std::vector<Ref<Object>>& walk;
+    std::size_t base;
+    ~Trim() { walk.resize(base); }
+  } trim{walk, base};
+  for (const auto& c : go.components_) walk.emplace_back(c.get());
+  const std::size_t components = walk.size();
+  for (std::size_t i = base; i < components; ++i) {
+    Component* c = static_cast<Component*>(walk[i].Get());
     if (!c) continue;
     if (now) {
       Awaken(*c);
@@ -139,10 +150,11 @@ void World::RefreshActive(GameObject& go) {
     }
   }
   if (!self) return;
-  std::vector<Ref<GameObject>> kids;
-  for (Transform* t : go.transform().children()) kids.emplace_back(&t->gameObject());
-  for (const auto& k : kids) {
-    if (GameObject* child = k.Get()) RefreshActive(*child);
+  walk.resize(base);
+  for (Transform* t : go.transform().children()) walk.emplace_back(&t->gameObject());
+  const std::size_t kids = walk.size();
+  for (std::size_t i = base; i < kids; ++i) {
+    if (auto* child = static_cast<GameObject*>(walk[i].Get())) RefreshActive(*child);
   }
 }
 
@@ -379,7 +391,9 @@ bool World::RunsBefore(const Component* a, const Component* b) {
 void World::RunStarts() {
   // Only the components waiting now; those created by a Start wait for the next frame.
   const std::size_t count = pendingStart_.size();
-  std::vector<Component*> ready;
+  // The lists below keep their room from frame to frame (Start phases do not nest).
+  std::vector<Component*>& ready = scratch_.ready;
+  ready.clear();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = pendingStart_[i];
     if (c && c->awoken_ && c->isActiveAndEnabled()) ready.push_back(c);
@@ -393,7 +407,8 @@ void World::RunStarts() {
     return;
   }
   std::sort(ready.begin(), ready.end(), RunsBefore);
-  std::vector<Ref<Component>> refs(ready.begin(), ready.end());
+  std::vector<Ref<Component>>& refs = scratch_.starting;
+  refs.assign(ready.begin(), ready.end());
   const IterationGuard guard(iterating_);
   for (const auto& ref : refs) {
     Component* c = ref.Get();
@@ -411,15 +426,21 @@ void World::RunStarts() {
     }
   }
   std::erase(pendingStart_, nullptr);
-  std::vector<Component*> started;
+  std::vector<Component*>& started = scratch_.started;
+  started.clear();
   for (const auto& ref : refs) {
     if (Component* c = ref.Get(); c && c->started_) started.push_back(c);
   }
+  std::vector<Component*>& merged = scratch_.merged;
   for (auto* list : PhaseLists()) {
     std::erase(*list, nullptr);
-    const auto mid = list->insert(list->end(), started.begin(), started.end());
-    std::inplace_merge(list->begin(), mid, list->end(), RunsBefore);
+    // Both runs are in order already: merged through a kept list rather than a buffer of
+    // inplace_merge's own each time (the same order: the list's own entries first on a tie).
+    merged.clear();
+    std::merge(list->begin(), list->end(), started.begin(), started.end(), std::back_inserter(merged), RunsBefore);
+    list->assign(merged.begin(), merged.end());
   }
+  refs.clear();
 }
 
 template <class Fn>

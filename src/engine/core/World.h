@@ -180,6 +180,9 @@ class World {
     std::vector<Component*> dying;
     std::vector<Ref<Component>> refs;
     std::vector<Component*> sorted;
+    std::vector<Ref<Object>> walk;  // RefreshActive's copies, a stretch per call in progress
+    std::vector<Component*> ready, started, merged;  // RunStarts'
+    std::vector<Ref<Component>> starting;
   } scratch_;
 };
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,21 @@ using detail::ToQuat;
 using detail::ToVec3;
 
 namespace {
+
+// Bullet's blocks come from the block pool (cleared as Bullet's own allocator clears them), so
+// that objects that meet again (a pair's collision algorithm, its manifold lists) take nothing
+// from the heap. Installed before main, so every Bullet block of the program comes from there.
+void* BulletAlloc(std::size_t size) {
+  void* p = BlockPool::Allocate(size);
+  if (p) std::memset(p, 0, size);
+  return p;
+}
+void BulletFree(void* p) { BlockPool::Free(p); }
+
+[[maybe_unused]] const bool kBulletBlocksInstalled = [] {
+  btAlignedAllocSetCustom(&BulletAlloc, &BulletFree);
+  return true;
+}();
 
 // Contact points no further apart than this count as touching (world units).
 constexpr btScalar kTouchDistance = 0.02f;

@@ -44,7 +44,11 @@ struct View {
   const World* world = nullptr;
   bool live = false;
   Vec3 eye{0, 0, 0};
-  std::vector<Segment> foreground;
+  // The foreground lines of this frame, each placed with the camera's pose the first time a
+  // shape near it asks (ForegroundLine): most frames test only a few of them.
+  mutable std::vector<Segment> foreground;
+  mutable std::uint32_t placed = 0;  // bit i: foreground[i] is placed
+  glm::mat3 rotation{1.0f};          // the camera's, this frame
   std::vector<Segment> sight;
   // Round each whole set of lines.
   Ball allForeground, allSight;
@@ -192,6 +196,16 @@ Slab Placed(const Slab& s, const glm::mat3& rotation, Vec3 position, float slack
   return {position + rotation * s.origin, rotation * s.normal, s.halfWidth + slack};
 }
 
+// Foreground line `i` of this frame's view, placed on first use.
+const Segment& ForegroundLine(const View& view, std::size_t i) {
+  if (view.foreground.size() <= 32 && !(view.placed & (1u << i))) {
+    const Segment& s = view.viewForeground[i];
+    view.foreground[i] = {view.eye + view.rotation * s.from, view.eye + view.rotation * s.to};
+    view.placed |= 1u << i;
+  }
+  return view.foreground[i];
+}
+
 // Adds this frame's movement of the view's bounds to the drift, or starts a new epoch.
 void Drift(const Camera& camera) {
   View& v = frameView;
@@ -237,8 +251,14 @@ void Drift(const Camera& camera) {
   // The most any end of a foreground line needs: none lies farther from the origin, along
   // any axis, than the eye does plus the line's reach.
   const float slack = Slack(Vec3(std::max({std::abs(eye.x), std::abs(eye.y), std::abs(eye.z)}) + frameView.localReach));
-  for (const Segment& s : frameView.viewForeground) {
-    frameView.foreground.push_back({eye + rotation * s.from, eye + rotation * s.to});
+  frameView.rotation = rotation;
+  frameView.foreground.resize(frameView.viewForeground.size());
+  frameView.placed = 0;
+  if (frameView.foreground.size() > 32) {  // more than the mark holds: all placed now
+    for (std::size_t i = 0; i < frameView.foreground.size(); ++i) {
+      const Segment& s = frameView.viewForeground[i];
+      frameView.foreground[i] = {eye + rotation * s.from, eye + rotation * s.to};
+    }
   }
   frameView.allForeground = {eye + rotation * frameView.viewAllForeground.centre,
                              frameView.viewAllForeground.reach + slack};
@@ -374,12 +394,35 @@ void SeeThrough::Start() {
 }
 
 void SeeThrough::Gather() {
+  shapeAt_ = World::shapeCount();
+  // The scene's shape changed somewhere; most often not here: when the same renderers are drawn
+  // and every object between them and this one keeps its parent, the bound and what was found
+  // with it hold (BoundHolds still checks the meshes and the poses).
+  std::size_t same = 0;
+  bool unchanged = !unbounded_;
+  for (Faded& f : renderers_) {
+    const MeshRenderer* r = f.renderer.Get();
+    if (!(r && r->enabled() && r->gameObject().activeInHierarchy())) continue;
+    if (same >= live_.size() || live_[same].faded != &f || live_[same].renderer != r) {
+      unchanged = false;
+      break;
+    }
+    ++same;
+  }
+  if (unchanged && same == live_.size() && boundRadius_ >= 0.0f) {
+    for (const Link& l : links_) {
+      if (l.transform->parent() != l.parent) {
+        unchanged = false;
+        break;
+      }
+    }
+    if (unchanged) return;
+  }
   live_.clear();
   for (Faded& f : renderers_) {
     const MeshRenderer* r = f.renderer.Get();
     if (r && r->enabled() && r->gameObject().activeInHierarchy()) live_.push_back({&f, r});
   }
-  shapeAt_ = World::shapeCount();
   groupClear_.epoch = 0;  // found for another set of renderers
   Bound();
 }
@@ -520,8 +563,8 @@ bool SeeThrough::InTheWay() {
     }
     if (!foregroundNear) continue;
     if (view.foreground.size() != kGrid * kGrid) {
-      for (const Segment& line : view.foreground) {
-        if (shape.Hits(line)) return true;
+      for (std::size_t i = 0; i < view.foreground.size(); ++i) {
+        if (shape.Hits(ForegroundLine(view, i))) return true;
       }
       continue;
     }
@@ -536,7 +579,7 @@ bool SeeThrough::InTheWay() {
       const Slab& s = view.columns[column];
       if (!shape.WithinSlab(s.origin, s.normal, s.halfWidth)) continue;
       for (std::size_t row = 0; row < kGrid; ++row) {
-        if ((nearRows & (1u << row)) && shape.Hits(view.foreground[column * kGrid + row])) return true;
+        if ((nearRows & (1u << row)) && shape.Hits(ForegroundLine(view, column * kGrid + row))) return true;
       }
     }
   }

@@ -21,7 +21,7 @@ void Haptics::Play(HapticKind kind) {
   ++s.count;
   s.lastKind = kind;
   s.lastTime = Time::time();
-  Trace::Emit("haptic", {{"kind", std::string(KindName(kind))}});
+  if (Trace::IsOpen()) Trace::Emit("haptic", {{"kind", std::string(KindName(kind))}});
   if (s.motor && kind != HapticKind::None) s.motor(kind);
 }
 

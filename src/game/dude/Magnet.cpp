@@ -95,7 +95,7 @@ bool Magnet::TakeGivenHead(Player& p) {
   p.no_head = true;
   p.Head_Mat.clear();
   Cues::Sound("magnet");
-  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
   return true;
 }
 
@@ -117,7 +117,7 @@ bool Magnet::TakeGivenHands(Player& p) {
   p.no_hand = true;
   p.Hand_Mat.clear();
   Cues::Sound("magnet");
-  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
   return true;
 }
 
@@ -153,7 +153,7 @@ void Magnet::TakeHead(Player& p) {
   p.no_head = true;
   if (clearsLetter) p.Head_Mat.clear();
   Cues::Sound("magnet");
-  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "head"}});
 }
 
 void Magnet::TakeHands(Player& p) {
@@ -189,7 +189,7 @@ void Magnet::TakeHands(Player& p) {
     PutTexture(target_hand_02.Get(), texture);
   }
   Cues::Sound("magnet");
-  Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", "Magnet"}, {"effect", "hands"}});
 }
 
 void Magnet::Update() {

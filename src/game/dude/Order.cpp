@@ -102,7 +102,7 @@ void Order::Draw() {
 
   ShowCard(build, letter);
   Now_Play = true;
-  Trace::Emit("order", {{"type", Leg_Type}, {"letter", Body_Mat}});
+  if (Trace::IsOpen()) Trace::Emit("order", {{"type", Leg_Type}, {"letter", Body_Mat}});
 }
 
 void Order::ShowCard(int build, int letter) {

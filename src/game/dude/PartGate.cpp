@@ -108,7 +108,7 @@ void PartGate::React(Player& player, std::string_view part, std::string_view typ
               rotation);
   player.SetAnimatorsTrigger(match ? "happy" : "sad");
   Cues::Sound(match ? "gate_fit" : "gate_miss");
-  Trace::Emit("gate", {{"part", part}, {"type", type}, {"letter", letter}, {"match", match}});
+  if (Trace::IsOpen()) Trace::Emit("gate", {{"part", part}, {"type", type}, {"letter", letter}, {"match", match}});
   Destroy(&gameObject());
 }
 

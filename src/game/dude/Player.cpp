@@ -32,7 +32,7 @@ void Hide(const Ref<MeshRenderer>& renderer) {
 }
 
 void EmitHazard(std::string_view tag, std::string_view effect) {
-  Trace::Emit("hazard", {{"tag", tag}, {"effect", effect}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", tag}, {"effect", effect}});
 }
 
 // The letter of the first set flag of A, B, C, or "" when none is set.

@@ -15,7 +15,7 @@ void CoinManager::UpdateCoin(int coin) {
   levelCoin += coin;
   const int balance = GetTotalCoin() + coin;
   Prefs::SetInt(kCoinKey, balance);
-  Trace::Emit("coin", {{"balance", balance}});
+  if (Trace::IsOpen()) Trace::Emit("coin", {{"balance", balance}});
   UpdateCoinText.Raise();
 }
 

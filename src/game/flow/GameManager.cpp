@@ -21,7 +21,7 @@ namespace {
 constexpr int kTargetFrameRate = 60;
 
 void TraceState(GameState state) {
-  Trace::Emit("state", {{"state", std::string(GameStateName(state))}});
+  if (Trace::IsOpen()) Trace::Emit("state", {{"state", std::string(GameStateName(state))}});
 }
 }  // namespace
 

@@ -18,7 +18,7 @@ void Box_Hide::OnTriggerEnter(Collider& other) {
   for (const Ref<GameObject>& go : ga_had) {
     if (GameObject* g = go.Get()) g->SetActive(false);
   }
-  Trace::Emit("hazard", {{"tag", "Box_Hide"}, {"effect", "fade"}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", "Box_Hide"}, {"effect", "fade"}});
 }
 
 Task Box_Hide::FadeTo(float aValue, float aTime, Ref<MeshRenderer> mesh) {

@@ -18,7 +18,7 @@ void Climb::OnTriggerEnter(Collider& other) {
   if (!player || player->no_hand) return;
   target_player = &entering.transform();
   player->turba_dude = turba;
-  Trace::Emit("hazard", {{"tag", "Climb"}, {"effect", "bar"}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", "Climb"}, {"effect", "bar"}});
 }
 
 void Climb::Update() {

@@ -21,7 +21,7 @@ void Stop_Climb::OnTriggerEnter(Collider& other) {
   p->SetAnimatorsBool("hang_stop", true);
   if (GameObject* bar = p->turba_dude.Get()) Destroy(bar);
   p->turba_dude = nullptr;
-  Trace::Emit("hazard", {{"tag", "Stop_Climb"}, {"effect", "release"}});
+  if (Trace::IsOpen()) Trace::Emit("hazard", {{"tag", "Stop_Climb"}, {"effect", "release"}});
 }
 
 }  // namespace df::game

@@ -1,9 +1,14 @@
 // Static events, random numbers, input sampling, maths conventions and transforms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/core/Input.h"
@@ -47,6 +52,49 @@ TEST(Event, RaisesInOrderRemovesByIdentityAndSkipsDestroyedSubscribers) {
   DestroyImmediate(&b->gameObject());
   ev.Raise();
   EXPECT_EQ(ev.size(), 0u);
+}
+
+TEST(Event, ARaiseInsideAHandlerAndChangesDuringARaiseKeepTheirOrder) {
+  Event<> ev;
+  std::vector<std::string> calls;
+  int depth = 0;
+  std::uint64_t late = 0;
+  ev.Add([&] {
+    calls.push_back("first");
+    if (depth++ == 0) {
+      // Added during the raise: heard from the next raise on, also by the one inside.
+      late = ev.Add([&] { calls.push_back("late"); });
+      ev.Raise();
+    }
+  });
+  const auto second = ev.Add([&] { calls.push_back("second"); });
+  ev.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "first", "second", "late", "second"}));
+  calls.clear();
+  depth = 1;
+  ev.Remove(second);
+  ev.Raise();
+  ev.Remove(late);
+  ev.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "late", "first"}));
+}
+
+TEST(BlockPool, AFreedBlockServesTheNextOfItsSizeAndLargeOnesComeAndGo) {
+  void* big = BlockPool::Allocate(100000);
+  ASSERT_NE(big, nullptr);
+  std::memset(big, 1, 100000);
+  BlockPool::Free(big);
+  BlockPool::Free(nullptr);
+  void* a = BlockPool::Allocate(40);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 16, 0u) << "aligned as malloc aligns";
+  std::memset(a, 2, 40);
+  BlockPool::Free(a);
+  void* b = BlockPool::Allocate(64);  // the same size class as 40 bytes
+#if !defined(DF_BLOCK_POOL_PLAIN)
+  EXPECT_EQ(b, a) << "the freed block is handed out again";
+#endif
+  BlockPool::Free(b);
 }
 
 TEST(Random, RangesKeepTheirEndsAndSeedsRepeat) {
