@@ -48,7 +48,7 @@ namespace codec {
 
 using json = nlohmann::json;
 template <class V>
-using Apply = std::function<void(V&, const ResolveContext&)>;
+using Apply = Callable<void(V&, const ResolveContext&)>;
 
 // A short description of a JSON value for messages: `string "fast"`, `number 3.5`, `array of 2`.
 [[nodiscard]] std::string Describe(const json& value);
@@ -250,7 +250,8 @@ struct FieldCodec<Ref<T>, std::enable_if_t<codec::kComponentRef<T>>> {
   static codec::Apply<Ref<T>> Parse(const nlohmann::json& j, ParseContext& ctx) {
     int id = 0;
     if (!codec::RefId(j, id)) return codec::Assign(Ref<T>());
-    ctx.RequireRef(id, TypeName(), [](const ClassInfo& c) { return DerivesFrom<T>(c); }, false);
+    // A plain function, so that every reference type shares one std::function type.
+    ctx.RequireRef(id, TypeName(), &DerivesFrom<T>, false);
     return [id](Ref<T>& out, const ResolveContext& r) {
       if (Component* c = r.ComponentFor(id)) {
         out = dynamic_cast<T*>(c);

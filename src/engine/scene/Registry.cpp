@@ -187,7 +187,7 @@ int Registry::Call(GameObject& target, std::string_view operation, int arg) {
 // --- codec helpers ----------------------------------------------------------------------------
 
 std::string CheckedStringValue(const nlohmann::json& value,
-                               const std::function<std::string(const std::string&)>& refuse) {
+                               const Callable<std::string(const std::string&)>& refuse) {
   if (!value.is_string()) codec::Expected("a string", value);
   const std::string& text = value.get_ref<const std::string&>();
   if (std::string why = refuse(text); !why.empty()) throw FieldError(why);
