@@ -38,8 +38,37 @@ set(BULLET_INCLUDE_DIRS "${DF_WEB_DEPS}/include/bullet")
 set(BULLET_LIBRARIES "${DF_WEB_DEPS}/lib/libBulletDynamics.a" "${DF_WEB_DEPS}/lib/libBulletCollision.a"
   "${DF_WEB_DEPS}/lib/libLinearMath.a")
 
+# The code that runs while data files are read (registering the classes and their field
+# parsers, reading scenes, templates, levels and controllers, making and checking generated
+# levels, the store and the command line) is compiled for size: it runs at start-up and at a
+# level's start or end, never in a frame of play, and it is a third of the program. The frame's
+# own code keeps -O3. A precompiled header is made for one level of optimisation, so these
+# files go without it.
+function(df_web_size_sources)
+  file(GLOB_RECURSE registrations "${CMAKE_SOURCE_DIR}/src/*Registration.cpp")
+  set(loaders
+    engine/scene/SceneFile.cpp engine/scene/JsonFile.cpp engine/scene/Registry.cpp
+    engine/scene/SceneBuilder.cpp engine/scene/json/TreeOnly.cpp
+    engine/services/PathLayout.cpp engine/services/PathFile.cpp
+    engine/input/ScriptedInput.cpp engine/anim/AnimJson.cpp engine/anim/AnimatorController.cpp
+    engine/store/Store.cpp engine/store/StoreOpen.cpp engine/store/StoreWriter.cpp
+    engine/store/WalFile.cpp engine/store/File.cpp engine/store/DataFolder.cpp
+    engine/ui/Localization.cpp
+    game/flow/LevelGenerator.cpp game/flow/LevelGeometry.cpp game/flow/SkinData.cpp
+    app/CommandLine.cpp app/Demo.cpp app/PageQuery.cpp)
+  set(files ${registrations})
+  foreach(f ${loaders})
+    if(NOT EXISTS "${CMAKE_SOURCE_DIR}/src/${f}")
+      message(FATAL_ERROR "cmake/Web.cmake: src/${f}, compiled for size, is missing: update the list")
+    endif()
+    list(APPEND files "${CMAKE_SOURCE_DIR}/src/${f}")
+  endforeach()
+  set_source_files_properties(${files} PROPERTIES COMPILE_OPTIONS "-Os" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # The site's and the node program's targets, once the engine and game libraries exist.
 function(df_web_targets)
+  df_web_size_sources()
   file(GLOB gl_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/gl/*.cpp")
   add_library(df_gl STATIC ${gl_srcs})
   target_link_libraries(df_gl PUBLIC df_engine PkgConfig::STB)
