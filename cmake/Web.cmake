@@ -94,13 +94,14 @@ function(df_web_targets)
   target_compile_definitions(dudeforge PRIVATE DF_VERSION="${PROJECT_VERSION}" DF_ASSETS_DIR="/assets")
   set_target_properties(dudeforge PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   # The assets as downloaded: JSON without its whitespace (tools/pack_assets.py), packed into
-  # the site's .data.
+  # the site's .data, without what the browser never reads: the showcase scenes and the
+  # desktop window's icons (the page has its own).
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(packed "${CMAKE_BINARY_DIR}/packed-assets")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packed-assets.stamp"
     COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/pack_assets.py" "${CMAKE_SOURCE_DIR}/assets"
-      "${packed}" --exclude showcase
+      "${packed}" --exclude showcase --exclude icons
     COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/packed-assets.stamp"
     DEPENDS ${asset_files} "${CMAKE_SOURCE_DIR}/tools/pack_assets.py"
     COMMENT "Assets for the site's download")
@@ -111,6 +112,14 @@ function(df_web_targets)
     -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall] -sEXPORTED_FUNCTIONS=[_main,_DfWebStart,_DfWebSetVisible]
     "--preload-file" "${packed}@/assets")
   set_property(TARGET dudeforge APPEND PROPERTY LINK_DEPENDS "${CMAKE_BINARY_DIR}/packed-assets.stamp")
+  # emscripten optimises the module before it drops the functions nothing calls any more
+  # (wasm-metadce) and not after: one more pass of the same optimiser (binaryen's, which
+  # emscripten brings), with the settings emscripten gives its own, takes 60 KB out.
+  find_program(DF_WASM_OPT wasm-opt REQUIRED)
+  add_custom_command(TARGET dudeforge POST_BUILD
+    COMMAND "${DF_WASM_OPT}" --mvp-features --low-memory-unused --zero-filled-memory -O3
+      "${site}/dudeforge.wasm" -o "${site}/dudeforge.wasm"
+    COMMENT "Optimising the site's .wasm once more")
   # The page, its manifest and icons, copied whenever one changes.
   file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/site/*")
   set(page_copies)
