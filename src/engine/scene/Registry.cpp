@@ -1,6 +1,5 @@
 #include "engine/scene/Registry.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -291,12 +290,9 @@ void Expected(std::string_view what, const json& got) {
   throw FieldError("expected " + std::string(what) + ", got " + Describe(got));
 }
 
-std::string ClassName(std::type_index type) {
+std::string ClassName(std::type_index type, std::string_view cppName) {
   if (const ClassInfo* cls = Registry::Find(type)) return cls->name;
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : type.name();
-  std::free(demangled);
+  std::string name(cppName);
   if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
   return name;
 }
