@@ -101,7 +101,7 @@ function(df_web_targets)
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packed-assets.stamp"
     COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/pack_assets.py" "${CMAKE_SOURCE_DIR}/assets"
-      "${packed}" --exclude showcase --exclude icons
+      "${packed}" --exclude showcase --exclude icons --png-only
     COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/packed-assets.stamp"
     DEPENDS ${asset_files} "${CMAKE_SOURCE_DIR}/tools/pack_assets.py"
     COMMENT "Assets for the site's download")
