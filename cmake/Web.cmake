@@ -38,8 +38,37 @@ set(BULLET_INCLUDE_DIRS "${DF_WEB_DEPS}/include/bullet")
 set(BULLET_LIBRARIES "${DF_WEB_DEPS}/lib/libBulletDynamics.a" "${DF_WEB_DEPS}/lib/libBulletCollision.a"
   "${DF_WEB_DEPS}/lib/libLinearMath.a")
 
+# The code that runs while data files are read (registering the classes and their field
+# parsers, reading scenes, templates, levels and controllers, making and checking generated
+# levels, the store and the command line) is compiled for size: it runs at start-up and at a
+# level's start or end, never in a frame of play, and it is a third of the program. The frame's
+# own code keeps -O3. A precompiled header is made for one level of optimisation, so these
+# files go without it.
+function(df_web_size_sources)
+  file(GLOB_RECURSE registrations "${CMAKE_SOURCE_DIR}/src/*Registration.cpp")
+  set(loaders
+    engine/scene/SceneFile.cpp engine/scene/JsonFile.cpp engine/scene/Registry.cpp
+    engine/scene/SceneBuilder.cpp engine/scene/json/TreeOnly.cpp
+    engine/services/PathLayout.cpp engine/services/PathFile.cpp
+    engine/input/ScriptedInput.cpp engine/anim/AnimJson.cpp engine/anim/AnimatorController.cpp
+    engine/store/Store.cpp engine/store/StoreOpen.cpp engine/store/StoreWriter.cpp
+    engine/store/WalFile.cpp engine/store/File.cpp engine/store/DataFolder.cpp
+    engine/ui/Localization.cpp
+    game/flow/LevelGenerator.cpp game/flow/LevelGeometry.cpp game/flow/SkinData.cpp
+    app/CommandLine.cpp app/Demo.cpp app/PageQuery.cpp)
+  set(files ${registrations})
+  foreach(f ${loaders})
+    if(NOT EXISTS "${CMAKE_SOURCE_DIR}/src/${f}")
+      message(FATAL_ERROR "cmake/Web.cmake: src/${f}, compiled for size, is missing: update the list")
+    endif()
+    list(APPEND files "${CMAKE_SOURCE_DIR}/src/${f}")
+  endforeach()
+  set_source_files_properties(${files} PROPERTIES COMPILE_OPTIONS "-Os" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # The site's and the node program's targets, once the engine and game libraries exist.
 function(df_web_targets)
+  df_web_size_sources()
   file(GLOB gl_srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/gl/*.cpp")
   add_library(df_gl STATIC ${gl_srcs})
   target_link_libraries(df_gl PUBLIC df_engine PkgConfig::STB)
@@ -65,13 +94,14 @@ function(df_web_targets)
   target_compile_definitions(dudeforge PRIVATE DF_VERSION="${PROJECT_VERSION}" DF_ASSETS_DIR="/assets")
   set_target_properties(dudeforge PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   # The assets as downloaded: JSON without its whitespace (tools/pack_assets.py), packed into
-  # the site's .data.
+  # the site's .data, without what the browser never reads: the showcase scenes and the
+  # desktop window's icons (the page has its own).
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(packed "${CMAKE_BINARY_DIR}/packed-assets")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/packed-assets.stamp"
     COMMAND Python3::Interpreter "${CMAKE_SOURCE_DIR}/tools/pack_assets.py" "${CMAKE_SOURCE_DIR}/assets"
-      "${packed}" --exclude showcase
+      "${packed}" --exclude showcase --exclude icons --png-only
     COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/packed-assets.stamp"
     DEPENDS ${asset_files} "${CMAKE_SOURCE_DIR}/tools/pack_assets.py"
     COMMENT "Assets for the site's download")
@@ -82,6 +112,14 @@ function(df_web_targets)
     -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall] -sEXPORTED_FUNCTIONS=[_main,_DfWebStart,_DfWebSetVisible]
     "--preload-file" "${packed}@/assets")
   set_property(TARGET dudeforge APPEND PROPERTY LINK_DEPENDS "${CMAKE_BINARY_DIR}/packed-assets.stamp")
+  # emscripten optimises the module before it drops the functions nothing calls any more
+  # (wasm-metadce) and not after: one more pass of the same optimiser (binaryen's, which
+  # emscripten brings), with the settings emscripten gives its own, takes 60 KB out.
+  find_program(DF_WASM_OPT wasm-opt REQUIRED)
+  add_custom_command(TARGET dudeforge POST_BUILD
+    COMMAND "${DF_WASM_OPT}" --mvp-features --low-memory-unused --zero-filled-memory -O3
+      "${site}/dudeforge.wasm" -o "${site}/dudeforge.wasm"
+    COMMENT "Optimising the site's .wasm once more")
   # The page, its manifest and icons, copied whenever one changes.
   file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/web/site/*")
   set(page_copies)

@@ -4,7 +4,10 @@ but JSON files without the whitespace between their tokens (a third of their siz
 documents read the same). Files that did not change are left alone, and files gone from the
 source go from the copy.
 
-    tools/pack_assets.py SOURCE_DIR OUT_DIR [--exclude DIR_NAME]...
+    tools/pack_assets.py SOURCE_DIR OUT_DIR [--exclude DIR_NAME]... [--png-only]
+
+With --png-only an image in any other format (by its name's ending) is an error (exit 2): the
+browser's image reader reads PNG alone.
 """
 
 import argparse
@@ -37,11 +40,17 @@ def strip_json(text):
     return "".join(out)
 
 
+# The endings of the image formats an image reader may know besides PNG.
+OTHER_IMAGES = (".jpg", ".jpeg", ".bmp", ".tga", ".gif", ".psd", ".hdr", ".pic", ".pnm", ".ppm",
+                ".pgm", ".webp")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("source")
     parser.add_argument("out")
     parser.add_argument("--exclude", action="append", default=[], help="a folder name to leave out")
+    parser.add_argument("--png-only", action="store_true", help="refuse images other than PNG")
     args = parser.parse_args()
     wanted = set()
     for folder, dirs, files in os.walk(args.source):
@@ -50,6 +59,10 @@ def main():
             src = os.path.join(folder, name)
             rel = os.path.relpath(src, args.source)
             dst = os.path.join(args.out, rel)
+            if args.png_only and name.lower().endswith(OTHER_IMAGES):
+                print(f"pack_assets: error: {rel}: the browser build reads PNG images only",
+                      file=sys.stderr)
+                return 2
             wanted.add(rel)
             with open(src, "rb") as f:
                 data = f.read()

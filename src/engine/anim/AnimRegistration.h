@@ -28,7 +28,7 @@ void RegisterAnimComponents();
 template <>
 struct FieldCodec<AnimatorControllerPtr> {
   static std::string TypeName() { return "animator controller"; }
-  static std::function<void(AnimatorControllerPtr&, const ResolveContext&)> Parse(
+  static codec::Apply<AnimatorControllerPtr> Parse(
       const nlohmann::json& j, ParseContext& /*ctx*/) {
     AnimatorControllerPtr loaded;
     if (!j.is_null()) {

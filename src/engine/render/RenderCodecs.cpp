@@ -50,7 +50,7 @@ V Member(const json& value, const char* key, ParseContext& context) {
 
 }  // namespace
 
-std::function<void(std::shared_ptr<const Mesh>&, const ResolveContext&)>
+codec::Apply<std::shared_ptr<const Mesh>>
 FieldCodec<std::shared_ptr<const Mesh>>::Parse(const json& value, ParseContext&) {
   if (value.is_null()) return codec::Assign(std::shared_ptr<const Mesh>());
   if (!value.is_string()) codec::Expected("a mesh name (box, sphere, capsule, cylinder, plane)", value);
@@ -62,14 +62,14 @@ FieldCodec<std::shared_ptr<const Mesh>>::Parse(const json& value, ParseContext&)
   return codec::Assign(Mesh::Primitive(*kind));
 }
 
-std::function<void(std::shared_ptr<const Texture>&, const ResolveContext&)>
+codec::Apply<std::shared_ptr<const Texture>>
 FieldCodec<std::shared_ptr<const Texture>>::Parse(const json& value, ParseContext&) {
   if (value.is_null()) return codec::Assign(std::shared_ptr<const Texture>());
   if (!value.is_string()) codec::Expected("the asset path of a PNG texture, or null", value);
   return codec::Assign(LoadTexture(value.get<std::string>()));
 }
 
-std::function<void(std::shared_ptr<Material>&, const ResolveContext&)>
+codec::Apply<std::shared_ptr<Material>>
 FieldCodec<std::shared_ptr<Material>>::Parse(const json& value, ParseContext& context) {
   if (value.is_null()) return codec::Assign(std::shared_ptr<Material>());
   if (!value.is_object()) codec::Expected("{\"color\": [r, g, b, a], \"texture\": ...} or null", value);

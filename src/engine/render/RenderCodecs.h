@@ -30,21 +30,21 @@ namespace df {
 template <>
 struct FieldCodec<std::shared_ptr<const Mesh>> {
   static std::string TypeName() { return "mesh"; }
-  static std::function<void(std::shared_ptr<const Mesh>&, const ResolveContext&)> Parse(
+  static codec::Apply<std::shared_ptr<const Mesh>> Parse(
       const nlohmann::json& value, ParseContext& context);
 };
 
 template <>
 struct FieldCodec<std::shared_ptr<const Texture>> {
   static std::string TypeName() { return "texture"; }
-  static std::function<void(std::shared_ptr<const Texture>&, const ResolveContext&)> Parse(
+  static codec::Apply<std::shared_ptr<const Texture>> Parse(
       const nlohmann::json& value, ParseContext& context);
 };
 
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
   static std::string TypeName() { return "material"; }
-  static std::function<void(std::shared_ptr<Material>&, const ResolveContext&)> Parse(
+  static codec::Apply<std::shared_ptr<Material>> Parse(
       const nlohmann::json& value, ParseContext& context);
 };
 

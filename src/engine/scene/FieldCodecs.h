@@ -23,6 +23,7 @@
 // A wrong value throws FieldError with a message such as
 //   expected a number, got string "fast"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -48,15 +49,27 @@ namespace codec {
 
 using json = nlohmann::json;
 template <class V>
-using Apply = std::function<void(V&, const ResolveContext&)>;
+using Apply = Callable<void(V&, const ResolveContext&)>;
 
 // A short description of a JSON value for messages: `string "fast"`, `number 3.5`, `array of 2`.
 [[nodiscard]] std::string Describe(const json& value);
 // A string in double quotes, cut short when long.
 [[nodiscard]] std::string Quote(std::string_view text);
 [[noreturn]] void Expected(std::string_view what, const json& got);
-// The registered name of a class, else its C++ name (for "reference to X").
-[[nodiscard]] std::string ClassName(std::type_index type);
+// The registered name of a class, else its C++ name (`cppName`) without its namespaces (for
+// "reference to X").
+[[nodiscard]] std::string ClassName(std::type_index type, std::string_view cppName);
+// T's C++ name as the compiler writes it in this function's own name ("df::game::Player"): a
+// name with no demangler, which would be a tenth of the browser's download of code.
+template <class T>
+[[nodiscard]] std::string_view CppName() {
+  // "... CppName() [T = df::Player]" (clang), "... [with T = df::Player; ...]" (GCC).
+  const std::string_view signature = __PRETTY_FUNCTION__;
+  const std::size_t start = signature.find("T = ");
+  if (start == std::string_view::npos) return signature;
+  const std::string_view rest = signature.substr(start + 4);
+  return rest.substr(0, std::min(rest.find(';'), rest.rfind(']')));
+}
 // The id of `{"ref": id}`, or false for null (throws FieldError on anything else).
 [[nodiscard]] bool RefId(const json& value, int& id);
 // A number that fits a float (JSON has no infinities; a double beyond float range is an error).
@@ -246,11 +259,14 @@ struct FieldCodec<Ref<Transform>> {
 
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<codec::kComponentRef<T>>> {
-  static std::string TypeName() { return "reference to " + codec::ClassName(typeid(T)); }
+  static std::string TypeName() {
+    return "reference to " + codec::ClassName(typeid(T), codec::CppName<T>());
+  }
   static codec::Apply<Ref<T>> Parse(const nlohmann::json& j, ParseContext& ctx) {
     int id = 0;
     if (!codec::RefId(j, id)) return codec::Assign(Ref<T>());
-    ctx.RequireRef(id, TypeName(), [](const ClassInfo& c) { return DerivesFrom<T>(c); }, false);
+    // A plain function, so that every reference type shares one std::function type.
+    ctx.RequireRef(id, TypeName(), &DerivesFrom<T>, false);
     return [id](Ref<T>& out, const ResolveContext& r) {
       if (Component* c = r.ComponentFor(id)) {
         out = dynamic_cast<T*>(c);

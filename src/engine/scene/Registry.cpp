@@ -1,6 +1,5 @@
 #include "engine/scene/Registry.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -187,7 +186,7 @@ int Registry::Call(GameObject& target, std::string_view operation, int arg) {
 // --- codec helpers ----------------------------------------------------------------------------
 
 std::string CheckedStringValue(const nlohmann::json& value,
-                               const std::function<std::string(const std::string&)>& refuse) {
+                               const Callable<std::string(const std::string&)>& refuse) {
   if (!value.is_string()) codec::Expected("a string", value);
   const std::string& text = value.get_ref<const std::string&>();
   if (std::string why = refuse(text); !why.empty()) throw FieldError(why);
@@ -291,12 +290,9 @@ void Expected(std::string_view what, const json& got) {
   throw FieldError("expected " + std::string(what) + ", got " + Describe(got));
 }
 
-std::string ClassName(std::type_index type) {
+std::string ClassName(std::type_index type, std::string_view cppName) {
   if (const ClassInfo* cls = Registry::Find(type)) return cls->name;
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : type.name();
-  std::free(demangled);
+  std::string name(cppName);
   if (const auto colon = name.rfind("::"); colon != std::string::npos) name.erase(0, colon + 2);
   return name;
 }

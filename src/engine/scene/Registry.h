@@ -32,6 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Callable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
@@ -93,7 +94,7 @@ class ParseContext {
 // The value of a checked string field (Registry::Builder::CheckedField). Throws FieldError for
 // a value that is no string or that `refuse` turns down.
 [[nodiscard]] std::string CheckedStringValue(
-    const nlohmann::json& value, const std::function<std::string(const std::string&)>& refuse);
+    const nlohmann::json& value, const Callable<std::string(const std::string&)>& refuse);
 // What is wrong with `name` as the value of an asset-name field (AssetField): "" for "" or a
 // name inside the asset folder, else `<kind> "<name>" climbs out of the asset folder`.
 // Throws FieldError when a number of the array `value` lies outside [low, high], naming it
@@ -114,11 +115,13 @@ class ResolveContext {
   [[nodiscard]] virtual Component* ComponentFor(int id) const = 0;
 };
 
-using FieldSetter = std::function<void(Component&, const ResolveContext&)>;
+// The registry's functions are Callables, not std::functions: see Callable.h for why.
+using FieldSetter = Callable<void(Component&, const ResolveContext&)>;
 
 // How a C++ value type is read from JSON. Specialise for new types:
 //   static std::string TypeName();
-//   static std::function<void(V&, const ResolveContext&)> Parse(const json&, ParseContext&);
+//   static codec::Apply<V> Parse(const json&, ParseContext&);
+//       (a Callable<void(V&, const ResolveContext&)>)
 //       (throws FieldError on a wrong value)
 //   static void Remap(V&, const RefMapper&);   (optional; reference types only)
 template <class T, class Enable = void>
@@ -136,24 +139,24 @@ using RefMapper = std::function<Object*(Object*)>;
 struct FieldInfo {
   std::string typeName;  // for error messages: "float", "reference to Player", ...
   // Parses the JSON value into a setter; throws FieldError on a wrong value.
-  std::function<FieldSetter(const nlohmann::json&, ParseContext&)> parse;
+  Callable<FieldSetter(const nlohmann::json&, ParseContext&)> parse;
   // For reference fields (and lists of them): points a copied component's references at the
   // copies of their targets. Empty for plain values.
-  std::function<void(Component&, const RefMapper&)> remap;
+  Callable<void(Component&, const RefMapper&)> remap;
 };
 
 struct OperationInfo {
   bool takesInt = false;
-  std::function<void(Component&, int)> call;
+  Callable<void(Component&, int)> call;
 };
 
 struct ClassInfo {
   std::string name;
   std::type_index type = typeid(void);
-  std::function<std::unique_ptr<Component>()> create;
-  std::function<bool(const Component&)> isInstance;
-  // A copy of a live component (its copy constructor); empty when T is not copyable.
-  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  std::unique_ptr<Component> (*create)() = nullptr;
+  bool (*isInstance)(const Component&) = nullptr;
+  // A copy of a live component (its copy constructor); null when T is not copyable.
+  std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
   std::map<std::string, FieldInfo, std::less<>> fields;
   std::map<std::string, OperationInfo, std::less<>> operations;
 
@@ -207,7 +210,7 @@ class Registry {
       V T::*member = baseMember;
       FieldInfo info{FieldCodec<V>::TypeName(),
                      [member](const nlohmann::json& j, ParseContext& ctx) -> FieldSetter {
-                       // std::function<void(V&, const ResolveContext&)>
+                       // codec::Apply<V>
                        auto apply = FieldCodec<V>::Parse(j, ctx);
                        return [member, apply](Component& c, const ResolveContext& r) {
                          apply(static_cast<T&>(c).*member, r);
@@ -257,7 +260,7 @@ class Registry {
     // Adds a check to a field registered before: `refuse` returns what is wrong with a value
     // the file gives ("" when it is fine), and a value turned down is a load error of the field.
     Builder& Refuse(const std::string& name,
-                    std::function<std::string(const nlohmann::json&)> refuse) {
+                    Callable<std::string(const nlohmann::json&)> refuse) {
       FieldInfo& info = info_.fields.at(name);
       info.parse = [parse = std::move(info.parse), refuse = std::move(refuse)](
                        const nlohmann::json& j, ParseContext& ctx) {
@@ -271,7 +274,7 @@ class Registry {
     template <class C>
       requires std::is_base_of_v<C, T>
     Builder& CheckedField(const std::string& name, std::string C::*baseMember,
-                          std::function<std::string(const std::string&)> refuse) {
+                          Callable<std::string(const std::string&)> refuse) {
       std::string T::*member = baseMember;
       info_.fields[name] = {
           "string",
@@ -338,7 +341,7 @@ class Registry {
     static_assert(std::is_default_constructible_v<T>,
                   "registered components need a default constructor");
     ClassInfo& info = Add(name, typeid(T));
-    info.create = [] { return std::make_unique<T>(); };
+    info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     if constexpr (std::is_copy_constructible_v<T>) {
       info.clone = [](const Component& c) -> std::unique_ptr<Component> {

@@ -64,7 +64,7 @@ PathFile PathFile::Load(const std::string& assetPath) {
   return FromText(Assets::ReadText(assetPath), assetPath);  // ReadText throws when unreadable
 }
 
-std::function<void(PathFile&, const ResolveContext&)> FieldCodec<PathFile>::Parse(
+codec::Apply<PathFile> FieldCodec<PathFile>::Parse(
     const nlohmann::json& value, ParseContext& /*context*/) {
   if (value.is_null()) return codec::Assign(PathFile());
   if (!value.is_string()) codec::Expected("the asset path of a path file, or null", value);

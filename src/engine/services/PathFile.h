@@ -46,7 +46,7 @@ struct FieldCodec<PathFile> {
   static std::string TypeName() { return "path file (asset path)"; }
   // A string: the file is loaded now. Its content errors pass through as LoadErrors of the
   // path file; a file that cannot be read is a FieldError of the scene.
-  static std::function<void(PathFile&, const ResolveContext&)> Parse(const nlohmann::json& value,
+  static codec::Apply<PathFile> Parse(const nlohmann::json& value,
                                                                      ParseContext& context);
 };
 

@@ -19,7 +19,7 @@ std::optional<SplineCurve::Problem> PathPoints::FromJson(const nlohmann::json& v
   return std::nullopt;
 }
 
-std::function<void(PathPoints&, const ResolveContext&)> FieldCodec<PathPoints>::Parse(
+codec::Apply<PathPoints> FieldCodec<PathPoints>::Parse(
     const nlohmann::json& value, ParseContext& /*context*/) {
   PathPoints points;
   if (auto problem = PathPoints::FromJson(value, points)) {

@@ -32,7 +32,7 @@ template <>
 struct FieldCodec<PathPoints> {
   static std::string TypeName() { return "list of [x, y, z] points"; }
   // Throws FieldError; a bad point is named by its index (`points[3]`).
-  static std::function<void(PathPoints&, const ResolveContext&)> Parse(const nlohmann::json& value,
+  static codec::Apply<PathPoints> Parse(const nlohmann::json& value,
                                                                        ParseContext& context);
 };
 

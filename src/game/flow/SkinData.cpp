@@ -65,7 +65,7 @@ std::shared_ptr<const SkinData> SkinData::Load(const std::string& assetPath,
 
 namespace df {
 
-std::function<void(std::shared_ptr<const game::SkinData>&, const ResolveContext&)>
+codec::Apply<std::shared_ptr<const game::SkinData>>
 FieldCodec<std::shared_ptr<const game::SkinData>>::Parse(const nlohmann::json& value,
                                                          ParseContext& context) {
   if (value.is_null()) return codec::Assign(std::shared_ptr<const game::SkinData>());

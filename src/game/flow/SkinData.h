@@ -39,7 +39,7 @@ namespace df {
 template <>
 struct FieldCodec<std::shared_ptr<const game::SkinData>> {
   static std::string TypeName() { return "skin"; }
-  static std::function<void(std::shared_ptr<const game::SkinData>&, const ResolveContext&)> Parse(
+  static codec::Apply<std::shared_ptr<const game::SkinData>> Parse(
       const nlohmann::json& value, ParseContext& context);
 };
 

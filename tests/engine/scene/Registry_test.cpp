@@ -120,5 +120,22 @@ TEST_F(RegistryTest, CallReachesEveryComponentWithTheOperation) {
   EXPECT_FALSE(Registry::HasOperation("Explode"));
 }
 
+namespace names {
+struct Unlisted : Component {};
+template <class T>
+struct Holder : Component {};
+}  // namespace names
+
+// A reference field names its class by its registered name, else by its C++ name without the
+// namespaces (as the compiler spells it: the same words with GCC and with clang).
+TEST_F(RegistryTest, ReferenceTypeNamesAreRegisteredOrCppNames) {
+  EXPECT_EQ(FieldCodec<Ref<FastMover>>::TypeName(), "reference to FastMover");
+  EXPECT_EQ(FieldCodec<Ref<UnregisteredMover>>::TypeName(), "reference to UnregisteredMover");
+  EXPECT_EQ(FieldCodec<Ref<names::Unlisted>>::TypeName(), "reference to Unlisted");
+  EXPECT_EQ(FieldCodec<std::vector<Ref<names::Unlisted>>>::TypeName(),
+            "list of reference to Unlisted");
+  EXPECT_EQ(FieldCodec<Ref<names::Holder<int>>>::TypeName(), "reference to Holder<int>");
+}
+
 }  // namespace
 }  // namespace df::test
