@@ -29,7 +29,7 @@ namespace df {
 
 struct Material;
 
-class Mesh;
+struct Mesh;
 class MeshRenderer;
 
 // After the CameraBrain, so the line is drawn from where the camera is this frame.
