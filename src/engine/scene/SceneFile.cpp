@@ -51,9 +51,12 @@ struct FileCache {
   std::unordered_map<std::string, std::shared_ptr<const SceneDef>> scenes;
 };
 
+// Never destroyed: a process ends with the game scene and its templates still cached, and
+// taking those trees apart one node at a time is a tenth of a short run's work, for memory the
+// system takes back at exit anyway.
 FileCache& cache() {
-  static FileCache c;
-  return c;
+  static FileCache* const c = new FileCache;
+  return *c;
 }
 
 // One key per file, however its name is spelled: the resolved path of an asset name (links
