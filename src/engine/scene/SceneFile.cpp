@@ -157,7 +157,8 @@ class FileParser final : public ParseContext {
   void RequireRef(int id, std::string typeName, std::function<bool(const ClassInfo&)> accepts,
                   bool wantObject) override {
     requirements_.push_back(
-        {id, std::move(typeName), std::move(accepts), wantObject, path_, field_ + Subscript()});
+        {id, std::move(typeName), std::move(accepts), wantObject, path_ ? *path_ : std::string(),
+         (label_ ? FieldName(*label_, name_) : std::string()) + Subscript()});
   }
 
   Template LoadTemplate(const std::string& assetPath) override {
@@ -379,23 +380,32 @@ class FileParser final : public ParseContext {
     setters.reserve(values.size());
     kept.reserve(values.size());
     for (const auto& [key, value] : values) {
-      const std::string name(key);
-      const std::string field = label + " field " + name;
-      const FieldInfo* info = Registry::FindField(cls, name);
+      const FieldInfo* info = Registry::FindField(cls, key);
       if (!info) {
         const auto known = Registry::FieldNames(cls);
-        Fail(path, field,
+        Fail(path, FieldName(label, key),
              known.empty() ? "unknown field (" + cls.name + " has no fields)"
                            : "unknown field (" + cls.name + " has " + Join(known) + ")");
       }
-      path_ = path;
-      field_ = field;
+      path_ = &path;
+      label_ = &label;
+      name_ = key;
       json scratch;
       const json& raw = value.Tree(scratch);  // a field's codec reads a tree
-      setters.push_back(Guarded(path, field, [&] { return info->parse(raw, *this); }));
+      try {
+        setters.push_back(info->parse(raw, *this));
+      } catch (...) {
+        // The field is named only when it failed: a name costs a string for every field.
+        (void)Guarded(path, FieldName(label, key), []() -> FieldSetter { throw; });
+      }
       // A copy built for the codec is kept as it is; a value in the caller's tree is copied.
-      kept.emplace_back(name, &raw == &scratch ? std::move(scratch) : raw);
+      kept.emplace_back(std::string(key), &raw == &scratch ? std::move(scratch) : raw);
     }
+  }
+
+  // How errors name a field: "component Mover field speed".
+  static std::string FieldName(const std::string& label, std::string_view name) {
+    return label + " field " + std::string(name);
   }
 
   // Runs a parse step; a FieldError (or any other fault of a codec) becomes a LoadError at
@@ -468,8 +478,11 @@ class FileParser final : public ParseContext {
   std::size_t objects_ = 0;
   std::map<int, IdEntry> ids_;
   std::vector<Requirement> requirements_;
-  std::string path_;  // where RequireRef is being called from
-  std::string field_;
+  // Where RequireRef is being called from: the object's path, the component's label and the
+  // field's name (all outlive the field's parse).
+  const std::string* path_ = nullptr;
+  const std::string* label_ = nullptr;
+  std::string_view name_;
 };
 
 std::map<std::string, TemplateExpander>& expanders() {

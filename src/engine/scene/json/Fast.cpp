@@ -244,6 +244,7 @@ void Elements(const JsonValue& v, std::vector<JsonValue>& out) {
   const Element& e = Get(v);
   if (e.type() != Type::ARRAY) return;
   const simdjson::dom::array array = e.get_array().value_unsafe();
+  out.reserve(out.size() + array.size());  // the document's count (a lower bound past 2^24 - 1)
   for (Element item : array) out.push_back(Make(item));
 }
 
@@ -263,6 +264,7 @@ void Fields(const JsonValue& v, std::vector<std::pair<std::string_view, JsonValu
   const Element& e = Get(v);
   if (e.type() != Type::OBJECT) return;
   const simdjson::dom::object object = e.get_object().value_unsafe();
+  out.reserve(out.size() + object.size());
   for (simdjson::dom::key_value_pair kv : object) out.emplace_back(kv.key, Make(kv.value));
 }
 
