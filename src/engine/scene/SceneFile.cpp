@@ -378,7 +378,9 @@ class FileParser final : public ParseContext {
     }
     const Keys values = fields.Fields();
     setters.reserve(values.size());
-    kept.reserve(values.size());
+    std::size_t readable = 0;
+    for (const auto& [key, value] : values) readable += Readable(value);
+    kept.reserve(kept.size() + readable);
     for (const auto& [key, value] : values) {
       const FieldInfo* info = Registry::FindField(cls, key);
       if (!info) {
@@ -399,8 +401,20 @@ class FileParser final : public ParseContext {
         (void)Guarded(path, FieldName(label, key), []() -> FieldSetter { throw; });
       }
       // A copy built for the codec is kept as it is; a value in the caller's tree is copied.
-      kept.emplace_back(std::string(key), &raw == &scratch ? std::move(scratch) : raw);
+      if (Readable(value)) kept.emplace_back(std::string(key), &raw == &scratch ? std::move(scratch) : raw);
     }
+  }
+
+  // Whether a field's value is one a reader of definitions can read (FieldValue: a number, a
+  // flag, [x, y, z]). Only those are kept: texts, lists and materials would be most of the
+  // memory a parsed scene holds, for nobody.
+  static bool Readable(JsonValue v) {
+    if (v.IsObject() || v.IsString() || v.IsNull()) return false;
+    if (!v.IsArray()) return true;
+    const std::vector<JsonValue> items = v.Elements();
+    return items.size() == 3 && std::none_of(items.begin(), items.end(), [](JsonValue item) {
+             return item.IsObject() || item.IsArray() || item.IsString() || item.IsNull();
+           });
   }
 
   // How errors name a field: "component Mover field speed".
