@@ -49,6 +49,9 @@ target_compile_definitions(df_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION
   HAVE_PREAD=1 HAVE_PREAD64=1 HAVE_PWRITE=1 HAVE_PWRITE64=1
   HAVE_STDINT_H=1 HAVE_INTTYPES_H=1 HAVE_UNISTD_H=1
   SQLITE_THREADSAFE=1 SQLITE_SECURE_DELETE SQLITE_USE_URI=1 SQLITE_MAX_SCHEMA_RETRY=25)
+# The store's database is a few pages: its page cache takes them one by one as they are read
+# rather than room for twenty at the first read.
+target_compile_definitions(df_sqlite3 PRIVATE SQLITE_DEFAULT_PCACHE_INITSZ=0)
 target_compile_options(df_sqlite3 PRIVATE ${df_dep_options} -Os -g0)
 target_link_libraries(df_sqlite3 PUBLIC Threads::Threads m)
 add_library(SQLite::SQLite3 ALIAS df_sqlite3)
