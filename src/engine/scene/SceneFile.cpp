@@ -8,6 +8,7 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <type_traits>
 #include <utility>
 
 #include "engine/scene/Assets.h"
@@ -439,9 +440,13 @@ class FileParser final : public ParseContext {
     }
   }
 
-  // A value of the object's own keys, read with the same codecs as fields.
+  // A value of the object's own keys, read with the same codecs as fields. A name or tag that
+  // is a string is taken as it stands, what the string codec gives it, without a tree.
   template <class V>
   V Value(JsonValue j, const std::string& path, const std::string& field) {
+    if constexpr (std::is_same_v<V, std::string>) {
+      if (j.IsString()) return std::string(j.String());
+    }
     json scratch;
     const json& tree = j.Tree(scratch);
     return Guarded(path, field, [&] {
