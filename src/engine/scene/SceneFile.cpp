@@ -126,6 +126,36 @@ std::vector<const ClassInfo*> RootClasses(const ObjectDef& def) {
   return classes;
 }
 
+// Lists a parse fills and empties again for every object, kept for the next one: the first
+// few objects of a file make the room the rest reuse, so the parse leaves no trail of short-
+// lived lists through the heap between the definitions it keeps.
+template <class T>
+class ScratchLists {
+ public:
+  // A list on loan until the Lease ends (one per nesting level in use at a time).
+  class Lease {
+   public:
+    explicit Lease(ScratchLists& owner) : owner_(owner) {
+      if (!owner.spare_.empty()) {
+        list_ = std::move(owner.spare_.back());
+        owner.spare_.pop_back();
+      }
+    }
+    ~Lease() { owner_.spare_.push_back(std::move(list_)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    std::vector<T>& operator*() noexcept { return list_; }
+    std::vector<T>* operator->() noexcept { return &list_; }
+
+   private:
+    ScratchLists& owner_;
+    std::vector<T> list_;
+  };
+
+ private:
+  std::vector<std::vector<T>> spare_;
+};
+
 class FileParser final : public ParseContext {
  public:
   FileParser(std::string file, Inclusion inclusion)
@@ -236,7 +266,9 @@ class FileParser final : public ParseContext {
     if (++objects_ > kMaxObjects) {
       Fail(path, "", "the file describes more than " + std::to_string(kMaxObjects) + " objects");
     }
-    const Keys keys = j.Fields();
+    KeysLease lease(keyLists_);
+    const Keys& keys = *lease;
+    j.Fields(*lease);
     if (Lookup(keys, "template")) return ParseInstance(keys, parent, std::move(path));
 
     for (const auto& [key, value] : keys) {
@@ -249,20 +281,22 @@ class FileParser final : public ParseContext {
     if (const JsonValue* components = Lookup(keys, "components")) {
       if (!components->IsArray())
         Fail(path, "components", "expected an array, got " + Describe(*components));
-      const std::vector<JsonValue> items = components->Elements();
-      def.components.reserve(items.size());
-      for (std::size_t i = 0; i < items.size(); ++i)
-        def.components.push_back(ParseComponent(items[i], path, i));
+      ItemsLease items(itemLists_);
+      components->Elements(*items);
+      def.components.reserve(items->size());
+      for (std::size_t i = 0; i < items->size(); ++i)
+        def.components.push_back(ParseComponent((*items)[i], path, i));
     }
     if (def.id) AddId(*def.id, path, "id", {path, true, RootClasses(def)});
     if (const JsonValue* children = Lookup(keys, "children")) {
       if (!children->IsArray())
         Fail(path, "children", "expected an array, got " + Describe(*children));
-      const std::vector<JsonValue> items = children->Elements();
-      def.children.reserve(items.size());
-      for (std::size_t i = 0; i < items.size(); ++i) {
+      ItemsLease items(itemLists_);
+      children->Elements(*items);
+      def.children.reserve(items->size());
+      for (std::size_t i = 0; i < items->size(); ++i) {
         def.children.push_back(
-            ParseObject(items[i], path, "children[" + std::to_string(i) + "]", depth + 1));
+            ParseObject((*items)[i], path, "children[" + std::to_string(i) + "]", depth + 1));
       }
     }
     return def;
@@ -342,7 +376,9 @@ class FileParser final : public ParseContext {
   ComponentDef ParseComponent(JsonValue j, const std::string& path, std::size_t index) {
     const std::string place = "components[" + std::to_string(index) + "]";
     if (!j.IsObject()) Fail(path, place, "expected a component object, got " + Describe(j));
-    const Keys keys = j.Fields();
+    KeysLease lease(keyLists_);
+    const Keys& keys = *lease;
+    j.Fields(*lease);
     const JsonValue* classValue = Lookup(keys, "class");
     if (!classValue) Fail(path, place, "missing \"class\"");
     if (!classValue->IsString())
@@ -377,7 +413,9 @@ class FileParser final : public ParseContext {
       Fail(path, label + " fields",
            "expected an object of field values, got " + Describe(fields));
     }
-    const Keys values = fields.Fields();
+    KeysLease lease(keyLists_);
+    const Keys& values = *lease;
+    fields.Fields(*lease);
     setters.reserve(values.size());
     std::size_t readable = 0;
     for (const auto& [key, value] : values) readable += Readable(value);
@@ -409,11 +447,12 @@ class FileParser final : public ParseContext {
   // Whether a field's value is one a reader of definitions can read (FieldValue: a number, a
   // flag, [x, y, z]). Only those are kept: texts, lists and materials would be most of the
   // memory a parsed scene holds, for nobody.
-  static bool Readable(JsonValue v) {
+  bool Readable(JsonValue v) {
     if (v.IsObject() || v.IsString() || v.IsNull()) return false;
     if (!v.IsArray()) return true;
-    const std::vector<JsonValue> items = v.Elements();
-    return items.size() == 3 && std::none_of(items.begin(), items.end(), [](JsonValue item) {
+    ItemsLease items(itemLists_);
+    v.Elements(*items);
+    return items->size() == 3 && std::none_of(items->begin(), items->end(), [](JsonValue item) {
              return item.IsObject() || item.IsArray() || item.IsString() || item.IsNull();
            });
   }
@@ -492,6 +531,10 @@ class FileParser final : public ParseContext {
   };
   static inline const NoResolve kNoResolve{};
 
+  using KeysLease = ScratchLists<std::pair<std::string_view, JsonValue>>::Lease;
+  using ItemsLease = ScratchLists<JsonValue>::Lease;
+  ScratchLists<std::pair<std::string_view, JsonValue>> keyLists_;
+  ScratchLists<JsonValue> itemLists_;
   std::string file_;
   Inclusion inclusion_;
   std::size_t objects_ = 0;
