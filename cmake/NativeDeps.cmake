@@ -1,7 +1,8 @@
-# Bullet and SQLite built into the desktop program from the sources tools/native-deps readied
-# in DF_DEPS_DIR (Debian's own versions of both). Every function in its own section, so that
+# Bullet, SQLite and simdjson built into the desktop program from the sources tools/native-deps
+# readied in DF_DEPS_DIR (Debian's own versions). Every function in its own section, so that
 # linking keeps only what the game uses; the shared libraries are mapped whole. Defines what
-# the system's libraries would: BULLET_INCLUDE_DIRS, BULLET_LIBRARIES and SQLite::SQLite3.
+# the system's libraries would: BULLET_INCLUDE_DIRS, BULLET_LIBRARIES, SQLite::SQLite3 and
+# (where the folder has it: one readied before it was added has not) simdjson::simdjson.
 file(GLOB df_bullet_src LIST_DIRECTORIES true "${DF_DEPS_DIR}/src/bullet-*/src")
 list(LENGTH df_bullet_src df_bullet_count)
 if(NOT df_bullet_count EQUAL 1 OR NOT EXISTS "${DF_DEPS_DIR}/sqlite/sqlite3.c")
@@ -48,6 +49,20 @@ target_compile_definitions(df_sqlite3 PRIVATE SQLITE_OMIT_LOAD_EXTENSION
   HAVE_PREAD=1 HAVE_PREAD64=1 HAVE_PWRITE=1 HAVE_PWRITE64=1
   HAVE_STDINT_H=1 HAVE_INTTYPES_H=1 HAVE_UNISTD_H=1
   SQLITE_THREADSAFE=1 SQLITE_SECURE_DELETE SQLITE_USE_URI=1 SQLITE_MAX_SCHEMA_RETRY=25)
+# The store's database is a few pages: its page cache takes them one by one as they are read
+# rather than room for twenty at the first read.
+target_compile_definitions(df_sqlite3 PRIVATE SQLITE_DEFAULT_PCACHE_INITSZ=0)
 target_compile_options(df_sqlite3 PRIVATE ${df_dep_options} -Os -g0)
 target_link_libraries(df_sqlite3 PUBLIC Threads::Threads m)
 add_library(SQLite::SQLite3 ALIAS df_sqlite3)
+
+# The fast JSON reader, as Debian builds it (threads on, optimised for speed).
+if(EXISTS "${DF_DEPS_DIR}/simdjson/simdjson.cpp")
+  add_library(df_simdjson STATIC "${DF_DEPS_DIR}/simdjson/simdjson.cpp")
+  target_include_directories(df_simdjson SYSTEM PUBLIC "${DF_DEPS_DIR}/simdjson")
+  target_compile_definitions(df_simdjson PUBLIC SIMDJSON_THREADS_ENABLED=1)
+  target_compile_options(df_simdjson PRIVATE ${df_dep_options} -O3 -g0)
+  target_link_libraries(df_simdjson PUBLIC Threads::Threads)
+  add_library(simdjson::simdjson ALIAS df_simdjson)
+  set(simdjson_FOUND TRUE)
+endif()

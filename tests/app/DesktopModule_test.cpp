@@ -29,7 +29,7 @@ TEST_F(DesktopModule, HeadlessRunsLoadNoWindowOrGlLibraryAndScreenshotRunsLoadTh
   // The dynamic loader lists every file it maps.
   const Result headless = RunApp("--headless --frames 3 " + DataDir(), "LD_DEBUG=files");
   ASSERT_EQ(headless.code, 0) << headless.err;
-  ASSERT_NE(headless.err.find("libstdc++"), std::string::npos) << "the loader listed nothing";
+  ASSERT_NE(headless.err.find("libc.so"), std::string::npos) << "the loader listed nothing";
   for (const char* lib : {"dudeforge-gl.so", "libSDL2", "libGL", "libEGL"}) {
     EXPECT_EQ(headless.err.find(lib), std::string::npos) << lib << " mapped by a headless run";
   }

@@ -59,10 +59,10 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, std::size_t ma
     result.error = TooLarge(maxBytes);
     return result;
   }
-  // Sized by what the file holds now; read on to the end in case it grows meanwhile, up to
-  // the limit.
+  // Sized by what the file holds now and one byte more, so that the read which finds the end
+  // needs no more room; read on to the end in case it grows meanwhile, up to the limit.
   std::string& text = result.bytes;
-  text.resize(static_cast<std::size_t>(info.st_size));
+  text.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t have = 0;
   for (;;) {
     if (have == text.size()) {

@@ -228,14 +228,19 @@ std::size_t JsonValue::Size() const noexcept {
 
 std::vector<JsonValue> JsonValue::Elements() const {
   std::vector<JsonValue> items;
+  Elements(items);
+  return items;
+}
+
+void JsonValue::Elements(std::vector<JsonValue>& items) const {
+  items.clear();
   if (tree_) {
-    if (!tree_->is_array()) return items;
+    if (!tree_->is_array()) return;
     items.reserve(tree_->size());
     for (const json& item : *tree_) items.emplace_back(item);
-    return items;
+    return;
   }
   json_backend::Elements(*this, items);
-  return items;
 }
 
 std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
@@ -250,11 +255,17 @@ std::optional<JsonValue> JsonValue::Find(std::string_view key) const {
 
 std::vector<std::pair<std::string_view, JsonValue>> JsonValue::Fields() const {
   std::vector<std::pair<std::string_view, JsonValue>> fields;
+  Fields(fields);
+  return fields;
+}
+
+void JsonValue::Fields(std::vector<std::pair<std::string_view, JsonValue>>& fields) const {
+  fields.clear();
   if (tree_) {
-    if (!tree_->is_object()) return fields;
+    if (!tree_->is_object()) return;
     fields.reserve(tree_->size());
     for (const auto& [key, value] : tree_->items()) fields.emplace_back(key, JsonValue(value));
-    return fields;
+    return;
   }
   json_backend::Fields(*this, fields);
   // Sorted as nlohmann's tree holds them; of a key given twice, the last value stays. Most
@@ -274,7 +285,6 @@ std::vector<std::pair<std::string_view, JsonValue>> JsonValue::Fields() const {
     *keep++ = *it;
   }
   fields.erase(keep, fields.end());
-  return fields;
 }
 
 const json& JsonValue::Tree(json& scratch) const {

@@ -45,10 +45,12 @@ class JsonValue {
   // How many elements an array has, and the elements in order (none for any other kind).
   [[nodiscard]] std::size_t Size() const noexcept;
   [[nodiscard]] std::vector<JsonValue> Elements() const;
+  void Elements(std::vector<JsonValue>& out) const;  // the same, into `out` (replaced)
   // The value under `key` of an object; nothing when it has no such key or is no object.
   [[nodiscard]] std::optional<JsonValue> Find(std::string_view key) const;
   // The keys and values of an object, each key once, in sorted order (empty for any other kind).
   [[nodiscard]] std::vector<std::pair<std::string_view, JsonValue>> Fields() const;
+  void Fields(std::vector<std::pair<std::string_view, JsonValue>>& out) const;  // into `out`
   // The value as a tree: the tree itself when it is one, else a copy built in `scratch`.
   [[nodiscard]] const nlohmann::json& Tree(nlohmann::json& scratch) const;
 

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -164,6 +165,8 @@ struct ClassInfo {
   // when the class derives from B, which tells a parser (on any thread, with no instance to
   // look at) whether a class fits a `Ref<B>` field. See DerivesFrom.
   void (*throwPointer)() = nullptr;
+  // The type of that pointer, for asking the same question without the throw.
+  const std::type_info* pointerType = nullptr;
   // True when `other`'s class is this class or derives from it.
   bool (*isBaseOf)(const ClassInfo& other) = nullptr;
   // Registered classes this one derives from, nearest first: the Registry works them out on
@@ -185,6 +188,15 @@ template <class B>
     if (auto it = known.find(info.type); it != known.end()) return it->second;
   }
   bool derives = false;
+#if defined(__GLIBCXX__)
+  // The question a `const B*` handler asks of a thrown null pointer of the class's type, put
+  // to the type information directly: a throw would read the program's unwind tables, most of
+  // a megabyte, into memory at start.
+  if (info.pointerType) {
+    void* thrown = nullptr;
+    derives = typeid(const B*).__do_catch(info.pointerType, &thrown, 1);
+  } else
+#endif
   try {
     info.throwPointer();
   } catch (const B*) {
@@ -349,6 +361,7 @@ class Registry {
       };
     }
     info.throwPointer = [] { throw static_cast<T*>(nullptr); };
+    info.pointerType = &typeid(T*);
     info.isBaseOf = [](const ClassInfo& other) { return DerivesFrom<T>(other); };
     return Builder<T>(info);
   }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <span>
 #include <unordered_map>
+#include <type_traits>
 #include <utility>
 
 #include "engine/scene/Assets.h"
@@ -51,9 +52,12 @@ struct FileCache {
   std::unordered_map<std::string, std::shared_ptr<const SceneDef>> scenes;
 };
 
+// Never destroyed: a process ends with the game scene and its templates still cached, and
+// taking those trees apart one node at a time is a tenth of a short run's work, for memory the
+// system takes back at exit anyway.
 FileCache& cache() {
-  static FileCache c;
-  return c;
+  static FileCache* const c = new FileCache;
+  return *c;
 }
 
 // One key per file, however its name is spelled: the resolved path of an asset name (links
@@ -122,6 +126,36 @@ std::vector<const ClassInfo*> RootClasses(const ObjectDef& def) {
   return classes;
 }
 
+// Lists a parse fills and empties again for every object, kept for the next one: the first
+// few objects of a file make the room the rest reuse, so the parse leaves no trail of short-
+// lived lists through the heap between the definitions it keeps.
+template <class T>
+class ScratchLists {
+ public:
+  // A list on loan until the Lease ends (one per nesting level in use at a time).
+  class Lease {
+   public:
+    explicit Lease(ScratchLists& owner) : owner_(owner) {
+      if (!owner.spare_.empty()) {
+        list_ = std::move(owner.spare_.back());
+        owner.spare_.pop_back();
+      }
+    }
+    ~Lease() { owner_.spare_.push_back(std::move(list_)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    std::vector<T>& operator*() noexcept { return list_; }
+    std::vector<T>* operator->() noexcept { return &list_; }
+
+   private:
+    ScratchLists& owner_;
+    std::vector<T> list_;
+  };
+
+ private:
+  std::vector<std::vector<T>> spare_;
+};
+
 class FileParser final : public ParseContext {
  public:
   FileParser(std::string file, Inclusion inclusion)
@@ -154,7 +188,8 @@ class FileParser final : public ParseContext {
   void RequireRef(int id, std::string typeName, std::function<bool(const ClassInfo&)> accepts,
                   bool wantObject) override {
     requirements_.push_back(
-        {id, std::move(typeName), std::move(accepts), wantObject, path_, field_ + Subscript()});
+        {id, std::move(typeName), std::move(accepts), wantObject, path_ ? *path_ : std::string(),
+         (label_ ? FieldName(*label_, name_) : std::string()) + Subscript()});
   }
 
   Template LoadTemplate(const std::string& assetPath) override {
@@ -231,7 +266,9 @@ class FileParser final : public ParseContext {
     if (++objects_ > kMaxObjects) {
       Fail(path, "", "the file describes more than " + std::to_string(kMaxObjects) + " objects");
     }
-    const Keys keys = j.Fields();
+    KeysLease lease(keyLists_);
+    const Keys& keys = *lease;
+    j.Fields(*lease);
     if (Lookup(keys, "template")) return ParseInstance(keys, parent, std::move(path));
 
     for (const auto& [key, value] : keys) {
@@ -244,20 +281,22 @@ class FileParser final : public ParseContext {
     if (const JsonValue* components = Lookup(keys, "components")) {
       if (!components->IsArray())
         Fail(path, "components", "expected an array, got " + Describe(*components));
-      const std::vector<JsonValue> items = components->Elements();
-      def.components.reserve(items.size());
-      for (std::size_t i = 0; i < items.size(); ++i)
-        def.components.push_back(ParseComponent(items[i], path, i));
+      ItemsLease items(itemLists_);
+      components->Elements(*items);
+      def.components.reserve(items->size());
+      for (std::size_t i = 0; i < items->size(); ++i)
+        def.components.push_back(ParseComponent((*items)[i], path, i));
     }
     if (def.id) AddId(*def.id, path, "id", {path, true, RootClasses(def)});
     if (const JsonValue* children = Lookup(keys, "children")) {
       if (!children->IsArray())
         Fail(path, "children", "expected an array, got " + Describe(*children));
-      const std::vector<JsonValue> items = children->Elements();
-      def.children.reserve(items.size());
-      for (std::size_t i = 0; i < items.size(); ++i) {
+      ItemsLease items(itemLists_);
+      children->Elements(*items);
+      def.children.reserve(items->size());
+      for (std::size_t i = 0; i < items->size(); ++i) {
         def.children.push_back(
-            ParseObject(items[i], path, "children[" + std::to_string(i) + "]", depth + 1));
+            ParseObject((*items)[i], path, "children[" + std::to_string(i) + "]", depth + 1));
       }
     }
     return def;
@@ -337,7 +376,9 @@ class FileParser final : public ParseContext {
   ComponentDef ParseComponent(JsonValue j, const std::string& path, std::size_t index) {
     const std::string place = "components[" + std::to_string(index) + "]";
     if (!j.IsObject()) Fail(path, place, "expected a component object, got " + Describe(j));
-    const Keys keys = j.Fields();
+    KeysLease lease(keyLists_);
+    const Keys& keys = *lease;
+    j.Fields(*lease);
     const JsonValue* classValue = Lookup(keys, "class");
     if (!classValue) Fail(path, place, "missing \"class\"");
     if (!classValue->IsString())
@@ -372,27 +413,53 @@ class FileParser final : public ParseContext {
       Fail(path, label + " fields",
            "expected an object of field values, got " + Describe(fields));
     }
-    const Keys values = fields.Fields();
+    KeysLease lease(keyLists_);
+    const Keys& values = *lease;
+    fields.Fields(*lease);
     setters.reserve(values.size());
-    kept.reserve(values.size());
+    std::size_t readable = 0;
+    for (const auto& [key, value] : values) readable += Readable(value);
+    kept.reserve(kept.size() + readable);
     for (const auto& [key, value] : values) {
-      const std::string name(key);
-      const std::string field = label + " field " + name;
-      const FieldInfo* info = Registry::FindField(cls, name);
+      const FieldInfo* info = Registry::FindField(cls, key);
       if (!info) {
         const auto known = Registry::FieldNames(cls);
-        Fail(path, field,
+        Fail(path, FieldName(label, key),
              known.empty() ? "unknown field (" + cls.name + " has no fields)"
                            : "unknown field (" + cls.name + " has " + Join(known) + ")");
       }
-      path_ = path;
-      field_ = field;
+      path_ = &path;
+      label_ = &label;
+      name_ = key;
       json scratch;
       const json& raw = value.Tree(scratch);  // a field's codec reads a tree
-      setters.push_back(Guarded(path, field, [&] { return info->parse(raw, *this); }));
+      try {
+        setters.push_back(info->parse(raw, *this));
+      } catch (...) {
+        // The field is named only when it failed: a name costs a string for every field.
+        (void)Guarded(path, FieldName(label, key), []() -> FieldSetter { throw; });
+      }
       // A copy built for the codec is kept as it is; a value in the caller's tree is copied.
-      kept.emplace_back(name, &raw == &scratch ? std::move(scratch) : raw);
+      if (Readable(value)) kept.emplace_back(std::string(key), &raw == &scratch ? std::move(scratch) : raw);
     }
+  }
+
+  // Whether a field's value is one a reader of definitions can read (FieldValue: a number, a
+  // flag, [x, y, z]). Only those are kept: texts, lists and materials would be most of the
+  // memory a parsed scene holds, for nobody.
+  bool Readable(JsonValue v) {
+    if (v.IsObject() || v.IsString() || v.IsNull()) return false;
+    if (!v.IsArray()) return true;
+    ItemsLease items(itemLists_);
+    v.Elements(*items);
+    return items->size() == 3 && std::none_of(items->begin(), items->end(), [](JsonValue item) {
+             return item.IsObject() || item.IsArray() || item.IsString() || item.IsNull();
+           });
+  }
+
+  // How errors name a field: "component Mover field speed".
+  static std::string FieldName(const std::string& label, std::string_view name) {
+    return label + " field " + std::string(name);
   }
 
   // Runs a parse step; a FieldError (or any other fault of a codec) becomes a LoadError at
@@ -412,9 +479,13 @@ class FileParser final : public ParseContext {
     }
   }
 
-  // A value of the object's own keys, read with the same codecs as fields.
+  // A value of the object's own keys, read with the same codecs as fields. A name or tag that
+  // is a string is taken as it stands, what the string codec gives it, without a tree.
   template <class V>
   V Value(JsonValue j, const std::string& path, const std::string& field) {
+    if constexpr (std::is_same_v<V, std::string>) {
+      if (j.IsString()) return std::string(j.String());
+    }
     json scratch;
     const json& tree = j.Tree(scratch);
     return Guarded(path, field, [&] {
@@ -460,13 +531,20 @@ class FileParser final : public ParseContext {
   };
   static inline const NoResolve kNoResolve{};
 
+  using KeysLease = ScratchLists<std::pair<std::string_view, JsonValue>>::Lease;
+  using ItemsLease = ScratchLists<JsonValue>::Lease;
+  ScratchLists<std::pair<std::string_view, JsonValue>> keyLists_;
+  ScratchLists<JsonValue> itemLists_;
   std::string file_;
   Inclusion inclusion_;
   std::size_t objects_ = 0;
   std::map<int, IdEntry> ids_;
   std::vector<Requirement> requirements_;
-  std::string path_;  // where RequireRef is being called from
-  std::string field_;
+  // Where RequireRef is being called from: the object's path, the component's label and the
+  // field's name (all outlive the field's parse).
+  const std::string* path_ = nullptr;
+  const std::string* label_ = nullptr;
+  std::string_view name_;
 };
 
 std::map<std::string, TemplateExpander>& expanders() {

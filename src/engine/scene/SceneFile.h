@@ -60,7 +60,7 @@ namespace df {
 
 // A component's field values as the file gives them, by field name, in the file's key order
 // (each field once): what a reader that looks at a definition without creating it reads
-// (FieldValue).
+// (FieldValue). Only numbers, flags and [x, y, z] values are kept, the kinds FieldValue reads.
 using FieldValues = std::vector<std::pair<std::string, nlohmann::json>>;
 
 struct ComponentDef {

@@ -89,6 +89,39 @@ TEST_F(RegistryTest, DerivedClassesSeeTheirRegisteredBases) {
   EXPECT_EQ(Registry::Of(*fm), fast);
 }
 
+// An interface that is not a component, second among a class's bases (so the pointer moves).
+struct Marker {
+  virtual ~Marker() = default;
+  int mark = 0;
+};
+struct MarkedMover : Mover, Marker {};
+struct Unrelated {
+  virtual ~Unrelated() = default;
+};
+
+TEST_F(RegistryTest, DerivesFromGivesWhatAHandlerForTheBaseWouldCatch) {
+  (void)Registry::Class<MarkedMover>("MarkedMoverForDerives");
+  const ClassInfo& marked = *Registry::Find("MarkedMoverForDerives");
+  const auto caught = [&](auto* base) {
+    using B = std::remove_pointer_t<decltype(base)>;
+    try {
+      marked.throwPointer();
+    } catch (const B*) {
+      return true;
+    } catch (...) {
+    }
+    return false;
+  };
+  EXPECT_TRUE(DerivesFrom<Marker>(marked));
+  EXPECT_TRUE(DerivesFrom<Mover>(marked));
+  EXPECT_TRUE(DerivesFrom<Component>(marked));
+  EXPECT_FALSE(DerivesFrom<FastMover>(marked));
+  EXPECT_FALSE(DerivesFrom<Unrelated>(marked));
+  EXPECT_EQ(DerivesFrom<Marker>(marked), caught(static_cast<Marker*>(nullptr)));
+  EXPECT_EQ(DerivesFrom<FastMover>(marked), caught(static_cast<FastMover*>(nullptr)));
+  EXPECT_EQ(DerivesFrom<Unrelated>(marked), caught(static_cast<Unrelated*>(nullptr)));
+}
+
 // A class that is not registered itself counts as its nearest registered base.
 struct UnregisteredMover : FastMover {};
 

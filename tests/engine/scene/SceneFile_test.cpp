@@ -255,6 +255,21 @@ const BadFile kBadFiles[] = {
        return Holder(fields + "}");
      }(),
      {"objects[0].components[0].fields: too many keys in an object (at most 1000)"}},
+    {"KeyTooLong", Holder("{\"" + std::string(5000, 'k') + "\": 1}"),
+     {"bad.json: ", "too long, in bytes (at most 4096)"}},
+    {"ValuesNestedTooDeep", Holder("{\"steps\": " + std::string(600, '[') + std::string(600, ']') + "}"),
+     {"bad.json: ", "values nested too deep (at most 512)"}},
+    {"TooManyValues",
+     [] {
+       std::string fields = "{";
+       for (int k = 0; k < 25; ++k) {
+         fields += (k ? ",\"k" : "\"k") + std::to_string(k) + "\": [0";
+         for (int i = 1; i < 9000; ++i) fields += ",0";
+         fields += "]";
+       }
+       return Holder(fields + "}");
+     }(),
+     {"bad.json: too many values in the file (at most 200000)"}},
     {"TooManyObjects",
      [] {
        std::string kids = "{}";

@@ -141,7 +141,40 @@ void CheckLimits(Element e, const std::string& fileName, std::string& where, std
   }
 }
 
+// The same walk without naming places: true when the document keeps every limit. Naming each
+// place costs a string per value, so only a document that breaks a limit is walked again to
+// name where.
+bool WithinLimits(Element e, std::size_t depth, std::size_t& values) {
+  using namespace json_limits;
+  if (++values > kMaxValues || depth > kMaxNesting) return false;
+  switch (e.type()) {
+    case Type::ARRAY: {
+      std::size_t i = 0;
+      const simdjson::dom::array items = e.get_array().value_unsafe();
+      for (Element item : items) {
+        if (i++ == kMaxArrayEntries || !WithinLimits(item, depth + 1, values)) return false;
+      }
+      return true;
+    }
+    case Type::OBJECT: {
+      std::size_t n = 0;
+      const simdjson::dom::object fields = e.get_object().value_unsafe();
+      for (simdjson::dom::key_value_pair kv : fields) {
+        if (n++ == kMaxObjectKeys || kv.key.size() > kMaxStringBytes ||
+            !WithinLimits(kv.value, depth + 1, values)) {
+          return false;
+        }
+      }
+      return true;
+    }
+    case Type::STRING: return e.get_string().value_unsafe().size() <= kMaxStringBytes;
+    default: return true;
+  }
+}
+
 void CheckLimits(Element root, const std::string& fileName) {
+  std::size_t counted = 0;
+  if (WithinLimits(root, 0, counted)) return;
   std::string where;
   std::size_t values = 0;
   CheckLimits(root, fileName, where, 0, values);
@@ -211,6 +244,7 @@ void Elements(const JsonValue& v, std::vector<JsonValue>& out) {
   const Element& e = Get(v);
   if (e.type() != Type::ARRAY) return;
   const simdjson::dom::array array = e.get_array().value_unsafe();
+  out.reserve(out.size() + array.size());  // the document's count (a lower bound past 2^24 - 1)
   for (Element item : array) out.push_back(Make(item));
 }
 
@@ -230,6 +264,7 @@ void Fields(const JsonValue& v, std::vector<std::pair<std::string_view, JsonValu
   const Element& e = Get(v);
   if (e.type() != Type::OBJECT) return;
   const simdjson::dom::object object = e.get_object().value_unsafe();
+  out.reserve(out.size() + object.size());
   for (simdjson::dom::key_value_pair kv : object) out.emplace_back(kv.key, Make(kv.value));
 }
 
