@@ -242,8 +242,8 @@ struct PhysicsWorld::Impl {
   ContactTracker contacts;
   PoseTracker poses;
   std::vector<void*> movedUsers;  // CollectMoved's answer, kept for its storage
-  // Every collider's fields as last synced, in no particular order (see FieldWatch).
-  std::vector<detail::FieldWatch> watches;
+  // The colliders whose shape values or isTrigger were written since the last step.
+  std::vector<ColliderRec*> written;
   // A body's triggers, objects of their own that follow the body's pose every step.
   std::vector<ColliderRec*> followers;
   // This step's colliders to sync, in joining order; kept for its storage.
@@ -361,6 +361,7 @@ struct PhysicsWorld::Impl {
     if (reattachAll) {
       for (const auto& up : colliders) SyncCollider(*up, owner);
       reattachAll = false;
+      written.clear();
       return;
     }
     // Otherwise only the colliders that moved, whose fields were written (a new one's copy
@@ -374,33 +375,30 @@ struct PhysicsWorld::Impl {
       visit.push_back(r);
     };
     for (void* user : movedUsers) add(static_cast<ColliderRec*>(user));
-    for (const detail::FieldWatch& w : watches) {
-      if (!w.Holds()) add(w.rec);
-    }
+    for (ColliderRec* r : written) add(r);
     for (ColliderRec* r : followers) add(r);
     std::sort(visit.begin(), visit.end(),
               [](const ColliderRec* a, const ColliderRec* b) { return a->serial < b->serial; });
     for (ColliderRec* r : visit) SyncCollider(*r, owner);
+    written.clear();
   }
 
   void SyncCollider(ColliderRec& r, const PhysicsWorld& owner) {
     {
       Collider& c = *r.collider;
-      detail::FieldWatch& w = watches[r.watch];
       // Taken out of Bullet when its body went away: it needs a place again.
       const bool unplaced = r.btShape && r.role == ColliderRec::Role::None;
       // A body's triggers are objects of their own: they follow the body's pose every step.
       const bool follows = r.body && r.role == ColliderRec::Role::Standalone;
-      if (!r.moved && !r.fresh && !reattachAll && !unplaced && w.Holds()) {
+      if (!r.moved && !r.fresh && !reattachAll && !unplaced && !r.written) {
         if (follows) UpdatePose(r);
         return;
       }
       r.moved = false;
-      c.CopyFields(w.copy);
-      w.triggerCopy = c.isTrigger;
+      r.written = false;
       const bool moved = poses.Changed(r.node, *r.transform) || r.fresh;
       const ColliderShape values = c.shape();
-      const bool trigger = c.isTrigger;
+      const bool trigger = c.isTrigger();
       bool rebuild = r.fresh || trigger != r.trigger || !SameShape(values, r.shape);
       if (!moved && !rebuild && !reattachAll && !unplaced) {
         if (follows) UpdatePose(r);
@@ -776,14 +774,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
   rec->transform = &c.transform();
   rec->node = impl_->poses.Watch(c.transform(), rec.get());
   rec->serial = impl_->nextSerial++;
-  detail::FieldWatch w;
-  w.fields = static_cast<const unsigned char*>(c.fields_);
-  w.trigger = &c.isTrigger;
-  w.rec = rec.get();
-  w.bytes = static_cast<std::uint32_t>(c.fieldBytes_);
-  w.triggerCopy = !c.isTrigger;  // never holds: the first step syncs the new collider
-  rec->watch = impl_->watches.size();
-  impl_->watches.push_back(w);
+  // The first step syncs the new collider.
+  rec->written = true;
+  impl_->written.push_back(rec.get());
   c.world_ = this;
   c.rec_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
@@ -796,14 +789,17 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   m.Detach(*r);
   m.contacts.Forget(r->serial);
   m.poses.Unwatch(r->node, r);
-  if (r->watch + 1 != m.watches.size()) {
-    m.watches[r->watch] = m.watches.back();
-    m.watches[r->watch].rec->watch = r->watch;
-  }
-  m.watches.pop_back();
+  if (r->written) std::erase(m.written, r);
   c.world_ = nullptr;
   c.rec_ = nullptr;
   std::erase_if(m.colliders, [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });
+}
+
+void PhysicsWorld::Written(Collider& c) {
+  ColliderRec* r = c.rec_;
+  if (c.world_ != this || !r || r->written) return;
+  r->written = true;
+  impl_->written.push_back(r);
 }
 
 bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {
