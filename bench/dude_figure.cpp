@@ -44,7 +44,7 @@ void BM_DudeFigureRunning(benchmark::State& state) {
     GameObject* floor = world->CreateObject("Ground");
     floor->tag = "Ground";
     floor->transform().SetPosition({0, -0.5f, 0});
-    floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
+    floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
     auto* player = Instantiate(dude, {0, 0.05f, 0}, math::kIdentity)->GetComponent<Player>();
     gm->SetState(GameState::Play);
     player->SetAnimatorsBool("stand", false);

@@ -57,12 +57,12 @@ struct Level : df::test::EngineHost {
     };
     add(grounds, [&](GameObject& go, BoxCollider& box, float at, int) {
       go.transform().SetPosition(PathPoint(at) - Vec3(0, 0.5f, 0));
-      box.size = {24, 1, kPathLength / static_cast<float>(grounds) + 0.5f};
+      box.SetSize({24, 1, kPathLength / static_cast<float>(grounds) + 0.5f});
     });
     add(triggers, [](GameObject& go, BoxCollider& box, float at, int) {
       go.transform().SetPosition(PathPoint(at) + Vec3(0, 1, 0));
-      box.size = {2, 2, 0.2f};
-      box.isTrigger = true;
+      box.SetSize({2, 2, 0.2f});
+      box.SetIsTrigger(true);
     });
     add(props, [](GameObject& go, BoxCollider&, float at, int i) {
       go.transform().SetPosition(PathPoint(at) + Vec3(i % 2 ? 4.0f : -4.0f, 0.5f, 0));

@@ -115,9 +115,9 @@ class AutopilotTest : public ::testing::Test, protected df::test::EngineHost {
     body->freezeRotation = true;
     body->useGravity = false;
     auto* capsule = dude->AddComponent<CapsuleCollider>();
-    capsule->radius = 0.35f;
-    capsule->height = 1.6f;
-    capsule->center = {0, 0.8f, 0};
+    capsule->SetRadius(0.35f);
+    capsule->SetHeight(1.6f);
+    capsule->SetCenter({0, 0.8f, 0});
     player = dude->AddComponent<Player>();
     player->jump_force = 600.0f;
     GameObject* indicator = world.CreateObject("Indicator", &holder->transform());

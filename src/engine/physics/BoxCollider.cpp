@@ -3,14 +3,14 @@
 namespace df {
 
 BoxCollider::BoxCollider(const BoxCollider& other) noexcept
-    : Collider(other, &center, &size + 1),
-      center(other.center), size(other.size) {}
+    : Collider(other, 0),
+      center_(other.center_), size_(other.size_) {}
 
 ColliderShape BoxCollider::shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Box;
-  s.center = center;
-  s.size = size;
+  s.center = center_;
+  s.size = size_;
   return s;
 }
 

@@ -8,14 +8,20 @@ namespace df {
 
 class BoxCollider final : public Collider {
  public:
-  BoxCollider() noexcept : Collider(&center, &size + 1) {}
+  BoxCollider() noexcept = default;
   BoxCollider(const BoxCollider& other) noexcept;
 
-  // The shape fields, kept side by side: the physics world watches them as one block.
-  Vec3 center{0, 0, 0};
-  Vec3 size{1, 1, 1};
+  [[nodiscard]] Vec3 center() const noexcept { return center_; }
+  [[nodiscard]] Vec3 size() const noexcept { return size_; }
+  void SetCenter(Vec3 v) noexcept { center_ = v; Written(); }
+  void SetSize(Vec3 v) noexcept { size_ = v; Written(); }
 
   [[nodiscard]] ColliderShape shape() const override;
+
+ private:
+  friend void RegisterPhysicsComponents();
+  Vec3 center_{0, 0, 0};
+  Vec3 size_{1, 1, 1};
 };
 
 }  // namespace df

@@ -3,19 +3,19 @@
 namespace df {
 
 CapsuleCollider::CapsuleCollider(const CapsuleCollider& other) noexcept
-    : Collider(other, &center, &direction + 1),
-      center(other.center),
-      radius(other.radius),
-      height(other.height),
-      direction(other.direction) {}
+    : Collider(other, 0),
+      center_(other.center_),
+      radius_(other.radius_),
+      height_(other.height_),
+      direction_(other.direction_) {}
 
 ColliderShape CapsuleCollider::shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Capsule;
-  s.center = center;
-  s.radius = radius;
-  s.height = height;
-  s.direction = direction;
+  s.center = center_;
+  s.radius = radius_;
+  s.height = height_;
+  s.direction = direction_;
   return s;
 }
 

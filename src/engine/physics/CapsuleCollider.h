@@ -10,16 +10,26 @@ namespace df {
 
 class CapsuleCollider final : public Collider {
  public:
-  CapsuleCollider() noexcept : Collider(&center, &direction + 1) {}
+  CapsuleCollider() noexcept = default;
   CapsuleCollider(const CapsuleCollider& other) noexcept;
 
-  // The shape fields, kept side by side: the physics world watches them as one block.
-  Vec3 center{0, 0, 0};
-  float radius = 0.5f;
-  float height = 2.0f;
-  int direction = 1;
+  [[nodiscard]] Vec3 center() const noexcept { return center_; }
+  [[nodiscard]] float radius() const noexcept { return radius_; }
+  [[nodiscard]] float height() const noexcept { return height_; }
+  [[nodiscard]] int direction() const noexcept { return direction_; }
+  void SetCenter(Vec3 v) noexcept { center_ = v; Written(); }
+  void SetRadius(float r) noexcept { radius_ = r; Written(); }
+  void SetHeight(float h) noexcept { height_ = h; Written(); }
+  void SetDirection(int axis) noexcept { direction_ = axis; Written(); }
 
   [[nodiscard]] ColliderShape shape() const override;
+
+ private:
+  friend void RegisterPhysicsComponents();
+  Vec3 center_{0, 0, 0};
+  float radius_ = 0.5f;
+  float height_ = 2.0f;
+  int direction_ = 1;
 };
 
 }  // namespace df

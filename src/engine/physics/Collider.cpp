@@ -5,26 +5,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
-#include <cassert>
-
 namespace df {
 
-namespace {
+Collider::Collider(const Collider& other, int) noexcept
+    : Component(other), isTrigger_(other.isTrigger_) {}
 
-std::size_t Between(const void* first, const void* end) noexcept {
-  const auto bytes = static_cast<std::size_t>(static_cast<const unsigned char*>(end) -
-                                              static_cast<const unsigned char*>(first));
-  assert(bytes <= Collider::kMaxFieldBytes && bytes % sizeof(std::uint32_t) == 0);
-  return bytes;
+void Collider::Written() noexcept {
+  if (world_) world_->Written(*this);
 }
-
-}  // namespace
-
-Collider::Collider(const void* first, const void* end) noexcept
-    : fields_(first), fieldBytes_(Between(first, end)) {}
-
-Collider::Collider(const Collider& other, const void* first, const void* end) noexcept
-    : Component(other), isTrigger(other.isTrigger), fields_(first), fieldBytes_(Between(first, end)) {}
 
 Collider::~Collider() {
   // The world's hooks normally took it out already; this covers a component freed without them.

@@ -6,7 +6,9 @@
 // A collider moves with the nearest enabled Rigidbody on its object or an ancestor
 // (attachedRigidbody()); the solid colliders of one body form one compound shape. A collider
 // with no body is static, but code may still move it (a moving hazard). New poses, scales,
-// shape values and isTrigger are all picked up before the next physics step.
+// shape values and isTrigger are all picked up before the next physics step: the shape values
+// are written through their setters, which tell the physics world, so that a step looks only at
+// the colliders that were written or moved.
 //
 // A trigger (isTrigger) pushes nothing; it reports what enters and leaves it through
 // OnTriggerEnter / OnTriggerExit. A trigger pair needs a Rigidbody on at least one side: two
@@ -61,10 +63,11 @@ struct ColliderShape {
 
 class Collider : public Component {
  public:
-  bool isTrigger = false;
-
-  // The most bytes a subclass's shape fields take (see Collider(first, end)).
-  static constexpr std::size_t kMaxFieldBytes = 32;
+  [[nodiscard]] bool isTrigger() const noexcept { return isTrigger_; }
+  void SetIsTrigger(bool on) noexcept {
+    isTrigger_ = on;
+    Written();
+  }
 
   Collider(const Collider&) = delete;
   ~Collider() override;
@@ -79,22 +82,23 @@ class Collider : public Component {
   [[nodiscard]] bool inPhysicsWorld() const noexcept { return world_ != nullptr; }
 
  protected:
-  // `first` and `end` bound the subclass's shape fields, plain values declared side by side:
-  // the physics world keeps a copy of those bytes and compares it each step, so that a write
-  // to a field is noticed without rebuilding the shape values of every collider.
-  Collider(const void* first, const void* end) noexcept;
+  Collider() noexcept = default;
   // A copy has the original's settings and none of its physics state.
-  Collider(const Collider& other, const void* first, const void* end) noexcept;
+  Collider(const Collider& other, int) noexcept;
 
   void OnEnable() final;
   void OnDisable() final;
+  // Tells the physics world holding this collider that a shape value or isTrigger was
+  // written: it looks at the collider again before the next step.
+  void Written() noexcept;
 
  private:
   friend class PhysicsWorld;
-  void CopyFields(unsigned char* copy) const noexcept { std::memcpy(copy, fields_, fieldBytes_); }
+  // Scene files set the fields directly: a scene's fields are all set before its colliders are
+  // switched on, and a collider joining a physics world is synced in full.
+  friend void RegisterPhysicsComponents();
 
-  const void* fields_;
-  std::size_t fieldBytes_;
+  bool isTrigger_ = false;
   // Set while the collider is in a physics world.
   PhysicsWorld* world_ = nullptr;
   detail::ColliderRec* rec_ = nullptr;

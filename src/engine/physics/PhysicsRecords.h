@@ -54,37 +54,8 @@ struct ColliderRec {
   int childIndex = -1;                        // Child: index in the compound
   bool fresh = true;  // added since the last step: place it
   bool moved = false;  // its transform or an ancestor was written since the last step
-  std::size_t watch = 0;       // its entry in the world's list of watched shape fields
+  bool written = false;  // a shape value or isTrigger was written since the last step
   std::uint32_t visitRound = 0;  // the step that last put it on the list of colliders to sync
-};
-
-// A collider's shape fields and isTrigger when last synced (Collider::CopyFields), with where
-// to find the live ones: the world keeps these side by side, so that finding the colliders
-// whose fields were written runs down one array instead of visiting every collider.
-struct FieldWatch {
-  const unsigned char* fields = nullptr;
-  const bool* trigger = nullptr;
-  ColliderRec* rec = nullptr;
-  std::uint32_t bytes = 0;
-  bool triggerCopy = false;
-  unsigned char copy[Collider::kMaxFieldBytes] = {};
-
-  // Whether the live fields still hold the copy: the common sizes in 8-byte words (the fields
-  // are written when a collider is made, seldom after, so wide reads find them settled).
-  [[nodiscard]] bool Holds() const noexcept {
-    if (*trigger != triggerCopy) return false;
-    auto differs = [this](std::size_t at) {
-      std::uint64_t a, b;
-      std::memcpy(&a, fields + at, sizeof a);
-      std::memcpy(&b, copy + at, sizeof b);
-      return a ^ b;
-    };
-    switch (bytes) {
-      case 16: return (differs(0) | differs(8)) == 0;
-      case 24: return (differs(0) | differs(8) | differs(16)) == 0;
-      default: return std::memcmp(fields, copy, bytes) == 0;
-    }
-  }
 };
 
 struct BodyRec {

@@ -16,8 +16,8 @@ namespace {
 
 // isTrigger lives in the Collider base, which is abstract and so not registered itself.
 template <class T>
-Registry::Builder<T>& TriggerField(Registry::Builder<T>& b) {
-  return b.Field("isTrigger", static_cast<bool T::*>(&Collider::isTrigger));
+Registry::Builder<T>& TriggerField(Registry::Builder<T>& b, bool Collider::*isTrigger) {
+  return b.Field("isTrigger", static_cast<bool T::*>(isTrigger));
 }
 
 // A collider of no size is nothing the physics can work with: "" when no number of the value
@@ -52,24 +52,24 @@ void RegisterPhysicsComponents() {
   // A collider's size and radii: never negative, and within the world's reach; none of them 0,
   // which would give the collider no size.
   constexpr float kMostExtent = 10000.0f;
-  box.Field("center", &BoxCollider::center)
-      .Field("size", &BoxCollider::size, 0.0f, kMostExtent)
+  box.Field("center", &BoxCollider::center_)
+      .Field("size", &BoxCollider::size_, 0.0f, kMostExtent)
       .Refuse("size", [](const nlohmann::json& j) { return NoSize(j, "a side"); });
-  TriggerField(box);
+  TriggerField(box, &Collider::isTrigger_);
 
   auto sphere = Registry::Class<SphereCollider>("SphereCollider");
-  sphere.Field("center", &SphereCollider::center)
-      .Field("radius", &SphereCollider::radius, 0.0f, kMostExtent)
+  sphere.Field("center", &SphereCollider::center_)
+      .Field("radius", &SphereCollider::radius_, 0.0f, kMostExtent)
       .Refuse("radius", [](const nlohmann::json& j) { return NoSize(j, "the radius"); });
-  TriggerField(sphere);
+  TriggerField(sphere, &Collider::isTrigger_);
 
   auto capsule = Registry::Class<CapsuleCollider>("CapsuleCollider");
-  capsule.Field("center", &CapsuleCollider::center)
-      .Field("radius", &CapsuleCollider::radius, 0.0f, kMostExtent)
+  capsule.Field("center", &CapsuleCollider::center_)
+      .Field("radius", &CapsuleCollider::radius_, 0.0f, kMostExtent)
       .Refuse("radius", [](const nlohmann::json& j) { return NoSize(j, "the radius"); })
-      .Field("height", &CapsuleCollider::height, 0.0f, kMostExtent)
-      .Field("direction", &CapsuleCollider::direction);
-  TriggerField(capsule);
+      .Field("height", &CapsuleCollider::height_, 0.0f, kMostExtent)
+      .Field("direction", &CapsuleCollider::direction_);
+  TriggerField(capsule, &Collider::isTrigger_);
 }
 
 }  // namespace df

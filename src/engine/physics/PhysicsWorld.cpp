@@ -18,6 +18,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeBuilder.h"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 namespace df {
 
 using detail::BodyRec;
@@ -139,6 +141,91 @@ btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 
+// Bullet's dynamics world, with its per-object passes of a step (bounds, islands) walking only
+// the objects that can need them rather than every object of the level. A collider without a
+// body is asleep and never woken (static objects cannot be), so Bullet would skip it in those
+// passes anyway, or write it the same values each step; it is visited once, in the step after
+// it joined. The others (bodies and the triggers that follow them) are visited every step, in
+// the world's order, so every value comes out as Bullet's full passes would leave it.
+class StepWorld final : public btDiscreteDynamicsWorld {
+ public:
+  StepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+            btConstraintSolver* solver, btCollisionConfiguration* config)
+      : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    void* mem = btAlignedAlloc(sizeof(Islands), 16);
+    m_islandManager = new (mem) Islands(*this);
+  }
+
+  // An object that may move by itself or follow a body: visited every step while in the world.
+  void AddMover(btCollisionObject* o) {
+    if (std::find(movers_.begin(), movers_.end(), o) == movers_.end()) movers_.push_back(o);
+  }
+  // An object that stays asleep where it was put: visited in the next step only.
+  void AddStill(btCollisionObject* o) { joined_.push_back(o); }
+  // Called when `o` leaves the world.
+  void Forget(btCollisionObject* o) {
+    std::erase(movers_, o);
+    std::erase(joined_, o);
+  }
+
+  void updateAabbs() override {
+    for (btCollisionObject* o : Visit()) {
+      if (m_forceUpdateAllAabbs || o->isActive()) updateSingleAabb(o);
+    }
+  }
+
+ private:
+  // Bullet's island passes (with its static-island rule) over the visited objects.
+  struct Islands final : btSimulationIslandManager {
+    explicit Islands(StepWorld& w) : world(w) {}
+    StepWorld& world;
+
+    void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
+      int index = 0;
+      for (btCollisionObject* o : world.Visit()) {
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(btScalar(1.));
+      }
+      initUnionFind(index);
+      findUnions(dispatcher, colWorld);
+    }
+
+    void storeIslandActivationState(btCollisionWorld*) override {
+      int index = 0;
+      for (btCollisionObject* o : world.Visit()) {
+        if (!o->isStaticOrKinematicObject()) {
+          o->setIslandTag(getUnionFind().find(index));
+          getUnionFind().getElement(index).m_sz = o->getWorldArrayIndex();
+          o->setCompanionId(-1);
+          ++index;
+        } else {
+          o->setIslandTag(-1);
+          o->setCompanionId(-2);
+        }
+      }
+      // The objects that joined have had their one visit.
+      world.joined_.clear();
+    }
+  };
+
+  // The movers and the objects that joined since the last step, in the world's order.
+  const std::vector<btCollisionObject*>& Visit() {
+    visit_.assign(movers_.begin(), movers_.end());
+    visit_.insert(visit_.end(), joined_.begin(), joined_.end());
+    std::sort(visit_.begin(), visit_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    return visit_;
+  }
+
+  std::vector<btCollisionObject*> movers_;
+  std::vector<btCollisionObject*> joined_;
+  std::vector<btCollisionObject*> visit_;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -147,7 +234,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  StepWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
   std::vector<std::unique_ptr<BodyRec>> bodies;  // kept sorted by depth in the hierarchy
@@ -155,8 +242,8 @@ struct PhysicsWorld::Impl {
   ContactTracker contacts;
   PoseTracker poses;
   std::vector<void*> movedUsers;  // CollectMoved's answer, kept for its storage
-  // Every collider's fields as last synced, in no particular order (see FieldWatch).
-  std::vector<detail::FieldWatch> watches;
+  // The colliders whose shape values or isTrigger were written since the last step.
+  std::vector<ColliderRec*> written;
   // A body's triggers, objects of their own that follow the body's pose every step.
   std::vector<ColliderRec*> followers;
   // This step's colliders to sync, in joining order; kept for its storage.
@@ -191,6 +278,7 @@ struct PhysicsWorld::Impl {
     switch (r.role) {
       case ColliderRec::Role::Standalone:
         world.removeCollisionObject(r.object.get());
+        world.Forget(r.object.get());
         if (r.body) std::erase(followers, &r);
         break;
       case ColliderRec::Role::Child: {
@@ -239,6 +327,11 @@ struct PhysicsWorld::Impl {
     o.setInterpolationWorldTransform(o.getWorldTransform());
     const int group = body ? kBodyTrigger : (r.trigger ? kTrigger : kStatic);
     world.addCollisionObject(&o, group, MaskOf(group));
+    if (body) {
+      world.AddMover(&o);
+    } else {
+      world.AddStill(&o);
+    }
     r.role = ColliderRec::Role::Standalone;
     if (body) followers.push_back(&r);
   }
@@ -268,6 +361,7 @@ struct PhysicsWorld::Impl {
     if (reattachAll) {
       for (const auto& up : colliders) SyncCollider(*up, owner);
       reattachAll = false;
+      written.clear();
       return;
     }
     // Otherwise only the colliders that moved, whose fields were written (a new one's copy
@@ -281,33 +375,30 @@ struct PhysicsWorld::Impl {
       visit.push_back(r);
     };
     for (void* user : movedUsers) add(static_cast<ColliderRec*>(user));
-    for (const detail::FieldWatch& w : watches) {
-      if (!w.Holds()) add(w.rec);
-    }
+    for (ColliderRec* r : written) add(r);
     for (ColliderRec* r : followers) add(r);
     std::sort(visit.begin(), visit.end(),
               [](const ColliderRec* a, const ColliderRec* b) { return a->serial < b->serial; });
     for (ColliderRec* r : visit) SyncCollider(*r, owner);
+    written.clear();
   }
 
   void SyncCollider(ColliderRec& r, const PhysicsWorld& owner) {
     {
       Collider& c = *r.collider;
-      detail::FieldWatch& w = watches[r.watch];
       // Taken out of Bullet when its body went away: it needs a place again.
       const bool unplaced = r.btShape && r.role == ColliderRec::Role::None;
       // A body's triggers are objects of their own: they follow the body's pose every step.
       const bool follows = r.body && r.role == ColliderRec::Role::Standalone;
-      if (!r.moved && !r.fresh && !reattachAll && !unplaced && w.Holds()) {
+      if (!r.moved && !r.fresh && !reattachAll && !unplaced && !r.written) {
         if (follows) UpdatePose(r);
         return;
       }
       r.moved = false;
-      c.CopyFields(w.copy);
-      w.triggerCopy = c.isTrigger;
+      r.written = false;
       const bool moved = poses.Changed(r.node, *r.transform) || r.fresh;
       const ColliderShape values = c.shape();
-      const bool trigger = c.isTrigger;
+      const bool trigger = c.isTrigger();
       bool rebuild = r.fresh || trigger != r.trigger || !SameShape(values, r.shape);
       if (!moved && !rebuild && !reattachAll && !unplaced) {
         if (follows) UpdatePose(r);
@@ -344,7 +435,10 @@ struct PhysicsWorld::Impl {
   // --- bodies -----------------------------------------------------------------------------
 
   void RemoveFromWorld(BodyRec& b) {
-    if (b.inWorld) world.removeRigidBody(b.body.get());
+    if (b.inWorld) {
+      world.removeRigidBody(b.body.get());
+      world.Forget(b.body.get());
+    }
     b.inWorld = false;
   }
 
@@ -395,6 +489,7 @@ struct PhysicsWorld::Impl {
     body.setCcdSweptSphereRadius(thinnest * 0.8f);
     const int group = kinematic ? kKinematic : kDynamic;
     world.addRigidBody(&body, group, MaskOf(group));
+    world.AddMover(&body);
     body.forceActivationState(DISABLE_DEACTIVATION);
     b.inWorld = true;
     b.kinematic = kinematic;
@@ -679,14 +774,9 @@ void PhysicsWorld::AddCollider(Collider& c) {
   rec->transform = &c.transform();
   rec->node = impl_->poses.Watch(c.transform(), rec.get());
   rec->serial = impl_->nextSerial++;
-  detail::FieldWatch w;
-  w.fields = static_cast<const unsigned char*>(c.fields_);
-  w.trigger = &c.isTrigger;
-  w.rec = rec.get();
-  w.bytes = static_cast<std::uint32_t>(c.fieldBytes_);
-  w.triggerCopy = !c.isTrigger;  // never holds: the first step syncs the new collider
-  rec->watch = impl_->watches.size();
-  impl_->watches.push_back(w);
+  // The first step syncs the new collider.
+  rec->written = true;
+  impl_->written.push_back(rec.get());
   c.world_ = this;
   c.rec_ = rec.get();
   impl_->colliders.push_back(std::move(rec));
@@ -699,14 +789,17 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   m.Detach(*r);
   m.contacts.Forget(r->serial);
   m.poses.Unwatch(r->node, r);
-  if (r->watch + 1 != m.watches.size()) {
-    m.watches[r->watch] = m.watches.back();
-    m.watches[r->watch].rec->watch = r->watch;
-  }
-  m.watches.pop_back();
+  if (r->written) std::erase(m.written, r);
   c.world_ = nullptr;
   c.rec_ = nullptr;
   std::erase_if(m.colliders, [r](const std::unique_ptr<ColliderRec>& p) { return p.get() == r; });
+}
+
+void PhysicsWorld::Written(Collider& c) {
+  ColliderRec* r = c.rec_;
+  if (c.world_ != this || !r || r->written) return;
+  r->written = true;
+  impl_->written.push_back(r);
 }
 
 bool PhysicsWorld::IsTouching(const Collider& a, const Collider& b) const {

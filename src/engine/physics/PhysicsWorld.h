@@ -85,6 +85,7 @@ class PhysicsWorld {
   void RemoveBody(Rigidbody& rb);
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
+  void Written(Collider& c);
 
   std::unique_ptr<Impl> impl_;
   Vec3 gravity_{0.0f, -9.81f, 0.0f};

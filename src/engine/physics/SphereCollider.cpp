@@ -3,14 +3,14 @@
 namespace df {
 
 SphereCollider::SphereCollider(const SphereCollider& other) noexcept
-    : Collider(other, &center, &radius + 1),
-      center(other.center), radius(other.radius) {}
+    : Collider(other, 0),
+      center_(other.center_), radius_(other.radius_) {}
 
 ColliderShape SphereCollider::shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Kind::Sphere;
-  s.center = center;
-  s.radius = radius;
+  s.center = center_;
+  s.radius = radius_;
   return s;
 }
 

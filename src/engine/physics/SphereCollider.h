@@ -8,14 +8,20 @@ namespace df {
 
 class SphereCollider final : public Collider {
  public:
-  SphereCollider() noexcept : Collider(&center, &radius + 1) {}
+  SphereCollider() noexcept = default;
   SphereCollider(const SphereCollider& other) noexcept;
 
-  // The shape fields, kept side by side: the physics world watches them as one block.
-  Vec3 center{0, 0, 0};
-  float radius = 0.5f;
+  [[nodiscard]] Vec3 center() const noexcept { return center_; }
+  [[nodiscard]] float radius() const noexcept { return radius_; }
+  void SetCenter(Vec3 v) noexcept { center_ = v; Written(); }
+  void SetRadius(float r) noexcept { radius_ = r; Written(); }
 
   [[nodiscard]] ColliderShape shape() const override;
+
+ private:
+  friend void RegisterPhysicsComponents();
+  Vec3 center_{0, 0, 0};
+  float radius_ = 0.5f;
 };
 
 }  // namespace df

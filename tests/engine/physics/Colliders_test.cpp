@@ -34,16 +34,16 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, RestingHeightTest,
     ::testing::Values(
         RestCase{"SphereScaledTwice", {2, 2, 2},
-                 [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.5f; }, 1.0f},
+                 [](GameObject* g) { g->AddComponent<SphereCollider>()->SetRadius(0.5f); }, 1.0f},
         RestCase{"SphereTakesTheLargestAxis", {1, 0.5f, 3},
-                 [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.5f; }, 1.5f},
+                 [](GameObject* g) { g->AddComponent<SphereCollider>()->SetRadius(0.5f); }, 1.5f},
         RestCase{"BoxScaledOnY", {1, 3, 1}, [](GameObject* g) { g->AddComponent<BoxCollider>(); },
                  1.5f},
         RestCase{"BoxWithCentreAbove", {1, 1, 1},
                  [](GameObject* g) {
                    auto* b = g->AddComponent<BoxCollider>();
-                   b->size = {1, 2, 1};
-                   b->center = {0, 1, 0};  // origin at the feet
+                   b->SetSize({1, 2, 1});
+                   b->SetCenter({0, 1, 0});  // origin at the feet
                  },
                  0.0f},
         RestCase{"UprightCapsule", {1, 1, 1},
@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         RestCase{"CapsuleAlongX", {1, 1, 1},
                  [](GameObject* g) {
                    auto* c = g->AddComponent<CapsuleCollider>();
-                   c->direction = 0;
-                   c->height = 3;
+                   c->SetDirection(0);
+                   c->SetHeight(3);
                  },
                  0.5f},
         RestCase{"CapsuleStretchedAlongItsAxis", {1, 2, 1},
@@ -66,8 +66,8 @@ TEST_F(ColliderTest, CompoundOfChildrenRestsOnTheLowestChild) {
   GameObject* body = Object("Body", {0, 3, 0});
   body->AddComponent<Rigidbody>()->freezeRotation = true;
   GameObject* leg = Object("Leg", {0, 2, 0}, &body->transform());  // 1 below the body's origin
-  leg->AddComponent<SphereCollider>()->radius = 0.25f;
-  body->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  leg->AddComponent<SphereCollider>()->SetRadius(0.25f);
+  body->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f, 0.5f});
   Steps(150);
   EXPECT_NEAR(body->transform().position().y, 1.25f, 0.05f);
   EXPECT_NEAR(leg->transform().position().y, 0.25f, 0.05f);
@@ -81,7 +81,7 @@ TEST_F(ColliderTest, ChangedValuesReachThePhysicsWorldBeforeTheNextStep) {
   Steps(20);
   ASSERT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
 
-  sphere->radius = 1.0f;
+  sphere->SetRadius(1.0f);
   Steps(60);
   EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f) << "a bigger sphere rests higher";
 
@@ -89,11 +89,11 @@ TEST_F(ColliderTest, ChangedValuesReachThePhysicsWorldBeforeTheNextStep) {
   Steps(60);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f) << "and the scale shrinks it again";
 
-  sphere->center = {0, 1, 0};
+  sphere->SetCenter({0, 1, 0});
   Steps(60);
   EXPECT_NEAR(ball->transform().position().y, 0.0f, 0.05f) << "a raised centre lowers the origin";
 
-  sphere->isTrigger = true;
+  sphere->SetIsTrigger(true);
   Steps(20);
   EXPECT_LT(ball->transform().position().y, -0.5f) << "a trigger holds nothing up";
 }
@@ -131,8 +131,8 @@ TEST_F(ColliderTest, BadValuesAreReportedOnceAndLeftOutOfContacts) {
   GameObject* level = Object("Level", {0, 0, 0});
   GameObject* coin = Object("Coin", {0, 1, 0}, &level->transform());
   auto* capsule = coin->AddComponent<CapsuleCollider>();
-  capsule->isTrigger = true;
-  capsule->direction = 5;
+  capsule->SetIsTrigger(true);
+  capsule->SetDirection(5);
   GameObject* ball = Ball("Ball", {0, 1, 0});
   ball->GetComponent<Rigidbody>()->useGravity = false;
   ContactLog* log = Listen(ball);
@@ -144,7 +144,7 @@ TEST_F(ColliderTest, BadValuesAreReportedOnceAndLeftOutOfContacts) {
   EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line, once: " << err;
   EXPECT_TRUE(log->entries.empty());
 
-  capsule->direction = 1;
+  capsule->SetDirection(1);
   Steps(1);
   EXPECT_EQ(log->Lines(), std::vector<std::string>{"TriggerEnter Coin"});
 }

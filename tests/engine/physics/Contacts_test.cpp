@@ -209,7 +209,7 @@ TEST_P(WhoMeetsWhomTest, OverlappingFromTheStart) {
 }
 
 void StaticBox(GameObject* g) { g->AddComponent<BoxCollider>(); }
-void StaticTrigger(GameObject* g) { g->AddComponent<BoxCollider>()->isTrigger = true; }
+void StaticTrigger(GameObject* g) { g->AddComponent<BoxCollider>()->SetIsTrigger(true); }
 void KinematicBox(GameObject* g) {
   g->AddComponent<Rigidbody>()->isKinematic = true;
   g->AddComponent<BoxCollider>();
@@ -220,7 +220,7 @@ void FloatingBox(GameObject* g) {
 }
 void TriggerOnBody(GameObject* g) {
   g->AddComponent<Rigidbody>()->useGravity = false;
-  g->AddComponent<BoxCollider>()->isTrigger = true;
+  g->AddComponent<BoxCollider>()->SetIsTrigger(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,9 +241,9 @@ TEST_F(ContactTest, ABodyNeverMeetsItsOwnColliders) {
   GameObject* body = Object("Body", {0, 10, 0});
   body->AddComponent<Rigidbody>()->useGravity = false;
   body->AddComponent<BoxCollider>();
-  body->AddComponent<SphereCollider>()->isTrigger = true;
+  body->AddComponent<SphereCollider>()->SetIsTrigger(true);
   GameObject* child = Object("Child", {0, 10, 0}, &body->transform());
-  child->AddComponent<BoxCollider>()->isTrigger = true;
+  child->AddComponent<BoxCollider>()->SetIsTrigger(true);
   ContactLog* log = Listen(body);
   Steps(5);
   EXPECT_TRUE(log->entries.empty());
@@ -424,7 +424,7 @@ std::string RunPile() {
   std::string out;
   GameObject* ground = world.CreateObject("Ground");
   ground->transform().SetPosition({0, -0.5f, 0});
-  ground->AddComponent<BoxCollider>()->size = {20, 1, 20};
+  ground->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
   for (int i = 0; i < 6; ++i) {
     GameObject* go = world.CreateObject("B" + std::to_string(i));
     go->transform().SetPosition({0.3f * float(i % 2), 1.0f + 1.1f * float(i), 0.2f * float(i % 3)});

@@ -73,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                    s.other->transform().SetPosition({-20, 0, 30});
                  }},
         MoveCase{"ShapeFieldGrown",
-                 [](Scene& s) { s.gate->GetComponent<BoxCollider>()->size = {41, 1, 1}; }},
+                 [](Scene& s) { s.gate->GetComponent<BoxCollider>()->SetSize({41, 1, 1}); }},
         MoveCase{"CentreFieldMoved",
-                 [](Scene& s) { s.gate->GetComponent<BoxCollider>()->center = {-20, 0, 0}; }}),
+                 [](Scene& s) { s.gate->GetComponent<BoxCollider>()->SetCenter({-20, 0, 0}); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using MoveTrackingTest = PhysicsTest;

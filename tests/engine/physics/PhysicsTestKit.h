@@ -92,15 +92,15 @@ class PhysicsTest : public ::testing::Test, protected df::test::EngineHost {
   GameObject* Ground(const std::string& name = "Ground", float top = 0.0f, Vec3 size = {20, 1, 20},
                      float x = 0.0f, float z = 0.0f) {
     GameObject* go = Object(name, {x, top - size.y / 2, z});
-    go->AddComponent<BoxCollider>()->size = size;
+    go->AddComponent<BoxCollider>()->SetSize(size);
     return go;
   }
 
   GameObject* Trigger(const std::string& name, Vec3 position, Vec3 size) {
     GameObject* go = Object(name, position);
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = true;
+    box->SetSize(size);
+    box->SetIsTrigger(true);
     return go;
   }
 
@@ -116,7 +116,7 @@ class PhysicsTest : public ::testing::Test, protected df::test::EngineHost {
   GameObject* Ball(const std::string& name, Vec3 position, float radius = 0.5f) {
     GameObject* go = Object(name, position);
     go->AddComponent<Rigidbody>();
-    go->AddComponent<SphereCollider>()->radius = radius;
+    go->AddComponent<SphereCollider>()->SetRadius(radius);
     return go;
   }
 

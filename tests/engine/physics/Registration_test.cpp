@@ -65,8 +65,8 @@ TEST_F(RegistrationTest, CopiedObjectGetsItsOwnColliders) {
   ASSERT_NE(copy, nullptr);
   auto* sphere = copy->GetComponent<SphereCollider>();
   ASSERT_NE(sphere, nullptr);
-  EXPECT_TRUE(sphere->isTrigger);
-  EXPECT_FLOAT_EQ(sphere->radius, 0.3f);
+  EXPECT_TRUE(sphere->isTrigger());
+  EXPECT_FLOAT_EQ(sphere->radius(), 0.3f);
 
   GameObject* ball = Ball("Ball", {5, 3, 0});
   ContactLog* log = Listen(ball);

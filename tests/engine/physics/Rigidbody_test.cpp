@@ -222,8 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
                      [](GameObject* g) { g->GetComponent<Rigidbody>()->mass = std::nanf(""); },
                      [](GameObject* g) { g->GetComponent<Rigidbody>()->mass = 1; }},
         BadSetupCase{"ZeroSize", 2,
-                     [](GameObject* g) { g->GetComponent<BoxCollider>()->size = Vec3(0); },
-                     [](GameObject* g) { g->GetComponent<BoxCollider>()->size = Vec3(1); }}),
+                     [](GameObject* g) { g->GetComponent<BoxCollider>()->SetSize(Vec3(0)); },
+                     [](GameObject* g) { g->GetComponent<BoxCollider>()->SetSize(Vec3(1)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RigidbodyTest, ErrorLinesNameTheObjectByItsPath) {

@@ -101,7 +101,7 @@ class DudeTest : public ::testing::Test, protected df::test::EngineHost {
     GameObject* go = world.CreateObject(tag);
     go->tag = tag;
     go->transform().SetPosition(center);
-    go->AddComponent<BoxCollider>()->size = size;
+    go->AddComponent<BoxCollider>()->SetSize(size);
     return go;
   }
   // A trigger volume with `tag` around `center`.
@@ -110,8 +110,8 @@ class DudeTest : public ::testing::Test, protected df::test::EngineHost {
     go->tag = tag;
     go->transform().SetPosition(center);
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = size;
-    box->isTrigger = true;
+    box->SetSize(size);
+    box->SetIsTrigger(true);
     return go;
   }
   // Puts the dude into a volume of `tag` and runs one physics step, so the entry is handled.

@@ -56,8 +56,8 @@ class GateTest : public DudeTest {
     GameObject* go = world.CreateObject(name, parent);
     go->transform().SetPosition({0, 1, 200});
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = {2, 3, 0.4f};
-    box->isTrigger = true;
+    box->SetSize({2, 3, 0.4f});
+    box->SetIsTrigger(true);
     return go->AddComponent<G>();
   }
   // Puts `gate` around the dude and runs one physics step, so the entry is handled; the rest

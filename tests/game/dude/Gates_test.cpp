@@ -287,7 +287,7 @@ TEST_P(RowThreading, ARowGivesOnePartPerPassFromTheGateNearestTheDude) {
   for (int i = 0; i < 3; ++i) {
     Body* g = MakeGate<Body>("Body", &rowObject->transform());
     g->transform().SetLocalPosition({2.6f * static_cast<float>(i - 1), 0, 0});
-    g->GetComponent<BoxCollider>()->size = {1.9f, 3, 0.4f};
+    g->GetComponent<BoxCollider>()->SetSize({1.9f, 3, 0.4f});
     g->A_texture = letterA;
     g->B_texture = letterB;
     g->C_texture = letterC;

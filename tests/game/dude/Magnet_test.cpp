@@ -28,8 +28,8 @@ class MagnetTest : public GateTest {
     GameObject* go = world.CreateObject("Magnet");
     go->transform().SetPosition({0, 1, 30});  // out of the dude's way until Pass
     auto* box = go->AddComponent<BoxCollider>();
-    box->size = {3, 3, 1};
-    box->isTrigger = true;
+    box->SetSize({3, 3, 1});
+    box->SetIsTrigger(true);
     auto* m = go->AddComponent<Magnet>();
     m->head = head;
     m->hand = hand;

@@ -34,8 +34,8 @@ class FinishTest : public DudeTest {
     GameObject* finish = world.CreateObject("Finish");
     finish->transform().SetPosition({0, 1, 3});
     trigger = finish->AddComponent<BoxCollider>();
-    trigger->size = {8, 4, 0.5f};
-    trigger->isTrigger = true;
+    trigger->SetSize({8, 4, 0.5f});
+    trigger->SetIsTrigger(true);
     winner = finish->AddComponent<WInner>();
     winner->move_target = &Place("Spot", {0, 0, 6})->transform();
     indicator = Place("Indicator", {0, 5, 6});

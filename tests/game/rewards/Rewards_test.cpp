@@ -41,7 +41,7 @@ class CoinTest : public DudeTest {
     coinObject = world.CreateObject("Coin");
     coinObject->transform().SetPosition({0, 1, 6});
     box = coinObject->AddComponent<BoxCollider>();
-    box->isTrigger = true;
+    box->SetIsTrigger(true);
     coin = coinObject->AddComponent<Coin>();
     GameObject* model = world.CreateObject("Model", &coinObject->transform());
     spin = model->AddComponent<Animator>();
