@@ -4,6 +4,7 @@
 
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadError.h"
 #include "engine/scene/SceneBuilder.h"
 #include "tests/engine/scene/SceneTestKit.h"
@@ -288,6 +290,29 @@ const BadFile kBadFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(SceneFile, LoadErrors, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A document at every limit at once is read: each limit is the most allowed, not the first
+// refused. Keys are no values: 199,999 values under 25 keys are within 200,000.
+TEST(JsonLimits, ADocumentAtEachLimitIsRead) {
+  std::string text = "{\"deep\": " + std::string(512, '[') + std::string(512, ']');
+  text += ", \"long\": \"" + std::string(4096, 's') + "\"";
+  text += ", \"" + std::string(4096, 'k') + "\": 0, \"keys\": {";
+  for (int i = 0; i < 1000; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 0";
+  text += "}";
+  // So far 1 + 512 + 1 + 1 + 1 + 1000 values; lists of 0s fill up to 200,000.
+  std::size_t values = 1 + 512 + 1 + 1 + 1 + 1000;
+  for (int k = 0; values < 200000; ++k) {
+    const std::size_t entries = std::min<std::size_t>(10000, 200000 - values - 1);
+    text += ", \"n" + std::to_string(k) + "\": [0";
+    for (std::size_t i = 1; i < entries; ++i) text += ",0";
+    text += "]";
+    values += entries + 1;
+  }
+  text += "}";
+  ASSERT_EQ(values, 200000u);
+  EXPECT_NO_THROW(JsonDocument(text, "edge.json"));
+  EXPECT_THROW(JsonDocument(text.substr(0, text.size() - 1) + ", \"one\": 0}", "edge.json"), LoadError);
+}
 
 // A key given as the wrong kind of value is not echoed, not even in part.
 TEST_F(SceneFileTest, ASecretOfTheWrongKindIsNotShown) {

@@ -1,5 +1,7 @@
 // The fast parser behind JsonDocument and JsonValue (json/Backend.h): simdjson's document,
 // read where it lies.
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -141,40 +143,58 @@ void CheckLimits(Element e, const std::string& fileName, std::string& where, std
   }
 }
 
-// The same walk without naming places: true when the document keeps every limit. Naming each
-// place costs a string per value, so only a document that breaks a limit is walked again to
-// name where.
-bool WithinLimits(Element e, std::size_t depth, std::size_t& values) {
+// Whether a document keeps every limit, from one pass over its tape (no element walk, no
+// names): only a document that breaks one is walked again by the walk above, to name where.
+// Keys are strings on the tape too: their length limit is a string's, and their number (an
+// object's count) is taken off the values counted.
+bool TapeWithinLimits(const simdjson::dom::document& doc) {
   using namespace json_limits;
-  if (++values > kMaxValues || depth > kMaxNesting) return false;
-  switch (e.type()) {
-    case Type::ARRAY: {
-      std::size_t i = 0;
-      const simdjson::dom::array items = e.get_array().value_unsafe();
-      for (Element item : items) {
-        if (i++ == kMaxArrayEntries || !WithinLimits(item, depth + 1, values)) return false;
-      }
-      return true;
+  using simdjson::internal::JSON_COUNT_MASK;
+  using simdjson::internal::JSON_VALUE_MASK;
+  const std::uint64_t* tape = doc.tape.get();
+  const std::size_t end = tape[0] & JSON_VALUE_MASK;  // the root's closing entry
+  std::size_t entries = 0;
+  std::size_t keys = 0;
+  std::size_t depth = 0;
+  for (std::size_t i = 1; i < end; ++i) {
+    const std::uint64_t word = tape[i];
+    const char type = static_cast<char>(word >> 56);
+    if (type == '}' || type == ']') {
+      --depth;
+      continue;
     }
-    case Type::OBJECT: {
-      std::size_t n = 0;
-      const simdjson::dom::object fields = e.get_object().value_unsafe();
-      for (simdjson::dom::key_value_pair kv : fields) {
-        if (n++ == kMaxObjectKeys || kv.key.size() > kMaxStringBytes ||
-            !WithinLimits(kv.value, depth + 1, values)) {
+    if (depth > kMaxNesting) return false;
+    ++entries;
+    switch (type) {
+      case '{':
+      case '[': {
+        const std::size_t count = (word >> 32) & JSON_COUNT_MASK;
+        if (type == '{') {
+          if (count > kMaxObjectKeys) return false;
+          keys += count;
+        } else if (count > kMaxArrayEntries) {
           return false;
         }
+        ++depth;
+        break;
       }
-      return true;
+      case '"': {
+        std::uint32_t length = 0;
+        std::memcpy(&length, doc.string_buf.get() + (word & JSON_VALUE_MASK), sizeof length);
+        if (length > kMaxStringBytes) return false;
+        break;
+      }
+      case 'l':
+      case 'u':
+      case 'd': ++i; break;  // the number is in the next entry
+      default: break;
     }
-    case Type::STRING: return e.get_string().value_unsafe().size() <= kMaxStringBytes;
-    default: return true;
   }
+  return entries - keys <= kMaxValues;
 }
 
-void CheckLimits(Element root, const std::string& fileName) {
-  std::size_t counted = 0;
-  if (WithinLimits(root, 0, counted)) return;
+void CheckLimits(const simdjson::dom::document& doc, Element root, const std::string& fileName) {
+  if (TapeWithinLimits(doc)) return;
   std::string where;
   std::size_t values = 0;
   CheckLimits(root, fileName, where, 0, values);
@@ -195,7 +215,7 @@ DocumentPtr Read(std::string_view text, const std::string& fileName) {
   DocumentPtr d(new Document());
   d->parser = TakeParser();
   if (d->parser->parse(text.data(), text.size()).get(d->root) != simdjson::SUCCESS) return {};
-  CheckLimits(d->root, fileName);
+  CheckLimits(d->parser->doc, d->root, fileName);
   return d;
 }
 
@@ -206,7 +226,7 @@ std::optional<json> ReadTree(std::string_view text, const std::string& fileName)
     GiveBack(std::move(parser));
     return std::nullopt;
   }
-  CheckLimits(root, fileName);
+  CheckLimits(parser->doc, root, fileName);
   json out;
   FromDom(root, out);
   GiveBack(std::move(parser));
