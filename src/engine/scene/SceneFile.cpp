@@ -3,6 +3,7 @@
 #include "engine/scene/JsonFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -417,10 +418,18 @@ class FileParser final : public ParseContext {
     const Keys& values = *lease;
     fields.Fields(*lease);
     setters.reserve(values.size());
+    // Which values are kept is worked out once (a bit for each of the first 64 fields, the
+    // rest asked again below): the count sizes `kept` exactly.
     std::size_t readable = 0;
-    for (const auto& [key, value] : values) readable += Readable(value);
+    std::uint64_t readableBits = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!Readable(values[i].second)) continue;
+      ++readable;
+      if (i < 64) readableBits |= std::uint64_t{1} << i;
+    }
     kept.reserve(kept.size() + readable);
-    for (const auto& [key, value] : values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const auto& [key, value] = values[i];
       const FieldInfo* info = Registry::FindField(cls, key);
       if (!info) {
         const auto known = Registry::FieldNames(cls);
@@ -440,7 +449,8 @@ class FileParser final : public ParseContext {
         (void)Guarded(path, FieldName(label, key), []() -> FieldSetter { throw; });
       }
       // A copy built for the codec is kept as it is; a value in the caller's tree is copied.
-      if (Readable(value)) kept.emplace_back(std::string(key), &raw == &scratch ? std::move(scratch) : raw);
+      const bool keep = i < 64 ? ((readableBits >> i) & 1) != 0 : Readable(value);
+      if (keep) kept.emplace_back(std::string(key), &raw == &scratch ? std::move(scratch) : raw);
     }
   }
 
