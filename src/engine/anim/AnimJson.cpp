@@ -65,10 +65,12 @@ std::string AnimJson::String(std::string_view key, std::string fallback) const {
 }
 
 float AnimJson::ToNumber(JsonValue value, std::string_view field) const {
-  nlohmann::json scratch;
-  const nlohmann::json& v = value.Tree(scratch);
-  if (!v.is_number()) Fail(field, "expected a number, got " + codec::Describe(v));
-  const double d = v.get<double>();
+  const std::optional<double> number = value.Number();
+  if (!number) {
+    nlohmann::json scratch;
+    Fail(field, "expected a number, got " + codec::Describe(value.Tree(scratch)));
+  }
+  const double d = *number;
   if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) {
     Fail(field, "number out of range");
   }

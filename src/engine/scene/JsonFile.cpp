@@ -221,6 +221,11 @@ std::string_view JsonValue::String() const noexcept {
   return json_backend::String(*this);
 }
 
+std::optional<double> JsonValue::Number() const noexcept {
+  if (tree_) return tree_->is_number() ? std::optional<double>(tree_->get<double>()) : std::nullopt;
+  return json_backend::Number(*this);
+}
+
 std::size_t JsonValue::Size() const noexcept {
   if (tree_) return tree_->is_array() ? tree_->size() : 0;
   return json_backend::Size(*this);

@@ -42,6 +42,8 @@ class JsonValue {
   [[nodiscard]] bool IsNull() const noexcept;
   // The text of a string value ("" for any other kind).
   [[nodiscard]] std::string_view String() const noexcept;
+  // A number's value as a double, as nlohmann's get<double> gives it; nothing for any other kind.
+  [[nodiscard]] std::optional<double> Number() const noexcept;
   // How many elements an array has, and the elements in order (none for any other kind).
   [[nodiscard]] std::size_t Size() const noexcept;
   [[nodiscard]] std::vector<JsonValue> Elements() const;

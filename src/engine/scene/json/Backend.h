@@ -69,6 +69,7 @@ using DocumentPtr = std::unique_ptr<Document, DocumentDelete>;
 // from the rest), and what JsonValue's functions of the same names give.
 [[nodiscard]] nlohmann::json::value_t Kind(const JsonValue& v) noexcept;
 [[nodiscard]] std::string_view String(const JsonValue& v) noexcept;
+[[nodiscard]] std::optional<double> Number(const JsonValue& v) noexcept;
 [[nodiscard]] std::size_t Size(const JsonValue& v) noexcept;
 void Elements(const JsonValue& v, std::vector<JsonValue>& out);
 [[nodiscard]] std::optional<JsonValue> Find(const JsonValue& v, std::string_view key);

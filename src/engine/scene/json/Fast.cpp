@@ -251,6 +251,20 @@ std::string_view String(const JsonValue& v) noexcept {
   return e.type() == Type::STRING ? e.get_string().value_unsafe() : std::string_view();
 }
 
+// As FromDom's tree would give it: a whole number that is not negative is unsigned there.
+std::optional<double> Number(const JsonValue& v) noexcept {
+  const Element& e = Get(v);
+  switch (e.type()) {
+    case Type::INT64: {
+      const std::int64_t i = e.get_int64().value_unsafe();
+      return i >= 0 ? static_cast<double>(static_cast<std::uint64_t>(i)) : static_cast<double>(i);
+    }
+    case Type::UINT64: return static_cast<double>(e.get_uint64().value_unsafe());
+    case Type::DOUBLE: return e.get_double().value_unsafe();
+    default: return std::nullopt;
+  }
+}
+
 std::size_t Size(const JsonValue& v) noexcept {
   const Element& e = Get(v);
   if (e.type() != Type::ARRAY) return 0;

@@ -14,6 +14,7 @@ JsonValue Root(const Document&) { return JsonValueAccess::Blank(); }
 
 nlohmann::json::value_t Kind(const JsonValue&) noexcept { return nlohmann::json::value_t::discarded; }
 std::string_view String(const JsonValue&) noexcept { return {}; }
+std::optional<double> Number(const JsonValue&) noexcept { return std::nullopt; }
 std::size_t Size(const JsonValue&) noexcept { return 0; }
 void Elements(const JsonValue&, std::vector<JsonValue>&) {}
 std::optional<JsonValue> Find(const JsonValue&, std::string_view) { return std::nullopt; }
