@@ -164,6 +164,12 @@ const ErrorCase kErrorCases[] = {
     {"KeyValueOfWrongShape", R"({"states": [{"name": "S", "clip": {"tracks": [
         {"path": "", "property": "localPosition", "keys": [{"time": 0, "value": [1, 2]}]}]}}]})",
      "anim/bad.json", "states[0].clip.tracks[0].keys[0]", "value", "expected [x, y, z]"},
+    {"KeyTimeNotANumber", R"({"states": [{"name": "S", "clip": {"tracks": [
+        {"path": "", "property": "localScale", "keys": [{"time": "0", "value": [1, 1, 1]}]}]}}]})",
+     "anim/bad.json", "states[0].clip.tracks[0].keys[0]", "time", "expected a number, got string \"0\""},
+    {"KeyValuePastAFloat", R"({"states": [{"name": "S", "clip": {"tracks": [
+        {"path": "", "property": "localScale", "keys": [{"time": 0, "value": [1, 1e300, 1]}]}]}}]})",
+     "anim/bad.json", "states[0].clip.tracks[0].keys[0]", "value", "number out of range"},
     {"EventAfterTheEnd", R"({"states": [{"name": "S", "clip": {"length": 1, "events": [
         {"time": 1.5, "operation": "Hit"}]}}]})",
      "anim/bad.json", "states[0].clip.events[0]", "time", "after the clip's length"},
