@@ -3,6 +3,8 @@
 #include "engine/scene/JsonFile.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -496,6 +498,15 @@ class FileParser final : public ParseContext {
     if constexpr (std::is_same_v<V, std::string>) {
       if (j.IsString()) return std::string(j.String());
     }
+    // A position, scale or rotation of three numbers in a float's range is read as the codec
+    // reads it, without a tree; anything else goes to the codec (and its message).
+    if constexpr (std::is_same_v<V, Vec3> || std::is_same_v<V, Quat>) {
+      Vec3 xyz;
+      if (ThreeFloats(j, xyz)) {
+        if constexpr (std::is_same_v<V, Quat>) return math::Euler(xyz);
+        else return xyz;
+      }
+    }
     json scratch;
     const json& tree = j.Tree(scratch);
     return Guarded(path, field, [&] {
@@ -503,6 +514,19 @@ class FileParser final : public ParseContext {
       FieldCodec<V>::Parse(tree, *this)(v, kNoResolve);
       return v;
     });
+  }
+
+  bool ThreeFloats(JsonValue j, Vec3& out) {
+    if (!j.IsArray()) return false;
+    ItemsLease items(itemLists_);
+    j.Elements(*items);
+    if (items->size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+      const std::optional<double> d = (*items)[static_cast<std::size_t>(i)].Number();
+      if (!d || std::abs(*d) > FLT_MAX) return false;
+      out[i] = static_cast<float>(*d);
+    }
+    return true;
   }
 
   void AddId(int id, const std::string& path, const std::string& field, IdEntry entry) {
