@@ -405,15 +405,18 @@ void SeeThrough::WakeResting(World& world) {
   if (!view.live) return;
   // What LateUpdate would find: still out of reach while the record holds for this view, the
   // settings are those it was found with and the occluder has not moved.
-  for (std::size_t i = 0; i < resting.size();) {
+  const std::uint64_t epoch = view.epoch;
+  const double drift = view.drift;
+  std::size_t n = resting.size();
+  for (std::size_t i = 0; i < n;) {
     const Resting& r = resting[i];
-    if (r.world != &world || (r.epoch == view.epoch && view.drift < r.until && r.reach == r.occluder->reach &&
+    if (r.world != &world || (r.epoch == epoch && drift < r.until && r.reach == r.occluder->reach &&
                               r.foreground == r.occluder->foreground && r.transform->UnchangedSince(r.at))) {
       ++i;
       continue;
     }
     SeeThrough& s = *r.occluder;
-    resting[i] = resting.back();
+    resting[i] = resting[--n];
     resting.pop_back();
     world.WakeLateUpdate(s);
   }
