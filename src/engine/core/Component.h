@@ -103,6 +103,7 @@ class Component : public Object {
   bool idleFixedUpdate_ = false;  // the default FixedUpdate ran: the class has none
   bool idleUpdate_ = false;       // the default Update ran
   bool idleLateUpdate_ = false;   // the default LateUpdate ran
+  bool lateResting_ = false;      // out of the late walk until woken (World::RestFromLateUpdate)
   int executionOrder_ = 0;
   std::uint64_t sequence_ = 0;  // creation order, the tie-break of the execution order
 };

@@ -86,6 +86,8 @@ void World::Disable(Component& c) {
     c.onEnableCalled_ = false;
     c.OnDisable();
   }
+  // Back in the late walk, where enabling it again finds it.
+  if (c.lateResting_) WakeLateUpdate(c);
 }
 
 World::ActivationBatch::~ActivationBatch() {
@@ -328,6 +330,12 @@ void World::DestroyTrees(std::vector<GameObject*>& roots, std::vector<Component*
 
 void World::ForgetComponents(const std::vector<Component*>& dying, bool iterating) {
   if (dying.empty()) return;
+  for (Component* c : dying) {
+    if (c->lateResting_) {  // not woken by a Disable: out of every list already
+      c->lateResting_ = false;
+      --restingCount_;
+    }
+  }
   auto isDying = [&](Component* c) {
     return c && c->dying_ &&
            std::find(dying.begin(), dying.end(), c) != dying.end();
@@ -374,6 +382,7 @@ void World::Clear() {
   objects_.clear();
   ShapeChanged();
   for (auto* list : PhaseLists()) list->clear();
+  restingCount_ = 0;
   pendingStart_.clear();
   toAwaken_.clear();
   destroyQueue_.clear();
@@ -473,7 +482,55 @@ void World::RunPausedUpdate() {
   });
 }
 void World::RunLateUpdate() {
-  ForEachBehaviour(lateUpdaters_, &Component::idleLateUpdate_, [](Component& c) { c.LateUpdate(); });
+  const IterationGuard guard(iterating_);
+  struct Walking {
+    bool& on;
+    explicit Walking(bool& b) : on(b) { on = true; }
+    ~Walking() { on = false; }
+    Walking(const Walking&) = delete;
+    Walking& operator=(const Walking&) = delete;
+  } walking(lateWalking_);
+  std::vector<Component*>& list = lateUpdaters_;
+  bool wake = restingCount_ > 0 && lateWaker_ != nullptr;
+  // As ForEachBehaviour, but the list may grow ahead of the walk (a woken component).
+  for (lateNext_ = 0;;) {
+    if (wake && (lateNext_ == list.size() ||
+                 (list[lateNext_] && list[lateNext_]->executionOrder_ >= lateWakerOrder_))) {
+      wake = false;
+      lateWaker_(*this);
+    }
+    if (lateNext_ >= list.size()) break;
+    const std::size_t i = lateNext_++;
+    Component* c = list[i];
+    if (!c || !c->enabled_ || !c->gameObject_->activeInHierarchy_) continue;
+    c->LateUpdate();
+    if (list[i] == c && c->idleLateUpdate_) {
+      list[i] = nullptr;
+      listsHaveHoles_ = true;
+    }
+  }
+}
+
+bool World::RestFromLateUpdate(Component& c) {
+  if (c.lateResting_ || !lateWalking_ || lateNext_ == 0 || lateUpdaters_[lateNext_ - 1] != &c) return false;
+  lateUpdaters_[lateNext_ - 1] = nullptr;
+  listsHaveHoles_ = true;
+  c.lateResting_ = true;
+  ++restingCount_;
+  return true;
+}
+
+void World::WakeLateUpdate(Component& c) {
+  if (!c.lateResting_) return;
+  c.lateResting_ = false;
+  --restingCount_;
+  // Before the first entry it runs before (holes are passed over: they hold no order).
+  std::vector<Component*>& list = lateUpdaters_;
+  std::size_t at = 0;
+  while (at < list.size() && !(list[at] && RunsBefore(&c, list[at]))) ++at;
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), &c);
+  // Behind the walk: it waits for the next frame, and the walk's place moves with the entries.
+  if (lateWalking_ && at < lateNext_) ++lateNext_;
 }
 
 void World::RunApplicationQuit() {

@@ -114,6 +114,22 @@ class World {
   void RunLateUpdate();
   // Update of only the components that run while the game is paused.
   void RunPausedUpdate();
+
+  // A late updater with nothing to do for a while steps out of the late walk, so that it costs
+  // nothing at all: RestFromLateUpdate, called from its own LateUpdate, takes it out (false when
+  // not called so), and it is not called again until WakeLateUpdate puts it back at its own
+  // place in the order. Disabling it, deactivating or destroying its object wakes it. While
+  // anything rests, the waker set for an order (SetLateWaker, one for the whole run) is called
+  // in each late walk where that order begins, before any component of that order or later
+  // runs: what it wakes runs in that same walk, at its own place.
+  bool RestFromLateUpdate(Component& c);
+  void WakeLateUpdate(Component& c);
+  [[nodiscard]] static bool RestsFromLateUpdate(const Component& c) noexcept { return c.lateResting_; }
+  using LateWaker = void (*)(World&);
+  static void SetLateWaker(int order, LateWaker waker) noexcept {
+    lateWakerOrder_ = order;
+    lateWaker_ = waker;
+  }
   void FlushDestroyed();
   void RunApplicationQuit();
 
@@ -149,6 +165,8 @@ class World {
   };
 
   static inline std::uint64_t shapeCount_ = 1;
+  static inline int lateWakerOrder_ = 0;
+  static inline LateWaker lateWaker_ = nullptr;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   // Started components, in execution order, for each phase; null = removed. A component
@@ -169,6 +187,10 @@ class World {
   int batchDepth_ = 0;
   int iterating_ = 0;  // >0 while a phase walks its list
   bool listsHaveHoles_ = false;  // null entries wait for the end of the frame
+  // The late walk's place: the index of the next entry it reads, while lateWalking_.
+  std::size_t lateNext_ = 0;
+  bool lateWalking_ = false;
+  std::size_t restingCount_ = 0;  // components resting from the late walk
   bool destroying_ = false;       // inside DestroyNow
   std::vector<Ref<Object>> nestedImmediate_;  // DestroyImmediate calls made by its hooks
   // Lists a flush and a destruction fill and empty again, kept for their room.

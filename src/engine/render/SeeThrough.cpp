@@ -366,12 +366,64 @@ inline const View& ViewOf(const World& world, float nearDistance) {
   return BuildView(world, nearDistance);
 }
 
+// An occluder resting out of the late walk (World::RestFromLateUpdate), with what its rest
+// holds on, copied into one place so that the frame's look over them all stays small: its
+// record of being out of reach, and the settings and pose that record was found with.
+struct Resting {
+  SeeThrough* occluder;
+  const World* world;
+  const Transform* transform;
+  std::uint64_t epoch;
+  double until;
+  std::uint64_t at;
+  float reach;
+  bool foreground;
+};
+// Of every world.
+std::vector<Resting> resting;
+
 }  // namespace
 
 // How often an occluder's bound is worked out again before it is taken as always moving.
 constexpr int kMostRebounds = 3;
 
+SeeThrough::~SeeThrough() { StopResting(); }
+
+void SeeThrough::OnDisable() { StopResting(); }
+
+void SeeThrough::StopResting() {
+  const auto it = std::find_if(resting.begin(), resting.end(), [this](const Resting& r) { return r.occluder == this; });
+  if (it == resting.end()) return;
+  *it = resting.back();
+  resting.pop_back();
+}
+
+void SeeThrough::WakeResting(World& world) {
+  if (resting.empty()) return;
+  const View& view = ViewOf(world, kForegroundLength);
+  // Without a camera nothing is in reach: each would stop where it began.
+  if (!view.live) return;
+  // What LateUpdate would find: still out of reach while the record holds for this view, the
+  // settings are those it was found with and the occluder has not moved.
+  const std::uint64_t epoch = view.epoch;
+  const double drift = view.drift;
+  std::size_t n = resting.size();
+  for (std::size_t i = 0; i < n;) {
+    const Resting& r = resting[i];
+    if (r.world != &world || (r.epoch == epoch && drift < r.until && r.reach == r.occluder->reach &&
+                              r.foreground == r.occluder->foreground && r.transform->UnchangedSince(r.at))) {
+      ++i;
+      continue;
+    }
+    SeeThrough& s = *r.occluder;
+    resting[i] = resting[--n];
+    resting.pop_back();
+    world.WakeLateUpdate(s);
+  }
+}
+
 void SeeThrough::Start() {
+  World::SetLateWaker(kSeeThroughOrder, &SeeThrough::WakeResting);
   std::vector<MeshRenderer*> found;
   gameObject().GetComponentsInChildren<MeshRenderer>(found, true);
   renderers_.clear();
@@ -599,6 +651,12 @@ void SeeThrough::LateUpdate() {
   }
   if (!near && fade_ >= 1.0f) {
     inTheWay_ = false;
+    // Known to stay out of reach for a while: until then every check would end here.
+    if (view.live && StillClear(farClear_, view, foreground) && farReach_ == reach &&
+        transform().UnchangedSince(farAt_) && gameObject().world().RestFromLateUpdate(*this)) {
+      resting.push_back({this, &gameObject().world(), &transform(), farClear_.epoch, farClear_.until, farAt_, reach,
+                         foreground});
+    }
     return;
   }
   inTheWay_ = near && InTheWay();

@@ -10,6 +10,8 @@
 // from the view cost next to nothing; the view and the targets' points are read once a frame
 // for all of them (the foreground lines are kept in the camera's own space and only placed
 // with its pose), and an occluder tests one bound of all its renderers before any of them.
+// Out of reach and drawn as its materials say, it rests out of the frame's late walk until the
+// view may have come within reach or it moved, so that far occluders cost nothing each frame.
 // The renderers are gathered at Start (inactive ones too);
 // each gets its own material the first time it fades, and its material's own alpha is kept:
 // the drawn alpha is that times the fade (an alpha that someone else changes meanwhile is
@@ -49,8 +51,11 @@ class SeeThrough : public Component {
       : Component(other), alpha(other.alpha), fadeSeconds(other.fadeSeconds), reach(other.reach),
         foreground(other.foreground) {}
 
+  ~SeeThrough() override;
+
   void Start() override;
   void LateUpdate() override;
+  void OnDisable() override;
 
   // How far it is faded now: 1 drawn as its materials say, `alpha` fully see-through.
   [[nodiscard]] float fade() const noexcept { return fade_; }
@@ -59,6 +64,10 @@ class SeeThrough : public Component {
 
  private:
   [[nodiscard]] bool InTheWay();
+  // Wakes the resting occluders of `world` whose check of this frame would not end where it
+  // began: out of reach, as when they began to rest.
+  static void WakeResting(World& world);
+  void StopResting();
   void Apply();
   // The bound of every renderer in this object's own space (see bound_), worked out again.
   void Bound();

@@ -203,6 +203,79 @@ TEST_F(LifecycleTest, EachPhaseCallsThoseThatHaveItInOrderWhateverTheOthersLack)
                                               "b.LateUpdate"}));
 }
 
+// A late updater that rests out of the late walk when told, and the waker that brings back
+// those told to wake: a woken one runs in the same frame at its own place, one switched off
+// while resting comes back when switched on, and a resting one can be destroyed.
+class Sleeper : public Component {
+ public:
+  explicit Sleeper(std::string l) : label(std::move(l)) {}
+  std::string label;
+  bool sleep = false, wake = false;
+  void LateUpdate() override {
+    gCalls.push_back(label + ".LateUpdate");
+    if (sleep && gameObject().world().RestFromLateUpdate(*this)) gSleepers.push_back(this);
+  }
+  static inline std::vector<Sleeper*> gSleepers;
+  static void Wake(World& world) {
+    gCalls.push_back("waker");
+    for (Sleeper* s : std::vector<Sleeper*>(gSleepers)) {
+      if (!s->wake) continue;
+      std::erase(gSleepers, s);
+      world.WakeLateUpdate(*s);
+    }
+  }
+};
+class LateSleeper : public Sleeper {  // runs after the plain late updaters
+ public:
+  using Sleeper::Sleeper;
+};
+
+TEST_F(LifecycleTest, RestingLateUpdatersCostNothingAndWakeAtTheirOwnPlace) {
+  ExecutionOrder::Set<LateSleeper>(50);
+  World::SetLateWaker(50, &Sleeper::Wake);
+  Sleeper::gSleepers.clear();
+  GameObject* go = world.CreateObject("go");
+  go->AddComponent<OnlyLate>("l");
+  auto* x = go->AddComponent<LateSleeper>("x");
+  auto* y = go->AddComponent<LateSleeper>("y");
+  auto* z = go->AddComponent<LateSleeper>("z");
+  engine.RunFrame(0.02f);
+  gCalls.clear();
+  x->sleep = z->sleep = true;
+  engine.RunFrame(0.02f);  // x and z go to rest after this call
+  gCalls.clear();
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"l.LateUpdate", "waker", "y.LateUpdate"}));
+  EXPECT_TRUE(World::RestsFromLateUpdate(*x));
+  gCalls.clear();
+  z->wake = true;
+  z->sleep = false;
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"l.LateUpdate", "waker", "y.LateUpdate", "z.LateUpdate"}));
+  gCalls.clear();
+  // Switched off while resting: back in the walk, and running again once switched on.
+  x->SetEnabled(false);
+  EXPECT_FALSE(World::RestsFromLateUpdate(*x));
+  std::erase(Sleeper::gSleepers, x);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"l.LateUpdate", "y.LateUpdate", "z.LateUpdate"}));
+  gCalls.clear();
+  x->sleep = false;
+  x->SetEnabled(true);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"l.LateUpdate", "x.LateUpdate", "y.LateUpdate", "z.LateUpdate"}));
+  // Destroyed while resting.
+  y->sleep = true;
+  engine.RunFrame(0.02f);
+  std::erase(Sleeper::gSleepers, y);
+  Destroy(y);
+  engine.RunFrame(0.02f);
+  gCalls.clear();
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"l.LateUpdate", "x.LateUpdate", "z.LateUpdate"}));
+  World::SetLateWaker(0, nullptr);
+}
+
 class Spawner : public Component {
  public:
   int spawned = 0;
