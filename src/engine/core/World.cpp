@@ -82,12 +82,13 @@ void World::Enable(Component& c) {
 }
 
 void World::Disable(Component& c) {
+  // Back in the late walk, where enabling it again finds it; before OnDisable, which may
+  // destroy it.
+  if (c.lateResting_) WakeLateUpdate(c);
   if (c.onEnableCalled_) {
     c.onEnableCalled_ = false;
     c.OnDisable();
   }
-  // Back in the late walk, where enabling it again finds it.
-  if (c.lateResting_) WakeLateUpdate(c);
 }
 
 World::ActivationBatch::~ActivationBatch() {
