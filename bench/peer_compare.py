@@ -20,25 +20,24 @@ level that many times; the game's longer levels are in bench_level_run.
 """
 
 import argparse
-import importlib.util
 import json
 import os
 import re
+import runpy
 import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def load_peer(folder):
-    spec = importlib.util.spec_from_file_location("peer_bench", os.path.join(folder, "bench.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    """The peer's own driver (DIR/bench.py), run as a module: its DIRS, run() and check()."""
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(folder, "bench.py"), run_name="peer_bench"))
 
 
 def game_run(program, data, frames):
