@@ -92,17 +92,16 @@ void BuildRun(World& world, const Template& dudeTemplate, const Template& level,
   gm->SetState(GameState::Play);
 }
 
-void LevelRun(benchmark::State& state, bool camera) {
-  static GameBenchSetup setup;
-  const Template level = LoadTemplate("levels/level_01.json");
+// kFrames of `level` (`copies` copies of it in the scene) played by the autopilot, each round in
+// a fresh world; the counters say how far the dude got and whether it came through unhurt.
+void PlayLevel(benchmark::State& state, const Template& level, int copies, bool camera) {
   const Template dude = LoadTemplate("templates/dude.json");
   for (auto _ : state) {
     state.PauseTiming();
     auto run = std::make_unique<GameWorld>();
     app::Autopilot autopilot;
     Input::SetSource(&autopilot);
-    World* world = &run->world;
-    BuildRun(*world, dude, level, static_cast<int>(state.range(0)), camera);
+    BuildRun(run->world, dude, level, copies, camera);
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
     state.PauseTiming();
@@ -119,6 +118,10 @@ void LevelRun(benchmark::State& state, bool camera) {
   state.counters["frames"] = kFrames;
   state.counters["us_per_frame"] = PerFrame(state, kFrames);
   state.counters["cores"] = std::thread::hardware_concurrency();
+}
+void LevelRun(benchmark::State& state, bool camera) {
+  static GameBenchSetup setup;
+  PlayLevel(state, LoadTemplate("levels/level_01.json"), static_cast<int>(state.range(0)), camera);
 }
 void BM_LevelRun(benchmark::State& state) { LevelRun(state, false); }
 void BM_LevelRunWithCamera(benchmark::State& state) { LevelRun(state, true); }
@@ -165,22 +168,7 @@ void BM_LongLevelRun(benchmark::State& state) {
   const std::filesystem::path file = LongLevel(static_cast<int>(state.range(0)));
   const Template level = LoadTemplateFile(file);
   std::filesystem::remove(file);
-  const Template dude = LoadTemplate("templates/dude.json");
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto run = std::make_unique<GameWorld>();
-    app::Autopilot autopilot;
-    Input::SetSource(&autopilot);
-    BuildRun(run->world, dude, level, 1, true);
-    state.ResumeTiming();
-    for (int f = 0; f < kFrames; ++f) run->engine.RunFrame(kFrame);
-    state.PauseTiming();
-    Input::SetSource(nullptr);
-    run.reset();
-    state.ResumeTiming();
-  }
-  state.counters["frames"] = kFrames;
-  state.counters["us_per_frame"] = PerFrame(state, kFrames);
+  PlayLevel(state, level, 1, true);
 }
 BENCHMARK(BM_LongLevelRun)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
 
