@@ -161,13 +161,18 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   // An object that may move by itself or follow a body: visited every step while in the world.
   void AddMover(btCollisionObject* o) {
     if (std::find(movers_.begin(), movers_.end(), o) == movers_.end()) movers_.push_back(o);
+    visitStale_ = true;
   }
   // An object that stays asleep where it was put: visited in the next step only.
-  void AddStill(btCollisionObject* o) { joined_.push_back(o); }
+  void AddStill(btCollisionObject* o) {
+    joined_.push_back(o);
+    visitStale_ = true;
+  }
   // Called when `o` leaves the world.
   void Forget(btCollisionObject* o) {
     std::erase(movers_, o);
     std::erase(joined_, o);
+    visitStale_ = true;  // and Bullet gave another object its place in the world's order
   }
 
   void updateAabbs() override {
@@ -207,12 +212,18 @@ class StepWorld final : public btDiscreteDynamicsWorld {
         }
       }
       // The objects that joined have had their one visit.
-      world.joined_.clear();
+      if (!world.joined_.empty()) {
+        world.joined_.clear();
+        world.visitStale_ = true;
+      }
     }
   };
 
-  // The movers and the objects that joined since the last step, in the world's order.
+  // The movers and the objects that joined since the last step, in the world's order: sorted
+  // again only when an object came or went, since a step's three passes walk the same list.
   const std::vector<btCollisionObject*>& Visit() {
+    if (!visitStale_) return visit_;
+    visitStale_ = false;
     visit_.assign(movers_.begin(), movers_.end());
     visit_.insert(visit_.end(), joined_.begin(), joined_.end());
     std::sort(visit_.begin(), visit_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
@@ -224,6 +235,7 @@ class StepWorld final : public btDiscreteDynamicsWorld {
   std::vector<btCollisionObject*> movers_;
   std::vector<btCollisionObject*> joined_;
   std::vector<btCollisionObject*> visit_;
+  bool visitStale_ = true;
 };
 
 }  // namespace
